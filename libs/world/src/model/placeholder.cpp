@@ -1,0 +1,1 @@
+// World model sources live beside this file.

@@ -1,0 +1,1 @@
+// Notation sources live beside this file.
