@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   # build tools
-  build-essential cmake ninja-build clang-14 libclang-rt-14-dev pkg-config
+  build-essential cmake ninja-build clang-14 libclang-rt-14-dev pkg-config perl
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev
   # platform layer

@@ -7,7 +7,8 @@ namespace tw {
 
 // The shortest digit string d1..dn (no trailing zeros) that reads back as the
 // same value, nearest to the exact value where several qualify; the value is
-// d1.d2..dn x 10^exponent. Only for finite, non-zero values.
+// d1.d2..dn x 10^exponent. Meant for finite, non-zero values; zero gives
+// "0" with exponent 0, NaN and the infinities give no digits.
 struct ShortestDigits {
   bool negative = false;
   std::string digits;
