@@ -1,0 +1,10 @@
+#include "table_builds.hpp"
+
+namespace tw::catalog::detail {
+
+TableBuilds& table_builds() {
+  static TableBuilds counts;
+  return counts;
+}
+
+}  // namespace tw::catalog::detail
