@@ -1,0 +1,230 @@
+#pragma once
+// Encoding and decoding of every protocol value, composed from the primitive
+// readers and writers by type: records by their field list, enumerations with
+// data by variant index, plain enumerations by declaration index.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "tw/common/plane.hpp"
+#include "tw/protocol/bytes.hpp"
+#include "tw/protocol/decode_error.hpp"
+#include "tw/protocol/entity_id.hpp"
+#include "tw/protocol/enum_traits.hpp"
+#include "tw/protocol/field_list.hpp"
+#include "tw/protocol/framing.hpp"
+#include "tw/protocol/reader.hpp"
+#include "tw/protocol/secret_text.hpp"
+#include "tw/protocol/writer.hpp"
+
+namespace tw::protocol {
+
+// Codec<T>::write(Writer&, const T&) and Codec<T>::read(Reader&, T&).
+template <class T>
+struct Codec;
+
+namespace detail {
+template <class T>
+DecodeStatus take(Decoded<T>&& d, T& out) {
+  if (!d) return tw::Unexpected<DecodeError>{d.error()};
+  out = std::move(*d);
+  return {};
+}
+}  // namespace detail
+
+#define TW_PROTOCOL_PRIMITIVE_CODEC(Type, method)                                        \
+  template <>                                                                            \
+  struct Codec<Type> {                                                                   \
+    static void write(Writer& w, Type v) { w.method(v); }                                \
+    static DecodeStatus read(Reader& r, Type& v) { return detail::take(r.method(), v); } \
+  };
+TW_PROTOCOL_PRIMITIVE_CODEC(bool, boolean)
+TW_PROTOCOL_PRIMITIVE_CODEC(std::uint8_t, u8)
+TW_PROTOCOL_PRIMITIVE_CODEC(std::uint16_t, u16)
+TW_PROTOCOL_PRIMITIVE_CODEC(std::int16_t, i16)
+TW_PROTOCOL_PRIMITIVE_CODEC(std::uint32_t, u32)
+TW_PROTOCOL_PRIMITIVE_CODEC(std::uint64_t, u64)
+TW_PROTOCOL_PRIMITIVE_CODEC(float, f32)
+TW_PROTOCOL_PRIMITIVE_CODEC(double, f64)
+#undef TW_PROTOCOL_PRIMITIVE_CODEC
+
+template <>
+struct Codec<std::string> {
+  static void write(Writer& w, const std::string& v) { w.text(v); }
+  static DecodeStatus read(Reader& r, std::string& v) { return detail::take(r.text(), v); }
+};
+
+template <>
+struct Codec<SecretText> {
+  static void write(Writer& w, const SecretText& v) { w.text(v.value); }
+  static DecodeStatus read(Reader& r, SecretText& v) { return detail::take(r.text(), v.value); }
+};
+
+template <>
+struct Codec<EntityId> {
+  static void write(Writer& w, EntityId v) { w.u64(v.value); }
+  static DecodeStatus read(Reader& r, EntityId& v) { return detail::take(r.u64(), v.value); }
+};
+
+template <>
+struct Codec<tw::P2> {
+  static void write(Writer& w, tw::P2 v) {
+    w.f32(v.x);
+    w.f32(v.z);
+  }
+  static DecodeStatus read(Reader& r, tw::P2& v) {
+    if (auto st = detail::take(r.f32(), v.x); !st) return st;
+    return detail::take(r.f32(), v.z);
+  }
+};
+
+template <WireEnum E>
+struct Codec<E> {
+  static void write(Writer& w, E v) { w.enum_index(static_cast<std::uint32_t>(v)); }
+  static DecodeStatus read(Reader& r, E& v) {
+    auto i = r.enum_index(wire_enum_count<E>);
+    if (!i) return tw::Unexpected<DecodeError>{i.error()};
+    v = static_cast<E>(*i);
+    return {};
+  }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static void write(Writer& w, const std::optional<T>& v) {
+    w.option_tag(v.has_value());
+    if (v) Codec<T>::write(w, *v);
+  }
+  static DecodeStatus read(Reader& r, std::optional<T>& v) {
+    auto tag = r.option_tag();
+    if (!tag) return tw::Unexpected<DecodeError>{tag.error()};
+    if (!*tag) {
+      v.reset();
+      return {};
+    }
+    T inner{};
+    if (auto st = Codec<T>::read(r, inner); !st) return st;
+    v = std::move(inner);
+    return {};
+  }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static void write(Writer& w, const std::vector<T>& v) {
+    w.count(v.size());
+    for (const T& e : v) Codec<T>::write(w, e);
+  }
+  static DecodeStatus read(Reader& r, std::vector<T>& v) {
+    auto n = r.count();
+    if (!n) return tw::Unexpected<DecodeError>{n.error()};
+    v.clear();
+    // The count is untrusted: reserve only when it could fit in what is left
+    // (every element takes at least one byte) and never beyond a bound.
+    if (*n <= r.remaining()) {
+      constexpr std::uint64_t bound = MAX_FRAME_LEN / sizeof(T);
+      v.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*n, bound)));
+    }
+    for (std::uint64_t i = 0; i < *n; ++i) {
+      T e{};
+      if (auto st = Codec<T>::read(r, e); !st) {
+        v.clear();
+        return st;
+      }
+      v.push_back(std::move(e));
+    }
+    return {};
+  }
+};
+
+// Tuples and pairs: their members in order, nothing between.
+template <class Tup>
+struct TupleCodec {
+  static void write(Writer& w, const Tup& t) {
+    std::apply(
+        [&w](const auto&... e) { (Codec<std::remove_cvref_t<decltype(e)>>::write(w, e), ...); }, t);
+  }
+  static DecodeStatus read(Reader& r, Tup& t) {
+    DecodeStatus st;
+    std::apply(
+        [&](auto&... e) {
+          ((st = st ? Codec<std::remove_cvref_t<decltype(e)>>::read(r, e) : st), ...);
+        },
+        t);
+    return st;
+  }
+};
+template <class A, class B>
+struct Codec<std::pair<A, B>> : TupleCodec<std::pair<A, B>> {};
+template <class... Ts>
+struct Codec<std::tuple<Ts...>> : TupleCodec<std::tuple<Ts...>> {};
+
+template <class... Ts>
+struct Codec<std::variant<Ts...>> {
+  using V = std::variant<Ts...>;
+
+  static void write(Writer& w, const V& v) {
+    w.enum_index(static_cast<std::uint32_t>(v.index()));
+    std::visit([&w](const auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write(w, alt); },
+               v);
+  }
+
+  static DecodeStatus read(Reader& r, V& v) {
+    auto i = r.enum_index(static_cast<std::uint32_t>(sizeof...(Ts)));
+    if (!i) return tw::Unexpected<DecodeError>{i.error()};
+    return readers(std::index_sequence_for<Ts...>{})[*i](r, v);
+  }
+
+ private:
+  template <std::size_t I>
+  static DecodeStatus read_alternative(Reader& r, V& v) {
+    auto& alt = v.template emplace<I>();
+    return Codec<std::variant_alternative_t<I, V>>::read(r, alt);
+  }
+  template <std::size_t... I>
+  static constexpr auto readers(std::index_sequence<I...>) {
+    return std::array<DecodeStatus (*)(Reader&, V&), sizeof...(I)>{&read_alternative<I>...};
+  }
+};
+
+template <WireRecord R>
+struct Codec<R> {
+  static void write(Writer& w, const R& rec) {
+    fields(rec, [&w](std::string_view, const auto& f) {
+      Codec<std::remove_cvref_t<decltype(f)>>::write(w, f);
+    });
+  }
+  static DecodeStatus read(Reader& r, R& rec) {
+    DecodeStatus st;
+    fields(rec, [&](std::string_view, auto& f) {
+      if (st) st = Codec<std::remove_cvref_t<decltype(f)>>::read(r, f);
+    });
+    return st;
+  }
+};
+
+// Whole values, for messages and for testing records on their own.
+template <class T>
+Bytes encode_value(const T& v) {
+  Writer w;
+  Codec<T>::write(w, v);
+  return w.take();
+}
+
+template <class T>
+Decoded<T> decode_value(ByteView bytes) {
+  Reader r(bytes);
+  T v{};
+  if (auto st = Codec<T>::read(r, v); !st) return tw::Unexpected<DecodeError>{st.error()};
+  return v;
+}
+
+}  // namespace tw::protocol
