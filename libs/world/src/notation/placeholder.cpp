@@ -1,1 +1,0 @@
-// Notation sources live beside this file.
