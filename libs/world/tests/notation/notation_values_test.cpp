@@ -46,7 +46,7 @@ TEST(NotationValues, SignedAndNarrowIntegers) {
       "(id: (-32768, 32767), name: \"n\", role: Road, open: Always, level_band: Some((b'\\x01', "
       "255u8)), terrain: (seed: 0, base: 0, hills: 0, hill_scale: 0))");
   ASSERT_TRUE(region.has_value()) << describe(region.error());
-  EXPECT_EQ(region->id, (RegionId{-32768, 32767}));
+  EXPECT_EQ(region->id, (RegionCoords{-32768, 32767}));
   EXPECT_EQ(region->level_band, (LevelBand{1, 255}));
 
   auto low = read_document<RegionSpec>("(id: (-32769, 0))");
@@ -149,7 +149,7 @@ TEST(NotationValues, SwitchesChangeOptionalValues) {
       "(id: (1, 0), name: \"n\", role: Road, open: Always, home: Some(2, 0), level_band: (3, 9),"
       " waystones_every: Some(180.0), terrain: (seed: 0, base: 0, hills: 0, hill_scale: 0))");
   ASSERT_TRUE(region.has_value()) << describe(region.error());
-  EXPECT_EQ(region->home, (RegionId{2, 0}));
+  EXPECT_EQ(region->home, (RegionCoords{2, 0}));
   EXPECT_EQ(region->level_band, (LevelBand{3, 9}));
   EXPECT_EQ(region->waystones_every, 180.0f);
 

@@ -73,7 +73,7 @@ TEST(WorldRecords, ExampleRegionFile) {
   expected.fords = {{0.0f, 300.0f}};
   expected.rocks = 40;
   expected.waystones_every = 180.0f;
-  expected.home = RegionId{0, 0};
+  expected.home = RegionCoords{0, 0};
   EXPECT_EQ(*region, expected);
 }
 

@@ -12,7 +12,7 @@ namespace tw::world {
 // (lower corner, upper corner), region-local.
 using TownRect = std::pair<P2, P2>;
 // (centre, radius in metres).
-using Plaza = std::pair<P2, float>;
+using PlazaSpec = std::pair<P2, float>;
 
 struct TownSpec {
   std::string name;
@@ -21,7 +21,7 @@ struct TownSpec {
   std::vector<P2> gates;
   TownRect square{};
   std::vector<RoadSpec> streets;
-  std::vector<Plaza> plazas;  // absent means empty
+  std::vector<PlazaSpec> plazas;  // absent means empty
   P2 shrine{};
   P2 gatekeeper{};
   P2 grocer{};

@@ -30,7 +30,7 @@ using OpenRule = std::variant<Always, ByOnline>;
 
 // Region coordinates (x, z): the region covers x*1024..x*1024+1024 and the
 // same for z.
-using RegionId = std::pair<std::int16_t, std::int16_t>;
+using RegionCoords = std::pair<std::int16_t, std::int16_t>;
 // Lowest and highest monster level (lo, hi).
 using LevelBand = std::pair<std::uint8_t, std::uint8_t>;
 
@@ -75,7 +75,7 @@ struct TerrainSpec {
 };
 
 struct RegionSpec {
-  RegionId id{};
+  RegionCoords id{};
   std::string name;
   RegionRole role = RegionRole::Town;
   std::optional<LevelBand> level_band;
@@ -90,7 +90,7 @@ struct RegionSpec {
   std::optional<float> waystones_every;
   std::vector<LandmarkSpec> landmarks;
   std::optional<TownSpec> town;
-  std::optional<RegionId> home;
+  std::optional<RegionCoords> home;
 
   bool operator==(const RegionSpec&) const = default;
 };

@@ -1,1 +1,0 @@
-// World model sources live beside this file.
