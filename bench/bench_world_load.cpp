@@ -1,0 +1,115 @@
+// Loading the sample world: the whole load, serial and parallel, and its
+// phases (heights, ground, props, sight) over all regions.
+#include <benchmark/benchmark.h>
+
+#include "bench_world_sample.hpp"
+#include "tw/world/parse.hpp"
+#include "tw/world/props.hpp"
+#include "tw/world/region_build.hpp"
+#include "tw/world/sight.hpp"
+#include "tw/world/terrain.hpp"
+
+namespace tw::world::bench {
+namespace {
+
+struct Specs {
+  float water_level = 0.0f;
+  std::vector<RegionSpec> regions;
+  std::vector<P2> border_points;
+};
+
+const Specs& specs() {
+  static const Specs s = [] {
+    Specs out;
+    const auto dir = sample_world_dir();
+    const auto world = parse_world_file("world.ron", *read_world_text(dir / "world.ron"));
+    out.water_level = world->water_level;
+    for (const std::string& name : world->regions) {
+      out.regions.push_back(*parse_region_file(name, *read_world_text(dir / "regions" / name)));
+    }
+    out.border_points = road_border_points(out.regions);
+    return out;
+  }();
+  return s;
+}
+
+TerrainContext context_of(const RegionSpec& spec, std::optional<TownBuild>& town) {
+  const P2 origin = region_origin(RegionId{spec.id.first, spec.id.second});
+  std::vector<RoadLine> roads;
+  for (const RoadSpec& r : spec.roads) roads.push_back(make_road_line(r.points, origin, r.width, r.round, true));
+  if (spec.town) town = place_town_props(origin, *spec.town, spec.landmarks);
+  return terrain_context(spec, specs().water_level, std::move(roads),
+                         town ? std::optional<TownTerrain>(town->terrain) : std::nullopt, specs().border_points);
+}
+
+void BM_LoadWorld(benchmark::State& state) {
+  const auto dir = sample_world_dir();
+  const LoadOptions options{static_cast<unsigned>(state.range(0))};
+  for (auto _ : state) {
+    auto w = load_world(dir, false, options);
+    benchmark::DoNotOptimize(w);
+  }
+}
+BENCHMARK(BM_LoadWorld)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond);
+
+// Heights only: the height function at every grid point of every region.
+void BM_PhaseHeights(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const RegionSpec& spec : specs().regions) {
+      std::optional<TownBuild> town;
+      const TerrainContext ctx = context_of(spec, town);
+      float sum = 0.0f;
+      for (int iz = 0; iz <= 256; ++iz) {
+        const float z = ctx.origin.z + static_cast<float>(iz) * 4.0f;
+        for (int ix = 0; ix <= 256; ++ix) sum += terrain_height(ctx, ctx.origin.x + static_cast<float>(ix) * 4.0f, z);
+      }
+      benchmark::DoNotOptimize(sum);
+    }
+  }
+}
+BENCHMARK(BM_PhaseHeights)->Unit(benchmark::kMillisecond);
+
+// Heights and ground together (the ground phase is the difference).
+void BM_PhaseHeightsAndGround(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const RegionSpec& spec : specs().regions) {
+      std::optional<TownBuild> town;
+      const TerrainContext ctx = context_of(spec, town);
+      HeightGrid g = fill_height_grid(ctx);
+      benchmark::DoNotOptimize(g);
+    }
+  }
+}
+BENCHMARK(BM_PhaseHeightsAndGround)->Unit(benchmark::kMillisecond);
+
+// Every generated prop of every region.
+void BM_PhaseProps(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const RegionSpec& spec : specs().regions) {
+      std::optional<TownBuild> town;
+      const TerrainContext ctx = context_of(spec, town);
+      std::size_t n = town ? town->props.size() : 0;
+      n += place_waystones(ctx).size();
+      n += place_road_rocks(ctx).size();
+      n += camp_landmarks(ctx).size();
+      n += place_forest_trees(ctx).size();
+      n += scatter_rocks(ctx).size();
+      benchmark::DoNotOptimize(n);
+    }
+  }
+}
+BENCHMARK(BM_PhaseProps)->Unit(benchmark::kMillisecond);
+
+void BM_PhaseSight(benchmark::State& state) {
+  const World& w = sample_world();
+  for (auto _ : state) {
+    for (const Region& r : w.regions) {
+      SightIndex index = build_sight_index(r);
+      benchmark::DoNotOptimize(index);
+    }
+  }
+}
+BENCHMARK(BM_PhaseSight)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tw::world::bench

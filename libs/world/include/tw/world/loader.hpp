@@ -1,0 +1,58 @@
+#pragma once
+// Loading a world directory: "world.ron", one file per region in "regions"
+// and, for the game server, one spawn file per region in "spawns". Every file
+// is read once in binary, line endings normalised, hashed into the
+// fingerprints and parsed; the records are validated, the regions built and
+// the world assembled and checked once more.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tw/common/result.hpp"
+#include "tw/world/model.hpp"
+#include "tw/world/spawn_spec.hpp"
+#include "tw/world/validate.hpp"
+
+namespace tw::world {
+
+// The generator version "world.ron" must name.
+inline constexpr std::uint32_t GENERATOR_VERSION = 2;
+
+struct LoadOptions {
+  // Threads that build regions at once; 0 = one per core. The result does
+  // not depend on it.
+  unsigned threads = 0;
+};
+
+Result<World, WorldError> load_world_without_spawns(const std::filesystem::path& dir);
+Result<World, WorldError> load_world_with_spawns(const std::filesystem::path& dir);
+Result<World, WorldError> load_world(const std::filesystem::path& dir, bool with_spawns,
+                                     LoadOptions options = {});
+
+// The whole file, checked to be UTF-8, with every CR LF turned into LF.
+Result<std::string, WorldError> read_world_text(const std::filesystem::path& path);
+
+// CR LF pairs become LF; a lone CR stays.
+std::string normalise_line_endings(std::string text);
+
+// True when `name` can only name a file directly inside "regions" (or
+// "spawns"): not empty, not "." or "..", no "..", no path separator or drive.
+bool plain_file_name(const std::string& name);
+
+struct SpawnsLoad {
+  std::vector<std::optional<SpawnsSpec>> entries;  // one per region entry
+  std::uint64_t fingerprint = 0;
+};
+Result<SpawnsLoad, WorldError> load_spawns(const std::filesystem::path& dir,
+                                           const std::vector<RegionFileEntry>& regions);
+
+// Writes the spawn data into the spots; gives the fingerprint back.
+std::uint64_t merge_spawns(std::vector<Region>& regions, const std::vector<std::optional<SpawnsSpec>>& spawns,
+                           std::uint64_t fingerprint);
+
+World assemble_world(std::vector<Region> regions, float water_level, std::uint64_t fingerprint,
+                     std::optional<std::uint64_t> spawns_fingerprint, std::vector<WorldRoad> roads);
+
+}  // namespace tw::world

@@ -1,0 +1,249 @@
+#include "tw/world/loader.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "tw/common/fnv.hpp"
+#include "tw/common/utf8.hpp"
+#include "tw/world/parse.hpp"
+#include "tw/world/region_build.hpp"
+#include "tw/world/sight.hpp"
+
+namespace tw::world {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+WorldError io_error(const fs::path& path, const std::string& reason) {
+  return WorldError::io(path.string() + ": " + reason);
+}
+
+std::string os_reason(int err) {
+  return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
+}
+
+void start_fingerprint(Fnv1a& h) { h.u32_le(GENERATOR_VERSION); }
+
+// Builds every region, several at once; each result lands at its own index,
+// so the outcome is the same as building them one after the other.
+std::vector<BuiltRegion> build_regions(const std::vector<RegionFileEntry>& entries, float water_level,
+                                       const std::vector<P2>& border_points, unsigned threads) {
+  const std::size_t n = entries.size();
+  std::vector<std::optional<BuiltRegion>> slots(n);
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads > n) threads = static_cast<unsigned>(n);
+  std::atomic<std::size_t> next{0};
+  std::vector<std::exception_ptr> failures(threads);
+  auto work = [&](unsigned w) {
+    try {
+      for (std::size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
+        slots[i] = build_region(entries[i].spec, water_level, border_points);
+      }
+    } catch (...) {
+      failures[w] = std::current_exception();
+      next.store(n);
+    }
+  };
+  if (threads <= 1) {
+    if (n > 0) work(0);
+  } else {
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned w = 0; w < threads; ++w) pool.emplace_back(work, w);
+    for (std::thread& t : pool) t.join();
+  }
+  for (const std::exception_ptr& f : failures) {
+    if (f) std::rethrow_exception(f);
+  }
+  std::vector<BuiltRegion> built;
+  built.reserve(n);
+  for (auto& s : slots) built.push_back(std::move(*s));
+  return built;
+}
+
+}  // namespace
+
+std::string normalise_line_endings(std::string text) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    text[out++] = text[i];
+  }
+  text.resize(out);
+  return text;
+}
+
+Result<std::string, WorldError> read_world_text(const fs::path& path) {
+  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  if (f == nullptr) return unexpected(io_error(path, os_reason(errno)));
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    const std::size_t got = std::fread(buf, 1, sizeof buf, f);
+    bytes.append(buf, got);
+    if (got < sizeof buf) break;
+  }
+  const bool failed = std::ferror(f) != 0;
+  const int err = errno;
+  std::fclose(f);
+  if (failed) return unexpected(io_error(path, os_reason(err)));
+  if (!utf8_valid(bytes)) return unexpected(io_error(path, "stream did not contain valid UTF-8"));
+  return normalise_line_endings(std::move(bytes));
+}
+
+bool plain_file_name(const std::string& name) {
+  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+  for (const char c : name) {
+    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+  }
+  return !fs::path(name).is_absolute();
+}
+
+Result<SpawnsLoad, WorldError> load_spawns(const fs::path& dir, const std::vector<RegionFileEntry>& regions) {
+  Fnv1a h;
+  start_fingerprint(h);
+  SpawnsLoad load;
+  std::vector<std::string> messages;
+  for (const RegionFileEntry& e : regions) {
+    h.text(e.file);
+    const fs::path path = dir / "spawns" / e.file;
+    std::error_code ec;
+    if (!fs::exists(path, ec) || ec) {
+      load.entries.emplace_back();
+      continue;
+    }
+    auto text = read_world_text(path);
+    if (!text) return unexpected(std::move(text.error()));
+    h.text(*text);
+    auto parsed = parse_spawns_file("spawns/" + e.file, *text);
+    if (parsed) {
+      load.entries.emplace_back(std::move(*parsed));
+    } else {
+      messages.push_back(std::move(parsed.error()));
+      load.entries.emplace_back();
+    }
+  }
+  if (!messages.empty()) return unexpected(WorldError::parse(join_messages(messages)));
+  const auto problems = validate_spawns(regions, load.entries);
+  if (!problems.empty()) return unexpected(WorldError::invalid(join_messages(problems)));
+  load.fingerprint = h.h;
+  return load;
+}
+
+std::uint64_t merge_spawns(std::vector<Region>& regions, const std::vector<std::optional<SpawnsSpec>>& spawns,
+                           std::uint64_t fingerprint) {
+  const std::size_t n = std::min(regions.size(), spawns.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    Region& r = regions[i];
+    if (r.spots.empty() || !spawns[i]) continue;
+    for (Spot& spot : r.spots) {
+      for (const SpotSpawnSpec& s : spawns[i]->spots) {
+        if (s.id != spot.id) continue;
+        spot.radius = s.radius;
+        spot.respawn_s = s.respawn_s;
+        spot.monsters.clear();
+        for (const MonsterEntry& m : s.monsters) spot.monsters.push_back(SpotMonster{m.kind, m.count, m.level});
+        break;
+      }
+    }
+  }
+  return fingerprint;
+}
+
+World assemble_world(std::vector<Region> regions, float water_level, std::uint64_t fingerprint,
+                     std::optional<std::uint64_t> spawns_fingerprint, std::vector<WorldRoad> roads) {
+  World world;
+  world.regions = std::move(regions);
+  world.sight.reserve(world.regions.size());
+  for (const Region& r : world.regions) {
+    world.sight.push_back(std::make_shared<const SightIndex>(build_sight_index(r)));
+  }
+  world.roads = std::move(roads);
+  world.fingerprint = fingerprint;
+  world.spawns_fingerprint = spawns_fingerprint;
+  world.water_level = water_level;
+  return world;
+}
+
+Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, LoadOptions options) {
+  auto world_text = read_world_text(dir / "world.ron");
+  if (!world_text) return unexpected(std::move(world_text.error()));
+  auto world_spec = parse_world_file("world.ron", *world_text);
+  if (!world_spec) return unexpected(WorldError::parse(std::move(world_spec.error())));
+  if (world_spec->generator != GENERATOR_VERSION) {
+    return unexpected(WorldError::invalid("world.ron: generator " + std::to_string(world_spec->generator) +
+                                          " but this build generates version " + std::to_string(GENERATOR_VERSION)));
+  }
+  // A listed name must stay inside "regions": refuse anything else before a
+  // single region file is opened.
+  for (const std::string& name : world_spec->regions) {
+    if (!plain_file_name(name)) {
+      return unexpected(WorldError::invalid("world.ron: region file name \"" + name +
+                                            "\" must be a plain file name inside regions/"));
+    }
+  }
+
+  Fnv1a h;
+  start_fingerprint(h);
+  h.text(*world_text);
+
+  std::vector<RegionFileEntry> entries;
+  std::vector<std::string> messages;
+  for (const std::string& name : world_spec->regions) {
+    auto text = read_world_text(dir / "regions" / name);
+    if (!text) return unexpected(std::move(text.error()));
+    h.text(name);
+    h.text(*text);
+    auto spec = parse_region_file(name, *text);
+    if (spec) {
+      entries.push_back(RegionFileEntry{name, std::move(*spec)});
+    } else {
+      messages.push_back(std::move(spec.error()));
+    }
+  }
+  if (!messages.empty()) return unexpected(WorldError::parse(join_messages(messages)));
+  const auto problems = validate_world(entries);
+  if (!problems.empty()) return unexpected(WorldError::invalid(join_messages(problems)));
+
+  std::optional<SpawnsLoad> spawns;
+  if (with_spawns) {
+    auto loaded = load_spawns(dir, entries);
+    if (!loaded) return unexpected(std::move(loaded.error()));
+    spawns = std::move(*loaded);
+  }
+
+  std::vector<RegionSpec> specs;
+  specs.reserve(entries.size());
+  for (const RegionFileEntry& e : entries) specs.push_back(e.spec);
+  const std::vector<P2> border_points = road_border_points(specs);
+
+  const float water_level = world_spec->water_level;
+  std::vector<BuiltRegion> built = build_regions(entries, water_level, border_points, options.threads);
+  std::vector<Region> regions;
+  std::vector<WorldRoad> roads;
+  regions.reserve(built.size());
+  for (BuiltRegion& b : built) {
+    regions.push_back(std::move(b.region));
+    for (WorldRoad& r : b.roads) roads.push_back(std::move(r));
+  }
+
+  std::optional<std::uint64_t> spawns_fingerprint;
+  if (spawns) spawns_fingerprint = merge_spawns(regions, spawns->entries, spawns->fingerprint);
+
+  World world = assemble_world(std::move(regions), water_level, h.h, spawns_fingerprint, std::move(roads));
+  const auto placement = validate_placement(world);
+  if (!placement.empty()) return unexpected(WorldError::invalid(join_messages(placement)));
+  return world;
+}
+
+Result<World, WorldError> load_world_without_spawns(const fs::path& dir) { return load_world(dir, false); }
+
+Result<World, WorldError> load_world_with_spawns(const fs::path& dir) { return load_world(dir, true); }
+
+}  // namespace tw::world

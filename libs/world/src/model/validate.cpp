@@ -1,0 +1,456 @@
+#include "tw/world/validate.hpp"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "tw/common/float_order.hpp"
+#include "tw/world/lines.hpp"
+#include "tw/world/number_text.hpp"
+#include "tw/world/queries.hpp"
+
+namespace tw::world {
+
+namespace {
+
+constexpr float SIDE = 1024.0f;
+constexpr float EDGE_EPS = 0.01f;
+constexpr float CORNER_MIN_M = 100.0f;
+constexpr float SPOT_BORDER_MIN_M = 200.0f;
+constexpr float SPOT_INTERSECTION_MIN_M = 150.0f;
+constexpr float SPOT_INTERSECTION_MAX_M = 300.0f;
+constexpr float WALLS_BORDER_MIN_M = 80.0f;
+constexpr float SPAWN_BORDER_MIN_M = 150.0f;
+constexpr float FEN_DEPTH_MIN = 1.2f;  // FORD_DEPTH_M + 0.5
+constexpr float FEN_ISLAND_MIN = 16.0f;
+constexpr std::uint64_t SPOT_MONSTERS_MIN = 8;
+constexpr std::uint64_t SPOT_MONSTERS_MAX = 20;
+
+using IdPair = std::pair<std::int32_t, std::int32_t>;
+
+template <class Id>
+IdPair id_pair(const Id& id) {
+  return {static_cast<std::int32_t>(id.first), static_cast<std::int32_t>(id.second)};
+}
+
+std::string pair_text(const IdPair& id) { return region_pair_text(id.first, id.second); }
+
+bool on_edge(P2 p) {
+  return std::fabs(p.x) < EDGE_EPS || std::fabs(p.z) < EDGE_EPS || std::fabs(p.x - SIDE) < EDGE_EPS ||
+         std::fabs(p.z - SIDE) < EDGE_EPS;
+}
+
+float corner_distance(P2 p) {
+  const bool x_edge = std::fabs(p.x) < EDGE_EPS || std::fabs(p.x - SIDE) < EDGE_EPS;
+  const float a = x_edge ? p.z : p.x;
+  return min_ignore_nan(a, SIDE - a);
+}
+
+float border_distance(P2 p) {
+  return min_ignore_nan(min_ignore_nan(min_ignore_nan(p.x, p.z), SIDE - p.x), SIDE - p.z);
+}
+
+float distance(P2 a, P2 b) {
+  const float dx = a.x - b.x;
+  const float dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+bool finite_positive(float v) { return std::isfinite(v) && v > 0.0f; }
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+float max_road_half_width(const RegionSpec& spec) {
+  float h = 0.0f;
+  for (const RoadSpec& r : spec.roads) h = max_ignore_nan(h, r.width / 2.0f);
+  return h;
+}
+
+// The per-region rows; `out` receives messages without the file prefix
+// unless `own` says the template carries it.
+void check_region(const RegionFileEntry& entry, std::map<IdPair, std::string>& id_files,
+                  std::set<std::string>& text_ids, std::vector<std::string>& out) {
+  const RegionSpec& spec = entry.spec;
+  const std::string& file = entry.file;
+  auto say = [&](const std::string& m) { out.push_back(file + ": " + m); };
+  const IdPair id = id_pair(spec.id);
+
+  // 1: region ids are unique.
+  auto it = id_files.find(id);
+  if (it != id_files.end()) {
+    out.push_back(file + ": region id " + pair_text(id) + " already used by " + it->second);
+    it->second = file;
+  } else {
+    id_files.emplace(id, file);
+  }
+
+  // 2: the file is named for its id.
+  const std::string expected = std::to_string(id.first) + "_" + std::to_string(id.second) + ".ron";
+  if (file.size() < expected.size() || file.compare(file.size() - expected.size(), expected.size(), expected) != 0) {
+    out.push_back(file + ": file name must be " + expected + " for id " + pair_text(id));
+  }
+
+  // 3: intersection and spot ids share one namespace over the world.
+  auto claim = [&](const std::string& tid) {
+    if (!text_ids.insert(tid).second) out.push_back(file + ": id " + quoted(tid) + " is used twice in the world");
+  };
+  for (const IntersectionSpec& i : spec.intersections) claim(i.id);
+  for (const SpotSpec& s : spec.spots) claim(s.id);
+
+  // 4: landmarks have finite placement and positive finite sizes.
+  for (std::size_t k = 0; k < spec.landmarks.size(); ++k) {
+    const LandmarkSpec& lm = spec.landmarks[k];
+    const bool ok = std::isfinite(lm.yaw) && std::isfinite(lm.pos.x) && std::isfinite(lm.pos.z) &&
+                    finite_positive(lm.size[0]) && finite_positive(lm.size[1]) && finite_positive(lm.size[2]);
+    if (!ok) {
+      say("landmark #" + std::to_string(k) + " (" + lm.kind + ") at " + local_point_text(lm.pos) +
+          ": yaw, position and size must be finite and sizes > 0 (yaw " + display_number(lm.yaw) +
+          ", size " + size_text(lm.size) + ")");
+    }
+  }
+
+  // 5: what the role demands.
+  switch (spec.role) {
+    case RegionRole::Town:
+      if (!spec.town) {
+        say("role Town needs a `town` block");
+      } else if (!spec.spots.empty()) {
+        say("role Town may not have monster spots");
+      }
+      break;
+    case RegionRole::Road:
+      if (!spec.spots.empty()) say("role Road may not have monster spots");
+      break;
+    case RegionRole::Hunting:
+      if (!spec.level_band) {
+        say("role Hunting needs a `level_band`");
+      } else if (spec.intersections.empty()) {
+        say("a hunting region needs at least one intersection");
+      }
+      break;
+  }
+
+  // 6: towns belong to Town regions.
+  if (spec.town && spec.role != RegionRole::Town) say("only a Town region may have a `town` block");
+
+  // 7: the level band.
+  if (spec.level_band) {
+    const unsigned lo = spec.level_band->first;
+    const unsigned hi = spec.level_band->second;
+    if (lo == 0 || lo > hi || hi > 60) {
+      say("level_band (" + std::to_string(lo) + ", " + std::to_string(hi) + ") must satisfy 1 <= lo <= hi <= 60");
+    }
+  }
+
+  const float road_half = max_road_half_width(spec);
+
+  // 8: a mountain pass must be climbable only along its corridor.
+  if (spec.terrain.pass) {
+    const PassSpec& p = *spec.terrain.pass;
+    if (p.wall_slope <= MAX_SLOPE) {
+      say("pass.wall_slope " + display_number(p.wall_slope) + " must exceed MAX_SLOPE " + display_number(MAX_SLOPE));
+    }
+    if (p.corridor < road_half + 4.0f) {
+      say("pass.corridor " + display_number(p.corridor) + " must be at least road half-width + 4 m");
+    }
+  }
+
+  // 9: a fen must be too deep to wade, with room on causeways and islands.
+  if (spec.terrain.fen) {
+    const FenSpec& f = *spec.terrain.fen;
+    if (spec.terrain.pass) say("terrain may set `pass` or `fen`, not both");
+    if (!std::isfinite(f.depth) || f.depth <= FEN_DEPTH_MIN) {
+      say("fen.depth " + display_number(f.depth) + " must exceed FORD_DEPTH_M + 0.5 m (" +
+          display_number(FEN_DEPTH_MIN) + " m) so the water cannot be waded");
+    }
+    if (!(f.causeway >= road_half + 2.0f) || !(f.island >= FEN_ISLAND_MIN)) {
+      say("fen.causeway " + display_number(f.causeway) + " must be >= road half-width + 2 m and fen.island " +
+          display_number(f.island) + " >= " + display_number(FEN_ISLAND_MIN) + " m");
+    }
+  }
+
+  // 10: roads.
+  for (std::size_t k = 0; k < spec.roads.size(); ++k) {
+    const RoadSpec& road = spec.roads[k];
+    const std::string label = "road #" + std::to_string(k);
+    if (road.points.size() < 2 || road.width < 4.0f) say(label + " needs >= 2 points and width >= 4 m");
+    for (const P2& p : road.points) {
+      if (!(p.x >= 0.0f && p.x <= SIDE && p.z >= 0.0f && p.z <= SIDE)) {
+        say(label + " point " + local_point_text(p) + " lies outside the region (0..1024)");
+      }
+    }
+    if (!road.points.empty()) {
+      for (const P2& p : {road.points.front(), road.points.back()}) {
+        if (on_edge(p) && corner_distance(p) < CORNER_MIN_M) {
+          say(label + " crosses the river at " + local_point_text(p) + ", closer than " +
+              display_number(CORNER_MIN_M) + " m to a corner");
+        }
+      }
+    }
+  }
+
+  // 11: fords lie on an edge, away from the corners.
+  for (const P2& f : spec.fords) {
+    if (!on_edge(f) || corner_distance(f) < CORNER_MIN_M) {
+      say("ford " + local_point_text(f) + " must lie on an edge and >= " + display_number(CORNER_MIN_M) +
+          " m from a corner");
+    }
+  }
+
+  // 12: intersections lie on a road.
+  std::vector<RoadLine> lines;
+  lines.reserve(spec.roads.size());
+  for (const RoadSpec& road : spec.roads) lines.push_back(make_road_line(road.points, P2{0.0f, 0.0f}, road.width, 0.0f, false));
+  for (const IntersectionSpec& is : spec.intersections) {
+    bool on_road = false;
+    for (std::size_t k = 0; k < lines.size() && !on_road; ++k) {
+      const float d = distance_to_polyline(lines[k], is.pos.x, is.pos.z, 50.0f);
+      on_road = d <= spec.roads[k].width / 2.0f + 2.0f;
+    }
+    if (!on_road) say("intersection " + quoted(is.id) + " at " + local_point_text(is.pos) + " is not on a road");
+  }
+
+  // 13: spots keep away from the borders and near an intersection.
+  for (const SpotSpec& s : spec.spots) {
+    const float bd = border_distance(s.center);
+    if (bd < SPOT_BORDER_MIN_M) {
+      say("spot " + quoted(s.id) + " centre is " + whole_number(bd) + " m from a border; needs >= " +
+          display_number(SPOT_BORDER_MIN_M) + " m");
+    }
+    float nearest = 3.4028235e38f;
+    for (const IntersectionSpec& is : spec.intersections) nearest = min_ignore_nan(nearest, distance(s.center, is.pos));
+    if (nearest < SPOT_INTERSECTION_MIN_M || nearest > SPOT_INTERSECTION_MAX_M) {
+      say("spot " + quoted(s.id) + " is " + whole_number(nearest) + " m from the nearest intersection; needs " +
+          display_number(SPOT_INTERSECTION_MIN_M) + "..=" + display_number(SPOT_INTERSECTION_MAX_M) + " m");
+    }
+  }
+
+  // 14: the town sits inside its walls, away from the borders.
+  if (spec.town) {
+    const TownSpec& t = *spec.town;
+    const P2 a = t.walls.first;
+    const P2 b = t.walls.second;
+    if (min_ignore_nan(border_distance(a), border_distance(b)) < WALLS_BORDER_MIN_M) {
+      say("town walls must stay >= " + display_number(WALLS_BORDER_MIN_M) + " m from the borders");
+    }
+    const std::pair<const char*, P2> points[] = {{"shrine", t.shrine},
+                                                 {"gatekeeper", t.gatekeeper},
+                                                 {"grocer", t.grocer},
+                                                 {"smith", t.smith},
+                                                 {"warehouse", t.warehouse}};
+    for (const auto& [name, p] : points) {
+      if (!(a.x < p.x && p.x < b.x && a.z < p.z && p.z < b.z)) {
+        say(std::string("town ") + name + " " + local_point_text(p) + " must be inside the walls");
+      }
+    }
+    for (const P2& g : t.gates) {
+      const bool on_x_side = (std::fabs(g.x - a.x) < 1.0f || std::fabs(g.x - b.x) < 1.0f) && a.z < g.z && g.z < b.z;
+      const bool on_z_side = (std::fabs(g.z - a.z) < 1.0f || std::fabs(g.z - b.z) < 1.0f) && a.x < g.x && g.x < b.x;
+      if (!on_x_side && !on_z_side) say("town gate " + local_point_text(g) + " must lie on the wall line");
+    }
+  }
+}
+
+struct BorderEnd {
+  P2 world;
+  IdPair region;
+  const std::string* file;
+};
+
+void check_border_roads(const std::vector<RegionFileEntry>& regions, std::vector<std::string>& out) {
+  std::vector<BorderEnd> ends;
+  for (const RegionFileEntry& e : regions) {
+    const IdPair id = id_pair(e.spec.id);
+    const float ox = SIDE * static_cast<float>(id.first);
+    const float oz = SIDE * static_cast<float>(id.second);
+    for (const RoadSpec& road : e.spec.roads) {
+      if (road.points.empty()) continue;
+      for (const P2& p : {road.points.front(), road.points.back()}) {
+        if (on_edge(p)) ends.push_back(BorderEnd{P2{p.x + ox, p.z + oz}, id, &e.file});
+      }
+    }
+  }
+  std::set<IdPair> ids;
+  for (const RegionFileEntry& e : regions) ids.insert(id_pair(e.spec.id));
+  for (const BorderEnd& e : ends) {
+    bool matched = false;
+    for (const BorderEnd& other : ends) {
+      if (other.region != e.region && distance(other.world, e.world) < 2.0f) {
+        matched = true;
+        break;
+      }
+    }
+    if (matched) continue;
+    const float cx = SIDE * static_cast<float>(e.region.first) + 512.0f;
+    const float cz = SIDE * static_cast<float>(e.region.second) + 512.0f;
+    const P2 d{e.world.x - cx, e.world.z - cz};
+    const float len = std::sqrt(d.x * d.x + d.z * d.z);
+    P2 probe = e.world;
+    if (len > 1e-6f) {
+      const float r = 1.0f / len;
+      probe = P2{e.world.x + d.x * r, e.world.z + d.z * r};
+    }
+    const RegionId beyond = region_id_of(probe.x, probe.z);
+    const IdPair nb{beyond.x, beyond.z};
+    if (ids.count(nb) != 0 && nb != e.region) {
+      out.push_back(*e.file + ": road ends on the border at world " + p2_text(e.world) + " but region " +
+                    region_id_text(nb.first, nb.second) + " does not continue it from there");
+    } else {
+      out.push_back(*e.file + ": road ends on the outer river at world " + p2_text(e.world) + " (no region beyond)");
+    }
+  }
+}
+
+void check_homes(const std::vector<RegionFileEntry>& regions, std::vector<std::string>& out) {
+  for (const RegionFileEntry& e : regions) {
+    if (!e.spec.home) continue;
+    if (e.spec.role == RegionRole::Town) {
+      out.push_back(e.file + ": a Town region wakes at its own shrine; remove `home`");
+      continue;
+    }
+    const IdPair home = id_pair(*e.spec.home);
+    bool found = false;
+    for (const RegionFileEntry& other : regions) {
+      if (id_pair(other.spec.id) == home && other.spec.role == RegionRole::Town) found = true;
+    }
+    if (!found) out.push_back(e.file + ": home " + pair_text(home) + " is not a Town region of this world");
+  }
+}
+
+std::string known_kinds_text() {
+  std::string s = "[";
+  for (std::size_t i = 0; i < KNOWN_MONSTER_KINDS.size(); ++i) {
+    if (i != 0) s += ", ";
+    s += "\"";
+    s += KNOWN_MONSTER_KINDS[i];
+    s += "\"";
+  }
+  return s + "]";
+}
+
+bool known_kind(const std::string& kind) {
+  for (const char* k : KNOWN_MONSTER_KINDS) {
+    if (kind == k) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> validate_world(const std::vector<RegionFileEntry>& regions) {
+  std::vector<std::string> out;
+  std::map<IdPair, std::string> id_files;
+  std::set<std::string> text_ids;
+  for (const RegionFileEntry& e : regions) check_region(e, id_files, text_ids, out);
+  check_border_roads(regions, out);
+  check_homes(regions, out);
+  return out;
+}
+
+std::vector<std::string> validate_spawns(const std::vector<RegionFileEntry>& regions,
+                                         const std::vector<std::optional<SpawnsSpec>>& spawns) {
+  std::vector<std::string> out;
+  const std::size_t n = std::min(regions.size(), spawns.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const RegionFileEntry& e = regions[i];
+    const std::string label = "spawns/" + e.file + ": ";
+    auto say = [&](const std::string& m) { out.push_back(label + m); };
+    if (!spawns[i]) {
+      if (!e.spec.spots.empty()) {
+        say("missing; regions/" + e.file + " has " + std::to_string(e.spec.spots.size()) + " spot(s)");
+      }
+      continue;
+    }
+    std::set<std::string> seen;
+    for (const SpotSpawnSpec& s : spawns[i]->spots) {
+      const std::string id = quoted(s.id);
+      if (!seen.insert(s.id).second) say("spot " + id + " is listed twice");
+      const SpotSpec* spot = nullptr;
+      for (const SpotSpec& candidate : e.spec.spots) {
+        if (candidate.id == s.id) {
+          spot = &candidate;
+          break;
+        }
+      }
+      if (spot == nullptr) say("spot " + id + " is not a spot of regions/" + e.file);
+      if (!finite_positive(s.respawn_s)) say("spot " + id + " needs respawn_s > 0");
+      if (finite_positive(s.radius)) {
+        if (spot != nullptr) {
+          const float r = border_distance(spot->center) - s.radius;
+          if (r < SPAWN_BORDER_MIN_M) {
+            say("spot " + id + " reaches " + whole_number(r) + " m from a border (radius " + display_number(s.radius) +
+                "); monsters need >= " + display_number(SPAWN_BORDER_MIN_M) + " m");
+          }
+        }
+      } else {
+        say("spot " + id + " needs a finite radius > 0");
+      }
+      std::uint64_t total = 0;
+      for (const MonsterEntry& m : s.monsters) total += m.count;
+      if (total < SPOT_MONSTERS_MIN || total > SPOT_MONSTERS_MAX) {
+        say("spot " + id + " has " + std::to_string(total) + " monsters; needs " + std::to_string(SPOT_MONSTERS_MIN) +
+            "..=" + std::to_string(SPOT_MONSTERS_MAX));
+      }
+      for (const MonsterEntry& m : s.monsters) {
+        if (!known_kind(m.kind)) {
+          say("spot " + id + ": unknown monster kind " + quoted(m.kind) + " (known: " + known_kinds_text() + ")");
+        }
+        if (e.spec.level_band) {
+          const unsigned lo = e.spec.level_band->first;
+          const unsigned hi = e.spec.level_band->second;
+          if (m.level < lo || m.level > hi) {
+            say("spot " + id + ": " + m.kind + " level " + std::to_string(m.level) + " is outside the region band " +
+                std::to_string(lo) + "..=" + std::to_string(hi));
+          }
+        }
+      }
+    }
+    for (const SpotSpec& spot : e.spec.spots) {
+      if (seen.count(spot.id) == 0) say("spot " + quoted(spot.id) + " has no spawns");
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> validate_placement(const World& world) {
+  std::vector<std::string> out;
+  for (const Region& r : world.regions) {
+    for (const Intersection& i : r.intersections) {
+      if (!is_walkable(world, i.pos.x, i.pos.z)) {
+        out.push_back(r.name + ": intersection " + quoted(i.id) + " is not on walkable ground");
+      }
+    }
+    for (const Spot& s : r.spots) {
+      if (!is_walkable(world, s.center.x, s.center.z)) {
+        out.push_back(r.name + ": spot " + quoted(s.id) + " centre is not walkable");
+      }
+    }
+    if (!r.town) continue;
+    const TownLayout& t = *r.town;
+    std::vector<std::pair<const char*, P2>> points = {{"shrine", t.shrine},
+                                                      {"gatekeeper", t.gatekeeper},
+                                                      {"grocer", t.grocer},
+                                                      {"smith", t.smith},
+                                                      {"warehouse", t.warehouse}};
+    for (const P2& g : t.gates) points.emplace_back("gate", g);
+    for (const P2& g : t.guards) points.emplace_back("guard", g);
+    for (const auto& [label, p] : points) {
+      if (!is_walkable(world, p.x, p.z)) {
+        out.push_back(r.name + ": town " + label + " at " + p2_text(p) + " is not walkable");
+      }
+    }
+  }
+  return out;
+}
+
+std::string join_messages(const std::vector<std::string>& messages) {
+  std::string s;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (i != 0) s.push_back('\n');
+    s += messages[i];
+  }
+  return s;
+}
+
+}  // namespace tw::world
