@@ -1,0 +1,248 @@
+#include "tw/client/core/entry.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "tw/client/core/crash.hpp"
+#include "tw/client/core/file_access.hpp"
+#include "tw/client/core/game_log.hpp"
+#include "tw/client/core/panic.hpp"
+#include "tw/client/core/process_info.hpp"
+#include "tw/client/core/startup.hpp"
+#include "tw/client/core/watchdog.hpp"
+#include "tw/common/utf8.hpp"
+#include "tw/protocol/version.hpp"
+
+namespace tw::client {
+namespace {
+
+bool non_empty(const std::optional<std::string>& v) { return v && !v->empty(); }
+
+// Length of the longest start of an invalid sequence at `bytes[pos]` that a
+// valid sequence could begin with; replaced as one unit.
+std::size_t invalid_run_length(std::string_view bytes, std::size_t pos) {
+  auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = b(pos);
+  std::size_t need = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {
+    return 1;
+  }
+  std::size_t len = 1;
+  for (std::size_t k = 0; k < need && pos + len < bytes.size(); ++k) {
+    const unsigned char c = b(pos + len);
+    const unsigned char l = k == 0 ? lo : 0x80;
+    const unsigned char h = k == 0 ? hi : 0xBF;
+    if (c < l || c > h) break;
+    ++len;
+  }
+  return len;
+}
+
+struct OpenedFolder {
+  std::filesystem::path folder;
+  LogFile file;
+  std::optional<std::string> report;
+};
+
+std::optional<OpenedFolder> try_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return std::nullopt;
+  OpenedFolder out;
+  out.folder = folder;
+  out.file.path = folder / LOG_FILE_NAME;
+  if (auto tail = read_file_tail(out.file.path, PREVIOUS_TAIL_BYTES)) {
+    out.report = previous_run_report(collect_lines(decode_utf8_lossy(*tail)));
+  }
+  auto handle = AppendFile::open(out.file.path, false);
+  if (!handle) return std::nullopt;
+  out.file.handle = std::move(*handle);
+  out.file.size = out.file.handle.length().value_or(0);
+  if (out.file.size > LOG_LIMIT - 1) rotate_game_log(out.file);
+  return out;
+}
+
+}  // namespace
+
+DataFolderInputs data_folder_inputs() {
+  DataFolderInputs in;
+  in.tw_data_dir = env_value("TW_DATA_DIR");
+#ifdef _WIN32
+  in.local_data_home = env_value("LOCALAPPDATA");
+#else
+  in.local_data_home = env_value("XDG_STATE_HOME");
+  in.home = env_value("HOME");
+#endif
+  in.executable = executable_path();
+  in.temp = temp_folder();
+  return in;
+}
+
+std::filesystem::path exe_folder_or_temp(const DataFolderInputs& in) {
+  if (in.executable && in.executable->has_parent_path()) return in.executable->parent_path();
+  return in.temp;
+}
+
+std::vector<std::filesystem::path> data_folder_candidates(const DataFolderInputs& in) {
+  std::vector<std::filesystem::path> out;
+  if (non_empty(in.tw_data_dir)) {
+    out.emplace_back(*in.tw_data_dir);
+  } else if (non_empty(in.local_data_home) && std::filesystem::path(*in.local_data_home).is_absolute()) {
+    out.push_back(std::filesystem::path(*in.local_data_home) / "tarnwick");
+  } else if (non_empty(in.home) && std::filesystem::path(*in.home).is_absolute()) {
+    out.push_back(std::filesystem::path(*in.home) / ".local" / "state" / "tarnwick");
+  } else {
+    out.push_back(exe_folder_or_temp(in));
+  }
+  out.push_back(exe_folder_or_temp(in));
+  out.push_back(in.temp / "tarnwick");
+  return out;
+}
+
+std::string decode_utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t at = pos;
+    if (auto c = tw::utf8_next(bytes, pos)) {
+      out.append(bytes.substr(at, pos - at));
+    } else {
+      out.append("\xEF\xBF\xBD");
+      pos = at + invalid_run_length(bytes, at);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> collect_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (lf == std::string_view::npos) break;
+    text.remove_prefix(lf + 1);
+  }
+  return lines;
+}
+
+std::optional<std::string> previous_run_report(const std::vector<std::string>& lines) {
+  std::size_t start = lines.size();
+  std::string pid;
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    auto parts = parse_log_line(lines[i]);
+    if (parts && parts->tag == "START") {
+      start = i;
+      pid = parts->pid;
+      break;
+    }
+  }
+  if (start == lines.size()) return std::nullopt;
+  bool panicked = false;
+  const std::string* last = nullptr;
+  for (std::size_t i = start; i < lines.size(); ++i) {
+    auto parts = parse_log_line(lines[i]);
+    if (!parts || parts->pid != pid) continue;
+    if (parts->tag == "EXIT") return std::nullopt;
+    if (parts->tag == "PANIC") panicked = true;
+    last = &lines[i];
+  }
+  return fmt::format(
+      "run of pid {} has no EXIT line: it {}was killed, crashed natively or is still running; its last line: {}", pid,
+      panicked ? "panicked, " : "", last ? *last : std::string());
+}
+
+std::string redacted_args_text(const ArgList& args) {
+  std::string out;
+  bool redact_next = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string shown;
+    std::size_t eq = a.find('=');
+    if (redact_next) {
+      shown = std::string(REDACTED);
+      redact_next = false;
+    } else if (eq != std::string::npos && eq > 0) {
+      std::string key = a.substr(0, eq);
+      shown = a.front() == '-' && is_secret_key(key) ? key + "=" + std::string(REDACTED) : a;
+    } else {
+      shown = a;
+      redact_next = !a.empty() && a.front() == '-' && is_secret_key(a);
+    }
+    if (i > 0) out += ' ';
+    out += shown;
+  }
+  return out;
+}
+
+int client_entry(int argc, char** argv) {
+  set_current_thread_name("main");
+  const ArgList args = collect_args(argc, argv);
+
+  // Before anything else: no run may go on with a password in its arguments,
+  // which other users of the machine can read.
+  if (password_on_command_line(args)) {
+    std::fputs(fmt::format("{}\n", PASSWORD_REFUSAL).c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(2);
+  }
+
+  std::optional<std::string> secret = env_value("TW_PASSWORD");
+  if (secret && secret->empty()) secret.reset();
+
+  const DataFolderInputs inputs = data_folder_inputs();
+  std::optional<OpenedFolder> opened;
+  for (const auto& candidate : data_folder_candidates(inputs)) {
+    opened = try_folder(candidate);
+    if (opened) break;
+  }
+
+  if (opened) {
+    const std::filesystem::path log_path = opened->file.path;
+    const std::optional<std::string> report = std::move(opened->report);
+    publish_game_log(std::make_unique<GameLog>(opened->folder, redacted_args_text(args), secret,
+                                               std::chrono::steady_clock::now(), std::move(opened->file)));
+    write_log_line("START", fmt::format("Tarnwick client 0.1.0 protocol {} {}/{}", tw::protocol::PROTOCOL_VERSION,
+                                        os_name(), arch_name()));
+    if (auto exe = executable_path()) write_log_line("START", fmt::format("exe {}", exe->string()));
+    write_log_line("START", fmt::format("args {}", game_log()->args_text()));
+    write_log_line("START", fmt::format("log {}", log_path.string()));
+    if (report) write_log_line("PREVIOUS", *report);
+
+    install_panic_hook(crash_panic_hook);
+    install_terminate_report();
+    try {
+      std::thread([] { run_thread_body("tw-heartbeat", watchdog_thread); }).detach();
+    } catch (...) {
+      // The run goes on without its watchdog.
+    }
+  }
+
+  try {
+    run_client(args);
+  } catch (...) {
+    report_escaped_exception(std::current_exception());
+    exit_with(101, "panic (see the PANIC line)");
+  }
+  return 0;
+}
+
+}  // namespace tw::client

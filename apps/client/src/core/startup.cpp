@@ -1,0 +1,116 @@
+#include "tw/client/core/startup.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tw/catalog/fingerprint.hpp"
+#include "tw/client/core/compat_value.hpp"
+#include "tw/client/core/game_log.hpp"
+#include "tw/client/core/panic.hpp"
+#include "tw/client/core/process_info.hpp"
+#include "tw/client/palette/palette_load.hpp"
+#include "tw/protocol/version.hpp"
+#include "tw/world/loader.hpp"
+
+namespace tw::client {
+namespace {
+
+void print_error_line(std::string_view text) {
+  std::fputs(fmt::format("{}\n", text).c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool password_on_command_line(const ArgList& args) {
+  if (option_value(args, "--password")) return true;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i].rfind("--password=", 0) == 0) return true;
+  }
+  return false;
+}
+
+void honour_crash_test_switch() {
+  auto value = env_value("TW_CRASH_TEST");
+  if (!value) return;
+  if (*value == "exit") {
+    write_log_line("LOG", "TW_CRASH_TEST=exit: leaving with code 3 without an EXIT line");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(3);
+  }
+  if (*value == "panic") panic("TW_CRASH_TEST=panic: a test panic at boot");
+  if (*value == "abort") {
+    write_log_line("LOG", "TW_CRASH_TEST=abort: aborting without an EXIT line");
+    std::abort();
+  }
+}
+
+void read_login_and_scenario_values(const ArgList& args, StartupValues& v) {
+  if (auto server = option_value(args, "--server")) v.server = *server;
+  if (auto account = option_value(args, "--account")) v.account = *account;
+  if (auto password = env_value("TW_PASSWORD"); password && !password->empty()) v.password = std::move(password);
+  v.auto_login = option_value(args, "--account").has_value() && v.password.has_value();
+  v.scenario = option_value(args, "--scenario");
+  v.scenario_ui = v.scenario && *v.scenario == "ui";
+  v.character = option_value(args, "--character");
+  v.create = option_value(args, "--create");
+  if (auto shots = option_value(args, "--shots")) v.shots = *shots;
+  v.music_volume = parse_music_volume(option_value(args, "--music-volume"), v.scenario.has_value());
+}
+
+ClientResources load_client_resources(const ArgList& args) {
+  ClientResources r;
+  r.assets_folder = find_option_dir(args, "--assets", "assets", "LICENSES.md");
+  r.palette = load_palette(r.assets_folder);
+  r.ignore = load_ignore_list(config_dir());
+  r.hotbar = load_hotbar(config_dir());
+  r.audio = load_audio_settings(config_dir());
+  return r;
+}
+
+std::string app_end_debug_text(const AppEnd& end) {
+  return end.success ? std::string("Success") : fmt::format("Error({})", end.code);
+}
+
+void run_client(const ArgList& args) {
+  honour_crash_test_switch();
+
+  StartupValues values;
+  values.world_folder = find_option_dir(args, "--world", "world", "world.ron");
+  {
+    auto loaded = tw::world::load_world_without_spawns(values.world_folder);
+    if (!loaded) {
+      std::string text = fmt::format("cannot load the world from {}: {}", values.world_folder.string(),
+                                     tw::world::world_error_text(loaded.error()));
+      print_error_line(text);
+      exit_with(2, text);
+    }
+    values.world = std::make_shared<const tw::world::World>(std::move(*loaded));
+  }
+  values.map_png = option_value(args, "--map-png");
+
+  set_compatibility_value(compatibility_value(values.world->fingerprint, tw::catalog::catalog_fingerprint(),
+                                              tw::protocol::PROTOCOL_VERSION));
+
+  auto [width, height] = parse_window_size(option_value(args, "--size"));
+  values.window_width = width;
+  values.window_height = height;
+
+  if (option_value(args, "--password")) {
+    print_error_line(PASSWORD_REFUSAL);
+    exit_with(2, "--password is not accepted");
+  }
+  read_login_and_scenario_values(args, values);
+
+  AppEnd end = run_application(std::move(values), load_client_resources(args));
+  if (end.success) {
+    write_exit_line(0, fmt::format("clean ({})", app_end_debug_text(end)));
+    return;
+  }
+  exit_with(1, app_end_debug_text(end));
+}
+
+}  // namespace tw::client

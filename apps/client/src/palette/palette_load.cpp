@@ -1,0 +1,66 @@
+#include "tw/client/palette/palette_load.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "tw/client/core/file_access.hpp"
+#include "tw/common/utf8.hpp"
+
+namespace tw::client {
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::array<float, 4>> parse_hex_color(std::string_view text) {
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  const std::size_t n = text.size();
+  if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
+  int digits[8] = {};
+  for (std::size_t i = 0; i < n; ++i) {
+    digits[i] = hex_digit(text[i]);
+    if (digits[i] < 0) return std::nullopt;
+  }
+  int channels[4] = {0, 0, 0, 255};
+  if (n <= 4) {
+    for (std::size_t i = 0; i < n; ++i) channels[i] = digits[i] * 17;
+  } else {
+    for (std::size_t i = 0; i < n / 2; ++i) channels[i] = digits[2 * i] * 16 + digits[2 * i + 1];
+  }
+  std::array<float, 4> out{};
+  for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<float>(channels[i]) / 255.0f;
+  return out;
+}
+
+std::array<float, 3> palette_color(const Palette* palette) {
+  const std::string sky = palette ? palette->day.sky : default_palette().day.sky;
+  if (auto c = parse_hex_color(sky)) return {(*c)[0], (*c)[1], (*c)[2]};
+  return {1.0f, 0.0f, 1.0f};
+}
+
+Palette load_palette(const std::filesystem::path& assets_folder) {
+  const std::filesystem::path path = assets_folder / std::filesystem::path(std::string(PALETTE_FILE));
+  std::string error;
+  auto bytes = read_file_bytes(path);
+  if (!bytes) {
+    error = bytes.error();
+  } else if (!tw::utf8_valid(*bytes)) {
+    error = "the data is not valid UTF-8";
+  } else {
+    auto parsed = parse_palette(*bytes);
+    if (parsed) return std::move(*parsed);
+    error = parsed.error();
+  }
+  std::fputs(fmt::format("palette: {} not used ({}); the built-in colours apply\n", path.string(), error).c_str(),
+             stderr);
+  return default_palette();
+}
+
+}  // namespace tw::client

@@ -1,0 +1,192 @@
+// The client program run as a child process with a fresh data folder.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "test_support.hpp"
+#include "tw/client/core/game_log.hpp"
+
+namespace tw::client {
+namespace {
+
+using test::read_all;
+using test::run_process;
+using test::split_lines;
+using test::TempDir;
+
+struct ClientRun : ::testing::Test {
+  TempDir dir;
+  std::filesystem::path data() const { return dir / "data"; }
+  std::map<std::string, std::string> env(std::map<std::string, std::string> extra = {}) const {
+    extra.emplace("TW_DATA_DIR", data().string());
+    extra.emplace("TW_CONFIG_DIR", (dir / "config").string());
+    return extra;
+  }
+  test::ProcessResult run(std::vector<std::string> args, std::map<std::string, std::string> extra = {}) const {
+    return run_process(TW_CLIENT_EXE, args, env(std::move(extra)), dir.path());
+  }
+  std::vector<LogLineParts> log() const {
+    std::vector<LogLineParts> out;
+    for (const auto& l : split_lines(read_all(data() / "game.log"))) {
+      if (auto p = parse_log_line(l)) out.push_back(*p);
+    }
+    return out;
+  }
+  std::vector<std::string> tags() const {
+    std::vector<std::string> out;
+    for (const auto& p : log()) out.push_back(p.tag);
+    return out;
+  }
+};
+
+TEST_F(ClientRun, ExitSwitchLeavesWithCodeThreeAndTheNextRunReportsIt) {
+  auto first = run({}, {{"TW_CRASH_TEST", "exit"}});
+  ASSERT_TRUE(first.exited);
+  EXPECT_EQ(first.code, 3);
+  EXPECT_EQ(tags(), (std::vector<std::string>{"START", "START", "START", "START", "LOG"}));
+  EXPECT_EQ(log().back().rest, "TW_CRASH_TEST=exit: leaving with code 3 without an EXIT line");
+  const std::string first_pid = log().front().pid;
+  const std::string last_line = split_lines(read_all(data() / "game.log")).back();
+
+  auto second = run({"--world", (dir / "no-world").string()});
+  EXPECT_EQ(second.code, 2);
+  std::vector<LogLineParts> lines = log();
+  auto previous = std::find_if(lines.begin(), lines.end(), [](const auto& p) { return p.tag == "PREVIOUS"; });
+  ASSERT_NE(previous, lines.end());
+  EXPECT_EQ(previous->rest, "run of pid " + first_pid +
+                                " has no EXIT line: it was killed, crashed natively or is still running; "
+                                "its last line: " + last_line);
+  // The second run ended properly: a third run reports nothing.
+  run({"--world", (dir / "no-world").string()});
+  lines = log();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& p) { return p.tag == "PREVIOUS"; }), 1);
+}
+
+TEST_F(ClientRun, StartLinesNameVersionExecutableArgumentsAndLog) {
+  run({"--account", "ann", "--api-token=abc", "x"}, {{"TW_CRASH_TEST", "exit"}});
+  auto lines = log();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_TRUE(std::regex_match(lines[0].rest, std::regex(R"(Tarnwick client 0\.1\.0 protocol 11 [a-z]+/[a-z0-9_]+)")))
+      << lines[0].rest;
+  EXPECT_EQ(lines[1].rest, "exe " + std::filesystem::canonical(TW_CLIENT_EXE).string());
+  EXPECT_EQ(lines[2].rest, std::string("args ") + TW_CLIENT_EXE + " --account ann --api-token=<redacted> x");
+  EXPECT_EQ(lines[3].rest, "log " + (data() / "game.log").string());
+}
+
+TEST_F(ClientRun, PanicSwitchWritesPanicCrashAndExitLinesAndAReport) {
+  auto r = run({}, {{"TW_CRASH_TEST", "panic"}});
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.code, 101);
+  auto lines = log();
+  ASSERT_GE(lines.size(), 3u);
+  const auto& panic = lines[lines.size() - 3];
+  const auto& crash = lines[lines.size() - 2];
+  const auto& exit = lines[lines.size() - 1];
+  EXPECT_EQ(panic.tag, "PANIC");
+  EXPECT_TRUE(std::regex_match(panic.rest, std::regex(R"(thread 'main' at .*startup\.cpp:\d+:\d+: TW_CRASH_TEST=panic: a test panic at boot)")))
+      << panic.rest;
+  EXPECT_EQ(crash.tag, "CRASH");
+  EXPECT_EQ(exit.tag, "EXIT");
+  EXPECT_TRUE(std::regex_match(exit.rest, std::regex(R"(code 101 panic \(see the PANIC line\) \(up \d+\.\d s, 0 frames\))")))
+      << exit.rest;
+  EXPECT_NE(r.err.find("PANIC in thread 'main' at "), std::string::npos);
+
+  auto reports = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(data() / "crashes"), {});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(std::regex_match(reports[0].filename().string(), std::regex(R"(client-\d+\.txt)")));
+  EXPECT_EQ(crash.rest, "report written to " + reports[0].string());
+  EXPECT_NE(r.err.find("CRASH: report written to " + reports[0].string()), std::string::npos);
+  const std::string report = read_all(reports[0]);
+  const std::regex form(
+      "Tarnwick client crash report\n"
+      "time: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z \\(unix ms (\\d+)\\)\n"
+      "version: 0\\.1\\.0 protocol 11 [a-z]+/[a-z0-9_]+\n"
+      "pid: " + panic.pid + ", up \\d+\\.\\d s, 0 frames, stage boot\n"
+      "args: .*tw_client\n"
+      "game log: " + (data() / "game.log").string() + "\n"
+      "thread: 'main' at .*startup\\.cpp:\\d+:\\d+\n"
+      "panic: TW_CRASH_TEST=panic: a test panic at boot\n"
+      "\n"
+      "backtrace:\n"
+      "(.|\n)+\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(report, m, form)) << report;
+  EXPECT_EQ("client-" + m[1].str() + ".txt", reports[0].filename().string());
+}
+
+TEST_F(ClientRun, PasswordNeverReachesTheLogTheReportOrTheOutputs) {
+  struct Case {
+    const char* password;
+    const char* hidden;  // text of the panic message that holds the password
+    const char* shown;   // what stands there instead
+  };
+  // A one-character password is hidden too.
+  const Case cases[] = {{"boot", "at boot", "a test panic at <redacted>"},
+                        {"T", "TW_CRASH_TEST", "<redacted>W_CRASH_<redacted>ES<redacted>=panic"}};
+  for (const auto& c : cases) {
+    TempDir data_dir;
+    auto r = run_process(TW_CLIENT_EXE, {"--account", "ann"},
+                         {{"TW_DATA_DIR", data_dir.path().string()}, {"TW_CRASH_TEST", "panic"},
+                          {"TW_PASSWORD", c.password}},
+                         dir.path());
+    EXPECT_EQ(r.code, 101);
+    std::string everything = read_all(data_dir / "game.log") + r.out + r.err;
+    for (const auto& e : std::filesystem::directory_iterator(data_dir / "crashes")) everything += read_all(e.path());
+    EXPECT_EQ(everything.find(c.hidden), std::string::npos) << c.password;
+    EXPECT_NE(everything.find(c.shown), std::string::npos) << everything;
+  }
+}
+
+TEST_F(ClientRun, AbortSwitchEndsWithoutExitLine) {
+  auto r = run({}, {{"TW_CRASH_TEST", "abort"}});
+  EXPECT_FALSE(r.exited && (r.code == 0 || r.code == 3)) << r.code;
+  EXPECT_EQ(log().back().rest, "TW_CRASH_TEST=abort: aborting without an EXIT line");
+  EXPECT_EQ(tags().back(), "LOG");
+}
+
+TEST_F(ClientRun, MissingWorldEndsWithCodeTwo) {
+  const std::string world = (dir / "nowhere").string();
+  auto r = run({"--world", world});
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.rfind("cannot load the world from " + world + ": ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.back(), '\n');
+  const auto exit = log().back();
+  EXPECT_EQ(exit.tag, "EXIT");
+  EXPECT_EQ(exit.rest.rfind("code 2 cannot load the world from " + world + ": ", 0), 0u) << exit.rest;
+}
+
+TEST_F(ClientRun, PasswordOptionIsRefusedBeforeAnythingElse) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--password", "x"},
+                                               std::vector<std::string>{"--password=x"},
+                                               std::vector<std::string>{"--account", "a", "--password", "--x"}}) {
+    auto r = run(args, {{"TW_CRASH_TEST", "exit"}});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "--password is not accepted; set the environment variable TW_PASSWORD instead\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // Nothing was started: no data folder, no log.
+  EXPECT_FALSE(std::filesystem::exists(data()));
+  // A bare --password at the end carries no password and is not refused.
+  EXPECT_EQ(run({"--password"}, {{"TW_CRASH_TEST", "exit"}}).code, 3);
+}
+
+TEST_F(ClientRun, AnOversizedLogIsMovedAsideAtStart) {
+  test::write_all(data() / "game.log", std::string(LOG_LIMIT, 'x'));
+  run({}, {{"TW_CRASH_TEST", "exit"}});
+  EXPECT_EQ(std::filesystem::file_size(data() / "game.previous.log"), LOG_LIMIT);
+  EXPECT_EQ(split_lines(read_all(data() / "game.log")).size(), 5u);
+  EXPECT_EQ(log().front().tag, "START");
+}
+
+TEST_F(ClientRun, AStartLineBeyondTheLastSixtyFourKibibytesIsNotJudged) {
+  std::string old = "2026-01-01T00:00:00.000Z [77] START old run\n";
+  old += std::string(70000, 'z') + "\n";
+  test::write_all(data() / "game.log", old);
+  run({}, {{"TW_CRASH_TEST", "exit"}});
+  for (const auto& p : log()) EXPECT_NE(p.tag, "PREVIOUS");
+}
+
+}  // namespace
+}  // namespace tw::client

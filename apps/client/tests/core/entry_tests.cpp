@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "tw/client/core/entry.hpp"
+
+namespace tw::client {
+namespace {
+
+TEST(DataFolders, PrimaryFallbackAndTemporaryInThatOrder) {
+  DataFolderInputs in;
+  in.executable = std::filesystem::path("/opt/tw/bin/tw_client");
+  in.temp = "/tmp";
+  in.home = "/home/u";
+  in.tw_data_dir = "rel/data";
+  using P = std::vector<std::filesystem::path>;
+  EXPECT_EQ(data_folder_candidates(in), (P{"rel/data", "/opt/tw/bin", "/tmp/tarnwick"}));
+  in.tw_data_dir = "";  // empty counts as not set
+  EXPECT_EQ(data_folder_candidates(in), (P{"/home/u/.local/state/tarnwick", "/opt/tw/bin", "/tmp/tarnwick"}));
+  in.local_data_home = "/state";
+  EXPECT_EQ(data_folder_candidates(in), (P{"/state/tarnwick", "/opt/tw/bin", "/tmp/tarnwick"}));
+  in.local_data_home = "relative/state";  // not absolute: not used
+  in.home.reset();
+  EXPECT_EQ(data_folder_candidates(in), (P{"/opt/tw/bin", "/opt/tw/bin", "/tmp/tarnwick"}));
+  in.executable.reset();
+  EXPECT_EQ(exe_folder_or_temp(in), std::filesystem::path("/tmp"));
+}
+
+TEST(RedactedArgs, HidesSecretsByKey) {
+  struct Case {
+    ArgList args;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{"tw", "--account", "ann", "--password", "pw", "--shots=out"},
+       "tw --account ann --password <redacted> --shots=out"},
+      {{"tw", "--api-token=x", "next"}, "tw --api-token=<redacted> next"},
+      {{"tw", "--account", "--password"}, "tw --account --password"},
+      {{"tw", "--Secret", "--looks-like-option"}, "tw --Secret <redacted>"},
+      {{"tw", "pass=x", "=pwd", "-pwd=y"}, "tw pass=x =pwd -pwd=<redacted>"},
+      {{"tw", "--pwd=a=b", "--world", "w"}, "tw --pwd=<redacted> --world w"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(redacted_args_text(c.args), c.shown);
+}
+
+TEST(CollectLines, SplitsAtLineFeedsAndDropsTheCarriageReturnBeforeThem) {
+  using L = std::vector<std::string>;
+  EXPECT_EQ(collect_lines("a\r\nb\n\nc"), (L{"a", "b", "", "c"}));
+  EXPECT_EQ(collect_lines("a\rb\n"), (L{"a\rb"}));
+  EXPECT_EQ(collect_lines(""), L{});
+}
+
+TEST(LossyUtf8, ReplacesEachInvalidSequenceOnce) {
+  EXPECT_EQ(decode_utf8_lossy("ok \xC3\xA9"), "ok \xC3\xA9");
+  EXPECT_EQ(decode_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  // A cut three-byte sequence is one replacement; a lone continuation byte another.
+  EXPECT_EQ(decode_utf8_lossy("\xE2\x82" "x\x80"), "\xEF\xBF\xBD" "x\xEF\xBF\xBD");
+  // A surrogate's encoding is three replacements (its second byte cannot follow ED).
+  EXPECT_EQ(decode_utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+std::string line(const char* pid, const char* tag, const char* text) {
+  return std::string("2026-01-01T00:00:00.000Z [") + pid + "] " + tag + " " + text;
+}
+
+TEST(PreviousRun, ReportsARunWithoutExitLine) {
+  using L = std::vector<std::string>;
+  // Ended properly: no report, even after PANIC lines.
+  EXPECT_FALSE(previous_run_report(L{line("5", "START", "x"), line("5", "PANIC", "p"), line("5", "EXIT", "code 0")}));
+  // START, ALIVE lines and a PANIC, then nothing.
+  const L panicked{line("4", "START", "old"), line("4", "EXIT", "code 0"), line("5", "START", "a"),
+                   line("5", "ALIVE", "up 5 s"), line("6", "LOG", "other process"), "garbage",
+                   line("5", "PANIC", "thread 'main': boom")};
+  EXPECT_EQ(previous_run_report(panicked).value_or(""),
+            "run of pid 5 has no EXIT line: it panicked, was killed, crashed natively or is still running; "
+            "its last line: " + line("5", "PANIC", "thread 'main': boom"));
+  // The last START line quotes itself.
+  EXPECT_EQ(previous_run_report(L{line("9", "START", "args x")}).value_or(""),
+            "run of pid 9 has no EXIT line: it was killed, crashed natively or is still running; its last line: " +
+                line("9", "START", "args x"));
+  // Another pid's EXIT does not count; nor does an older run's START.
+  EXPECT_TRUE(previous_run_report(L{line("7", "START", "s"), line("8", "EXIT", "code 0")}));
+  EXPECT_FALSE(previous_run_report(L{"no log format", line("3", "ALIVE", "x")}));
+  // The pid is compared as text.
+  EXPECT_TRUE(previous_run_report(L{line("07", "START", "s"), line("7", "EXIT", "code 0")}));
+}
+
+}  // namespace
+}  // namespace tw::client
