@@ -7,6 +7,7 @@
 
 #include "tw/catalog/fingerprint.hpp"
 #include "tw/client/core/compat_value.hpp"
+#include "tw/client/maps/map_png.hpp"
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/panic.hpp"
 #include "tw/client/core/process_info.hpp"
@@ -91,6 +92,10 @@ void run_client(const ArgList& args) {
     values.world = std::make_shared<const tw::world::World>(std::move(*loaded));
   }
   values.map_png = option_value(args, "--map-png");
+  if (values.map_png) {
+    const tw::client::maps::MapPngExit run = tw::client::maps::write_map_png(*values.world, *values.map_png);
+    exit_with(run.code, run.reason);
+  }
 
   set_compatibility_value(compatibility_value(values.world->fingerprint, tw::catalog::catalog_fingerprint(),
                                               tw::protocol::PROTOCOL_VERSION));

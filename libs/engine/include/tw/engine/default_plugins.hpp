@@ -1,0 +1,21 @@
+#pragma once
+// The engine's default plugins, each configurable, added together.
+
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/input/input_plugin.hpp"
+#include "tw/engine/log/log_plugin.hpp"
+#include "tw/engine/time/time.hpp"
+#include "tw/engine/window/window_plugin.hpp"
+
+namespace tw::engine {
+
+struct DefaultPlugins {
+  LogPlugin log;
+  TimePlugin time;
+  WindowPlugin window;
+  InputPlugin input;
+
+  void build(App& app) const;
+};
+
+}  // namespace tw::engine

@@ -1,0 +1,141 @@
+#pragma once
+// Commands: structural changes (spawn, insert, remove, despawn, parent links,
+// resources) queued by a system and applied to the world right after that
+// system has run. Spawned entities get their handle at once; their
+// components arrive when the queue is applied.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "tw/engine/ecs/world.hpp"
+
+namespace tw::engine {
+
+class CommandQueue {
+ public:
+  template <class F>
+  void push(F&& f) {
+    struct Impl final : Command {
+      explicit Impl(F&& fn) : fn(std::forward<F>(fn)) {}
+      void apply(World& w) override { fn(w); }
+      std::decay_t<F> fn;
+    };
+    commands_.push_back(std::make_unique<Impl>(std::forward<F>(f)));
+  }
+  void apply(World& world);
+  bool empty() const { return commands_.empty(); }
+  std::size_t size() const { return commands_.size(); }
+
+ private:
+  struct Command {
+    virtual ~Command() = default;
+    virtual void apply(World&) = 0;
+  };
+  std::vector<std::unique_ptr<Command>> commands_;
+};
+
+// Warns (once per command) that a queued command found its entity gone.
+void warn_missing_entity(const char* what, Entity e);
+
+class Commands;
+
+class EntityCommands {
+ public:
+  EntityCommands(World* world, CommandQueue* queue, Entity e) : world_(world), queue_(queue), e_(e) {}
+  Entity id() const { return e_; }
+
+  template <class... C>
+  EntityCommands& insert(C&&... components) {
+    queue_->push([e = e_, ... c = std::forward<C>(components)](World& w) mutable {
+      if (!w.is_alive(e)) {
+        warn_missing_entity("insert", e);
+        return;
+      }
+      (w.insert(e, std::move(c)), ...);
+    });
+    return *this;
+  }
+  template <class T>
+  EntityCommands& remove() {
+    queue_->push([e = e_](World& w) { w.remove<T>(e); });
+    return *this;
+  }
+  void despawn();
+  void despawn_recursive();
+  EntityCommands& set_parent(Entity parent);
+  EntityCommands& remove_parent();
+  EntityCommands& add_child(Entity child);
+  // f(ChildSpawner&): spawns children of this entity, in order.
+  template <class F>
+  EntityCommands& with_children(F&& f);
+
+ private:
+  World* world_;
+  CommandQueue* queue_;
+  Entity e_;
+};
+
+class Commands {
+ public:
+  Commands(World* world, CommandQueue* queue) : world_(world), queue_(queue) {}
+
+  EntityCommands spawn_empty() { return EntityCommands(world_, queue_, world_->spawn()); }
+  template <class... C>
+  EntityCommands spawn(C&&... components) {
+    EntityCommands ec = spawn_empty();
+    if constexpr (sizeof...(C) > 0) ec.insert(std::forward<C>(components)...);
+    return ec;
+  }
+  EntityCommands entity(Entity e) { return EntityCommands(world_, queue_, e); }
+
+  template <class T>
+  void insert_resource(T value) {
+    queue_->push([v = std::move(value)](World& w) mutable { w.insert_resource(std::move(v)); });
+  }
+  template <class T>
+  void init_resource() {
+    queue_->push([](World& w) { w.init_resource<T>(); });
+  }
+  template <class T>
+  void remove_resource() {
+    queue_->push([](World& w) { w.remove_resource<T>(); });
+  }
+  // Any other change to the world, run when the queue is applied.
+  template <class F>
+  void add(F&& f) {
+    queue_->push(std::forward<F>(f));
+  }
+
+ private:
+  World* world_;
+  CommandQueue* queue_;
+};
+
+class ChildSpawner {
+ public:
+  ChildSpawner(World* world, CommandQueue* queue, Entity parent)
+      : world_(world), queue_(queue), parent_(parent) {}
+  template <class... C>
+  EntityCommands spawn(C&&... components) {
+    Commands c(world_, queue_);
+    EntityCommands ec = c.spawn(std::forward<C>(components)...);
+    ec.set_parent(parent_);
+    return ec;
+  }
+  Entity parent() const { return parent_; }
+
+ private:
+  World* world_;
+  CommandQueue* queue_;
+  Entity parent_;
+};
+
+template <class F>
+EntityCommands& EntityCommands::with_children(F&& f) {
+  ChildSpawner spawner(world_, queue_, e_);
+  f(spawner);
+  return *this;
+}
+
+}  // namespace tw::engine

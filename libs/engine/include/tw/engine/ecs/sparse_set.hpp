@@ -1,0 +1,107 @@
+#pragma once
+// One storage per component type: a sparse array from entity slot to a dense
+// position, and dense arrays of entities, values and change ticks. Removal
+// swaps the last element into the hole, so iteration stays over packed arrays.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tw/engine/ecs/entity.hpp"
+#include "tw/engine/ecs/tick.hpp"
+
+namespace tw::engine {
+
+// Type-erased view used by the world for whole-entity operations (despawn).
+class ErasedStorage {
+ public:
+  virtual ~ErasedStorage() = default;
+  virtual bool contains(Entity e) const = 0;
+  virtual bool remove(Entity e) = 0;
+  virtual std::size_t size() const = 0;
+};
+
+template <class T>
+class SparseSet final : public ErasedStorage {
+ public:
+  static constexpr std::uint32_t ABSENT = 0;
+
+  bool contains(Entity e) const override { return dense_index(e).has_value(); }
+
+  std::optional<std::size_t> dense_index(Entity e) const {
+    if (e.index >= sparse_.size()) return std::nullopt;
+    std::uint32_t slot = sparse_[e.index];
+    if (slot == ABSENT || entities_[slot - 1] != e) return std::nullopt;
+    return slot - 1;
+  }
+
+  T* get(Entity e) {
+    auto i = dense_index(e);
+    return i ? &values_[*i] : nullptr;
+  }
+  const T* get(Entity e) const {
+    auto i = dense_index(e);
+    return i ? &values_[*i] : nullptr;
+  }
+  ComponentTicks* ticks(Entity e) {
+    auto i = dense_index(e);
+    return i ? &ticks_[*i] : nullptr;
+  }
+
+  // Inserts or replaces. A replaced value counts as changed, not as added.
+  void insert(Entity e, T value, Tick tick) {
+    if (auto i = dense_index(e)) {
+      values_[*i] = std::move(value);
+      ticks_[*i].changed = tick;
+      return;
+    }
+    if (e.index >= sparse_.size()) sparse_.resize(static_cast<std::size_t>(e.index) + 1, ABSENT);
+    entities_.push_back(e);
+    values_.push_back(std::move(value));
+    ticks_.push_back(ComponentTicks{tick, tick});
+    sparse_[e.index] = static_cast<std::uint32_t>(entities_.size());
+  }
+
+  std::optional<T> take(Entity e) {
+    auto i = dense_index(e);
+    if (!i) return std::nullopt;
+    std::optional<T> out(std::move(values_[*i]));
+    erase_at(*i);
+    return out;
+  }
+
+  bool remove(Entity e) override {
+    auto i = dense_index(e);
+    if (!i) return false;
+    erase_at(*i);
+    return true;
+  }
+
+  std::size_t size() const override { return entities_.size(); }
+  const std::vector<Entity>& entities() const { return entities_; }
+  T& value_at(std::size_t i) { return values_[i]; }
+  ComponentTicks& ticks_at(std::size_t i) { return ticks_[i]; }
+
+ private:
+  void erase_at(std::size_t i) {
+    std::size_t last = entities_.size() - 1;
+    sparse_[entities_[i].index] = ABSENT;
+    if (i != last) {
+      entities_[i] = entities_[last];
+      values_[i] = std::move(values_[last]);
+      ticks_[i] = ticks_[last];
+      sparse_[entities_[i].index] = static_cast<std::uint32_t>(i + 1);
+    }
+    entities_.pop_back();
+    values_.pop_back();
+    ticks_.pop_back();
+  }
+
+  std::vector<std::uint32_t> sparse_;  // dense position + 1, 0 = absent
+  std::vector<Entity> entities_;
+  std::vector<T> values_;
+  std::vector<ComponentTicks> ticks_;
+};
+
+}  // namespace tw::engine

@@ -1,0 +1,56 @@
+#include "tw/engine/ecs/commands.hpp"
+
+#include "tw/engine/log/log.hpp"
+
+namespace tw::engine {
+
+void CommandQueue::apply(World& world) {
+  // Commands queued while applying (none from world operations) wait for the next apply.
+  auto commands = std::move(commands_);
+  commands_.clear();
+  for (auto& c : commands) c->apply(world);
+}
+
+void warn_missing_entity(const char* what, Entity e) {
+  tw::log::warn("tw::engine::ecs", std::string("command ") + what + " skipped: entity " +
+                                       to_string(e) + " does not exist");
+}
+
+void EntityCommands::despawn() {
+  queue_->push([e = e_](World& w) {
+    if (!w.despawn(e)) warn_missing_entity("despawn", e);
+  });
+}
+
+void EntityCommands::despawn_recursive() {
+  queue_->push([e = e_](World& w) {
+    if (!w.despawn_recursive(e)) warn_missing_entity("despawn_recursive", e);
+  });
+}
+
+EntityCommands& EntityCommands::set_parent(Entity parent) {
+  queue_->push([e = e_, parent](World& w) {
+    if (!w.set_parent(e, parent)) {
+      tw::log::warn("tw::engine::ecs", "command set_parent skipped: " + to_string(e) +
+                                           " cannot become a child of " + to_string(parent));
+    }
+  });
+  return *this;
+}
+
+EntityCommands& EntityCommands::remove_parent() {
+  queue_->push([e = e_](World& w) { w.remove_parent(e); });
+  return *this;
+}
+
+EntityCommands& EntityCommands::add_child(Entity child) {
+  queue_->push([e = e_, child](World& w) {
+    if (!w.set_parent(child, e)) {
+      tw::log::warn("tw::engine::ecs", "command add_child skipped: " + to_string(child) +
+                                           " cannot become a child of " + to_string(e));
+    }
+  });
+  return *this;
+}
+
+}  // namespace tw::engine

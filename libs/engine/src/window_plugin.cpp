@@ -1,0 +1,307 @@
+#include "tw/engine/window/window_plugin.hpp"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <vector>
+
+#include "sdl_keys.hpp"
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/color/color.hpp"
+#include "tw/engine/ecs/system_param.hpp"
+#include "tw/engine/input/input_events.hpp"
+#include "tw/engine/log/log.hpp"
+#include "tw/engine/window/window_events.hpp"
+
+namespace tw::engine {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "tw::engine::window";
+
+// The platform window, its GL context and the system cursors. Owned by the
+// world as a resource, so the window lives exactly as long as the app.
+class SdlWindow {
+ public:
+  SdlWindow(const WindowPlugin& cfg) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw WindowError(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    video_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(cfg.width), static_cast<int>(cfg.height),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw WindowError(std::string("cannot open the window: ") + SDL_GetError());
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+      throw WindowError(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    apply_present_mode(cfg.present_mode);
+    SDL_StartTextInput();
+    cursors_[0] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    cursors_[1] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    cursors_[2] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
+    title_ = cfg.title;
+  }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+  ~SdlWindow() {
+    for (SDL_Cursor* c : cursors_) {
+      if (c) SDL_FreeCursor(c);
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void apply_present_mode(PresentMode mode) {
+    present_mode_ = mode;
+    if (mode == PresentMode::AutoVsync) {
+      if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+      SDL_GL_SetSwapInterval(0);
+    }
+  }
+  void apply_cursor(CursorIcon icon) {
+    auto i = static_cast<std::size_t>(icon);
+    if (i < 3 && cursors_[i]) SDL_SetCursor(cursors_[i]);
+    cursor_ = icon;
+  }
+
+  // Drawable (physical) size and the ratio of drawable to window units.
+  void sizes(std::uint32_t& w, std::uint32_t& h, float& ratio) const {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    w = static_cast<std::uint32_t>(dw > 0 ? dw : 0);
+    h = static_cast<std::uint32_t>(dh > 0 ? dh : 0);
+    ratio = (ww > 0 && dw > 0) ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};
+  bool video_ = false;
+  std::string title_;
+  PresentMode present_mode_ = PresentMode::AutoVsync;
+  std::optional<CursorIcon> cursor_;
+  Entity entity;
+};
+
+struct SdlWindowResource {
+  std::unique_ptr<SdlWindow> window;
+};
+
+void pump_window_events(World& world) {
+  auto* res = world.get_resource_unmarked<SdlWindowResource>();
+  if (!res || !res->window) return;
+  SdlWindow& sw = *res->window;
+  Entity id = sw.entity;
+  auto win = world.get_mut<Window>(id);
+  std::vector<KeyboardInput> keys;
+  std::optional<std::size_t> text_target;  // a key press still waiting for its text
+
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        world.send_event(WindowCloseRequested{id});
+        break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            world.send_event(WindowCloseRequested{id});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST: {
+            bool focused = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (win) (*win)->focused = focused;
+            world.send_event(WindowFocused{id, focused});
+            break;
+          }
+          case SDL_WINDOWEVENT_ENTER:
+            world.send_event(CursorEntered{id});
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            if (win) (*win)->physical_cursor_position.reset();
+            world.send_event(CursorLeft{id});
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            std::uint32_t w = 0, h = 0;
+            float ratio = 1.0f;
+            sw.sizes(w, h, ratio);
+            if (win) {
+              (*win)->physical_width = w;
+              (*win)->physical_height = h;
+              (*win)->base_scale_factor = ratio;
+              world.send_event(WindowResized{id, win->read().width(), win->read().height()});
+            }
+            break;
+          }
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEMOTION: {
+        std::uint32_t w = 0, h = 0;
+        float ratio = 1.0f;
+        sw.sizes(w, h, ratio);
+        Vec2 physical{static_cast<float>(ev.motion.x) * ratio, static_cast<float>(ev.motion.y) * ratio};
+        if (win) {
+          (*win)->physical_cursor_position = physical;
+          world.send_event(CursorMoved{id, physical / win->read().scale_factor()});
+        }
+        world.send_event(MouseMotion{Vec2{static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)}});
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        world.send_event(MouseButtonInput{sdl::mouse_button_from_sdl(ev.button.button),
+                                          ev.type == SDL_MOUSEBUTTONDOWN ? ButtonState::Pressed
+                                                                         : ButtonState::Released,
+                                          id});
+        break;
+      case SDL_MOUSEWHEEL: {
+        float x = ev.wheel.preciseX;
+        float y = ev.wheel.preciseY;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+          x = -x;
+          y = -y;
+        }
+        world.send_event(MouseWheel{MouseScrollUnit::Line, x, y, id});
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        KeyboardInput k;
+        k.key_code = sdl::key_code_from_scancode(ev.key.keysym.scancode);
+        k.logical_key = sdl::logical_key_from_keycode(ev.key.keysym.sym, k.key_code);
+        k.state = ev.type == SDL_KEYDOWN ? ButtonState::Pressed : ButtonState::Released;
+        k.repeat = ev.key.repeat != 0;
+        k.window = id;
+        // Only a press of a key that types a character takes the text that
+        // follows it; Enter, Tab, Escape and the like never do.
+        bool may_type = ev.type == SDL_KEYDOWN && k.logical_key.kind == LogicalKey::Kind::Character;
+        keys.push_back(std::move(k));
+        if (may_type) {
+          text_target = keys.size() - 1;
+        } else {
+          text_target.reset();
+        }
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        std::string text(ev.text.text);
+        if (text_target && !keys[*text_target].text) {
+          // The platform reports typed text separately, right after its key.
+          keys[*text_target].text = std::move(text);
+          text_target.reset();
+        } else {
+          // Text with no key of its own (an input method): a press and a
+          // release of an unidentified key carrying the text.
+          KeyboardInput k;
+          k.logical_key = LogicalKey::character(text);
+          k.text = std::move(text);
+          k.window = id;
+          keys.push_back(k);
+          k.state = ButtonState::Released;
+          k.text.reset();
+          keys.push_back(std::move(k));
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (auto& k : keys) world.send_event(std::move(k));
+}
+
+void begin_frame(Option<Res<SdlWindowResource>> res, Res<ClearColor> clear) {
+  if (!res || !res->window) return;
+  SdlWindow& sw = *res->window;
+  SDL_GL_MakeCurrent(sw.window_, sw.context_);
+  std::uint32_t w = 0, h = 0;
+  float ratio = 1.0f;
+  sw.sizes(w, h, ratio);
+  glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+  const Color& c = clear->color;
+  glClearColor(c.r, c.g, c.b, c.a);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void present_frame(Option<Res<SdlWindowResource>> res) {
+  if (!res || !res->window) return;
+  SDL_GL_SwapWindow(res->window->window_);
+}
+
+void apply_window_changes(Option<ResMut<SdlWindowResource>> res,
+                          Query<const Window, Option<const CursorIcon>, With<PrimaryWindow>> windows) {
+  if (!res) return;
+  SdlWindow* sw = (*res).bypass_change_detection().window.get();
+  if (!sw) return;
+  auto w = windows.get(sw->entity);
+  if (!w) return;
+  auto [window, icon] = *w;
+  if (window.title != sw->title_) {
+    SDL_SetWindowTitle(sw->window_, window.title.c_str());
+    sw->title_ = window.title;
+  }
+  if (window.present_mode != sw->present_mode_) sw->apply_present_mode(window.present_mode);
+  CursorIcon wanted = icon ? *icon : CursorIcon::Arrow;
+  if (sw->cursor_ != wanted && (icon || sw->cursor_)) sw->apply_cursor(wanted);
+}
+
+}  // namespace
+
+void WindowPlugin::build(App& app) const {
+  app.add_event<WindowCloseRequested>();
+  app.add_event<CursorMoved>();
+  app.add_event<CursorEntered>();
+  app.add_event<CursorLeft>();
+  app.add_event<WindowFocused>();
+  app.add_event<WindowResized>();
+  app.add_event<KeyboardInput>();
+  app.add_event<MouseButtonInput>();
+  app.add_event<MouseMotion>();
+  app.add_event<MouseWheel>();
+  app.init_resource<ClearColor>();
+  if (headless) return;
+
+  auto sw = std::make_unique<SdlWindow>(*this);
+  Window window;
+  window.title = title;
+  window.scale_factor_override = scale_factor_override;
+  window.present_mode = present_mode;
+  float ratio = 1.0f;
+  sw->sizes(window.physical_width, window.physical_height, ratio);
+  window.base_scale_factor = ratio;
+  window.focused = (SDL_GetWindowFlags(sw->window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  sw->entity = app.world().spawn(std::move(window), PrimaryWindow{});
+  const GLubyte* gl_version = glGetString(GL_VERSION);
+  tw::log::info(LOG_TARGET, "window opened",
+                {{"width", app.world().get<Window>(sw->entity)->physical_width},
+                 {"height", app.world().get<Window>(sw->entity)->physical_height},
+                 {"gl", gl_version ? reinterpret_cast<const char*>(gl_version) : "unknown"}});
+  app.insert_resource(SdlWindowResource{std::move(sw)});
+
+  app.add_systems(PreUpdate, sys<pump_window_events>.in_set(sets::WindowEvents));
+  app.add_systems(Last, sys<apply_window_changes>);
+  app.add_systems(Render, sys<begin_frame>.in_set(sets::FrameBegin));
+  app.add_systems(Render, sys<present_frame>.in_set(sets::Present));
+}
+
+}  // namespace tw::engine

@@ -1,0 +1,135 @@
+#include "tw/engine/ecs/world.hpp"
+
+#include <algorithm>
+
+namespace tw::engine {
+
+std::string to_string(Entity e) {
+  return std::to_string(e.index) + "v" + std::to_string(e.generation);
+}
+
+World::~World() {
+  storages_.clear();
+  for (auto it = resource_order_.rbegin(); it != resource_order_.rend(); ++it) resources_.erase(*it);
+  resources_.clear();
+}
+
+Entity World::spawn() {
+  std::uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(metas_.size());
+    metas_.push_back(EntityMeta{});
+  }
+  metas_[index].alive = true;
+  ++alive_count_;
+  return Entity{index, metas_[index].generation};
+}
+
+bool World::is_alive(Entity e) const {
+  return e.index < metas_.size() && metas_[e.index].alive &&
+         metas_[e.index].generation == e.generation;
+}
+
+std::optional<Entity> World::entity_at(std::size_t slot) const {
+  if (slot >= metas_.size() || !metas_[slot].alive) return std::nullopt;
+  return Entity{static_cast<std::uint32_t>(slot), metas_[slot].generation};
+}
+
+void World::despawn_one(Entity e) {
+  for (auto& [key, s] : storages_) {
+    if (s->remove(e)) removed_log(key).send(e);
+  }
+  auto& meta = metas_[e.index];
+  meta.alive = false;
+  --alive_count_;
+  // A slot whose generation is exhausted is retired rather than reused, so
+  // an old handle can never match a new entity.
+  if (meta.generation != UINT32_MAX) {
+    ++meta.generation;
+    free_.push_back(e.index);
+  }
+}
+
+bool World::despawn(Entity e) {
+  if (!is_alive(e)) return false;
+  remove_parent(e);
+  if (const auto* ch = get<Children>(e)) {
+    std::vector<Entity> kids = ch->entities;
+    for (Entity c : kids) remove<Parent>(c);
+  }
+  despawn_one(e);
+  return true;
+}
+
+bool World::despawn_recursive(Entity e) {
+  if (!is_alive(e)) return false;
+  remove_parent(e);
+  // Depth-first with an explicit stack: deep trees cannot overflow the call stack.
+  std::vector<Entity> stack{e};
+  std::vector<Entity> order;
+  while (!stack.empty()) {
+    Entity cur = stack.back();
+    stack.pop_back();
+    if (!is_alive(cur)) continue;
+    order.push_back(cur);
+    if (const auto* ch = get<Children>(cur)) {
+      for (auto it = ch->entities.rbegin(); it != ch->entities.rend(); ++it) stack.push_back(*it);
+    }
+  }
+  for (Entity x : order) {
+    if (is_alive(x)) despawn_one(x);
+  }
+  return true;
+}
+
+std::optional<Entity> World::parent_of(Entity e) const {
+  const Parent* p = get<Parent>(e);
+  if (!p) return std::nullopt;
+  return p->entity;
+}
+
+const std::vector<Entity>& World::children_of(Entity e) const {
+  static const std::vector<Entity> none;
+  const Children* c = get<Children>(e);
+  return c ? c->entities : none;
+}
+
+bool World::set_parent(Entity child, Entity parent) {
+  if (!is_alive(child) || !is_alive(parent) || child == parent) return false;
+  for (auto up = parent_of(parent); up; up = parent_of(*up)) {
+    if (*up == child) return false;
+  }
+  if (auto old = parent_of(child); old && *old == parent) return true;
+  remove_parent(child);
+  insert(child, Parent{parent});
+  if (auto ch = get_mut<Children>(parent)) {
+    (*ch)->entities.push_back(child);
+  } else {
+    insert(parent, Children{{child}});
+  }
+  return true;
+}
+
+bool World::remove_parent(Entity child) {
+  auto old = parent_of(child);
+  if (!old) return false;
+  remove<Parent>(child);
+  if (auto ch = get_mut<Children>(*old)) {
+    auto& v = (*ch)->entities;
+    v.erase(std::remove(v.begin(), v.end(), child), v.end());
+    if (v.empty()) remove<Children>(*old);
+  }
+  return true;
+}
+
+Events<Entity>& World::removed_log(TypeKey component) { return removed_[component]; }
+
+void World::update_events() {
+  for (auto fn : event_updaters_) fn(*this);
+  for (auto& [key, log] : removed_) log.update();
+}
+
+}  // namespace tw::engine

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/ecs/system.hpp"
+
+namespace tw::engine {
+namespace {
+
+struct Score {
+  int value = 0;
+  friend bool operator==(const Score&, const Score&) = default;
+};
+struct Seen {
+  std::vector<std::string> lines;
+};
+struct Marker {
+  int id = 0;
+};
+struct Ping {
+  int n = 0;
+};
+
+// ---- change ticks ----
+
+void write_score(ResMut<Score> s) { s->value += 1; }
+void write_same_score(ResMut<Score> s) { s.set_if_changed(Score{s.read().value}); }
+void touch_without_mark(ResMut<Score> s) { s.bypass_change_detection().value += 100; }
+void watch_score(Res<Score> s, ResMut<Seen> seen) {
+  seen->lines.push_back(s.is_changed() ? "changed" : "same");
+}
+
+TEST(ChangeTicks, WritesMarkButUnchangedAndBypassedWritesDoNot) {
+  struct Case {
+    void (*writer)(ResMut<Score>);
+    const char* expect;
+    int value;
+  };
+  for (const Case& c : {Case{write_score, "changed", 1}, Case{write_same_score, "same", 0},
+                        Case{touch_without_mark, "same", 100}}) {
+    World w;
+    w.insert_resource(Score{});
+    w.insert_resource(Seen{});
+    SystemRunner watcher(watch_score, "watch_score");
+    SystemRunner writer(c.writer, "writer");
+    watcher.run(w);  // first run: the resource is new
+    writer.run(w);
+    watcher.run(w);
+    EXPECT_EQ(w.resource<Seen>().lines, (std::vector<std::string>{"changed", c.expect})) << c.expect;
+    EXPECT_EQ(w.resource<Score>().value, c.value);
+  }
+}
+
+void mark_by_hand(ResMut<Score> s, Local<int> frame) {
+  // Writes every frame, but counts as changed only on odd frames.
+  s.bypass_change_detection().value = *frame;
+  if (*frame % 2 == 1) s.set_changed();
+  ++*frame;
+}
+
+TEST(ChangeTicks, ExplicitMarkAfterBypassIsSeenOnlyWhenMade) {
+  World w;
+  w.insert_resource(Score{});
+  w.insert_resource(Seen{});
+  SystemRunner writer(mark_by_hand, "mark_by_hand");
+  SystemRunner watcher(watch_score, "watch_score");
+  watcher.run(w);
+  for (int i = 0; i < 4; ++i) {
+    writer.run(w);
+    watcher.run(w);
+  }
+  EXPECT_EQ(w.resource<Seen>().lines,
+            (std::vector<std::string>{"changed", "same", "changed", "same", "changed"}));
+}
+
+void count_added(Query<const Marker, Added<Marker>> q, ResMut<Seen> seen) {
+  for (const Marker& m : q) seen->lines.push_back(fmt::format("A{}", m.id));
+}
+void count_added_too(Query<const Marker, Added<Marker>> q, ResMut<Seen> seen) {
+  for (const Marker& m : q) seen->lines.push_back(fmt::format("B{}", m.id));
+}
+
+TEST(ChangeTicks, AddedIsSeenOnceByEachReader) {
+  World w;
+  w.insert_resource(Seen{});
+  SystemRunner a(count_added, "count_added");
+  SystemRunner b(count_added_too, "count_added_too");
+  w.spawn(Marker{1});
+  a.run(w);
+  w.spawn(Marker{2});  // after a, before b
+  b.run(w);
+  a.run(w);
+  b.run(w);
+  a.run(w);
+  EXPECT_EQ(w.resource<Seen>().lines, (std::vector<std::string>{"A1", "B1", "B2", "A2"}));
+}
+
+// ---- commands ----
+
+void spawn_marker(Commands cmds, Local<int> n) {
+  cmds.spawn(Marker{++*n});
+}
+void list_markers(Query<const Marker> q, ResMut<Seen> seen) {
+  std::string line = "markers";
+  for (const Marker& m : q) line += fmt::format(" {}", m.id);
+  seen->lines.push_back(line);
+}
+
+TEST(Commands, AreAppliedBetweenChainedSystems) {
+  App app;
+  app.insert_resource(Seen{});
+  app.add_systems(Update, chain(sys<list_markers>, sys<spawn_marker>).before(sys<count_added>));
+  app.add_systems(Update, sys<count_added>);
+  app.update();
+  app.update();
+  // list_markers runs first (sees the previous frame's spawns); count_added
+  // runs after spawn_marker in the same frame and already sees the new one.
+  EXPECT_EQ(app.world().resource<Seen>().lines,
+            (std::vector<std::string>{"markers", "A1", "markers 1", "A2"}));
+}
+
+void despawn_all_markers(Query<Entity, With<Marker>> q, Commands cmds) {
+  for (Entity e : q) cmds.entity(e).despawn_recursive();
+}
+void collect_removed(RemovedComponents<Marker> removed, ResMut<Seen> seen) {
+  for (Entity e : removed.read()) seen->lines.push_back(fmt::format("removed {}", to_string(e)));
+}
+
+TEST(Commands, DespawnReachesRemovedComponentReadersOnce) {
+  App app;
+  app.insert_resource(Seen{});
+  Entity parent = app.world().spawn(Marker{1});
+  Entity child = app.world().spawn();
+  app.world().set_parent(child, parent);
+  app.add_systems(Update, chain(sys<despawn_all_markers>, sys<collect_removed>));
+  app.update();
+  app.update();
+  EXPECT_FALSE(app.world().is_alive(child));
+  EXPECT_EQ(app.world().resource<Seen>().lines, (std::vector<std::string>{fmt::format("removed {}", to_string(parent))}));
+}
+
+TEST(Commands, OnAMissingEntityAreSkipped) {
+  World w;
+  CommandQueue q;
+  Commands cmds(&w, &q);
+  Entity e = w.spawn();
+  w.despawn(e);
+  cmds.entity(e).insert(Marker{1});
+  cmds.entity(e).despawn();
+  q.apply(w);  // warns, does not fail
+  EXPECT_FALSE(w.is_alive(e));
+  EXPECT_EQ(w.storage<Marker>(), nullptr);
+}
+
+void spawn_family(Commands cmds) {
+  cmds.spawn(Marker{10}).with_children([](ChildSpawner& c) {
+    c.spawn(Marker{11});
+    c.spawn(Marker{12});
+  });
+}
+
+TEST(Commands, WithChildrenLinksBothSides) {
+  World w;
+  SystemRunner r(spawn_family, "spawn_family");
+  r.run(w);
+  Query<Entity, const Marker> q(w, 0, w.change_tick());
+  Entity parent;
+  for (auto [e, m] : q)
+    if (m.id == 10) parent = e;
+  ASSERT_TRUE(w.is_alive(parent));
+  const auto& kids = w.children_of(parent);
+  ASSERT_EQ(kids.size(), 2u);
+  EXPECT_EQ(w.get<Marker>(kids[0])->id, 11);
+  EXPECT_EQ(w.get<Marker>(kids[1])->id, 12);
+  EXPECT_EQ(w.parent_of(kids[1]), parent);
+}
+
+// ---- events ----
+
+void send_ping(EventWriter<Ping> out, Local<int> n) { out.send(Ping{++*n}); }
+void read_ping_a(EventReader<Ping> in, ResMut<Seen> seen) {
+  for (const Ping& p : in.read()) seen->lines.push_back(fmt::format("a{}", p.n));
+}
+void read_ping_b(EventReader<Ping> in, ResMut<Seen> seen) {
+  for (const Ping& p : in.read()) seen->lines.push_back(fmt::format("b{}", p.n));
+}
+
+TEST(Events, EveryReaderSeesEveryEventOnceEvenWhenRunningBeforeTheWriter) {
+  App app;
+  app.insert_resource(Seen{});
+  app.add_systems(Update, chain(sys<read_ping_a>, sys<send_ping>, sys<read_ping_b>));
+  app.update();
+  app.update();
+  app.update();
+  EXPECT_EQ(app.world().resource<Seen>().lines,
+            (std::vector<std::string>{"b1", "a1", "b2", "a2", "b3"}));
+}
+
+// ---- locals ----
+
+void count_local(Local<int> n, ResMut<Seen> seen) {
+  seen->lines.push_back(std::to_string(++*n));
+}
+void count_local_other(Local<int> n, ResMut<Seen> seen) {
+  seen->lines.push_back(fmt::format("o{}", ++*n));
+}
+
+TEST(Locals, AreKeptPerSystem) {
+  App app;
+  app.insert_resource(Seen{});
+  app.add_systems(Update, chain(sys<count_local>, sys<count_local_other>));
+  app.add_systems(PostUpdate, sys<count_local>);  // the same function in another schedule: its own state
+  app.update();
+  app.update();
+  EXPECT_EQ(app.world().resource<Seen>().lines,
+            (std::vector<std::string>{"1", "o1", "1", "2", "o2", "2"}));
+}
+
+// ---- resources as parameters ----
+
+void needs_score(Res<Score>) {}
+void maybe_score(Option<Res<Score>> s, Option<ResMut<Seen>> seen) {
+  if (seen) (*seen)->lines.push_back(s ? fmt::format("score {}", s->value) : "no score");
+}
+
+TEST(Resources, MissingRequiredResourceNamesSystemAndType) {
+  World w;
+  SystemRunner r(needs_score, "needs_score");
+  try {
+    r.run(w);
+    FAIL() << "expected MissingError";
+  } catch (const MissingError& e) {
+    std::string msg = e.what();
+    EXPECT_NE(msg.find("needs_score"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("Score"), std::string::npos) << msg;
+  }
+}
+
+TEST(Resources, OptionalResourcesMayBeAbsent) {
+  World w;
+  SystemRunner r(maybe_score, "maybe_score");
+  r.run(w);  // neither exists: nothing happens
+  w.insert_resource(Seen{});
+  r.run(w);
+  w.insert_resource(Score{7});
+  r.run(w);
+  EXPECT_EQ(w.resource<Seen>().lines, (std::vector<std::string>{"no score", "score 7"}));
+}
+
+}  // namespace
+}  // namespace tw::engine

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "tw/engine/ecs/world.hpp"
+
+namespace tw::engine {
+namespace {
+
+struct Pos {
+  int x = 0;
+};
+struct Name {
+  std::string text;
+};
+struct Res1 {
+  int v = 0;
+};
+
+TEST(World, StaleHandlesNeverReachTheEntityThatReusesTheSlot) {
+  World w;
+  Entity a = w.spawn(Pos{1});
+  ASSERT_TRUE(w.despawn(a));
+  Entity b = w.spawn(Pos{2});
+  EXPECT_EQ(a.index, b.index);
+  EXPECT_NE(a.generation, b.generation);
+  EXPECT_FALSE(w.is_alive(a));
+  EXPECT_EQ(w.get<Pos>(a), nullptr);
+  EXPECT_FALSE(w.insert(a, Name{"ghost"}));
+  EXPECT_FALSE(w.despawn(a));
+  ASSERT_NE(w.get<Pos>(b), nullptr);
+  EXPECT_EQ(w.get<Pos>(b)->x, 2);
+  EXPECT_EQ(to_string(b), fmt::format("{}v{}", b.index, b.generation));
+}
+
+TEST(World, RemovalKeepsEveryOtherValueWithItsEntity) {
+  World w;
+  std::vector<Entity> es;
+  for (int i = 0; i < 6; ++i) es.push_back(w.spawn(Pos{i}, Name{fmt::format("n{}", i)}));
+  // Remove from the middle, the front and the back: each swaps another value into the hole.
+  for (int victim : {2, 0, 5}) {
+    ASSERT_TRUE(w.remove<Pos>(es[victim]).has_value());
+  }
+  for (int i = 0; i < 6; ++i) {
+    bool gone = i == 2 || i == 0 || i == 5;
+    ASSERT_EQ(w.has<Pos>(es[i]), !gone) << i;
+    if (!gone) {
+      EXPECT_EQ(w.get<Pos>(es[i])->x, i);
+    }
+    EXPECT_EQ(w.get<Name>(es[i])->text, fmt::format("n{}", i));
+  }
+  EXPECT_EQ(w.storage<Pos>()->size(), 3u);
+}
+
+TEST(World, ReinsertReplacesAndCountsAsChangedNotAdded) {
+  World w;
+  Entity e = w.spawn(Pos{1});
+  Tick added = w.component_ticks<Pos>(e)->added;
+  w.increment_change_tick();
+  w.insert(e, Pos{5});
+  EXPECT_EQ(w.get<Pos>(e)->x, 5);
+  EXPECT_EQ(w.component_ticks<Pos>(e)->added, added);
+  EXPECT_GT(w.component_ticks<Pos>(e)->changed, added);
+}
+
+TEST(World, RecursiveDespawnTakesTheWholeSubtreeOnly) {
+  World w;
+  Entity root = w.spawn();
+  Entity a = w.spawn();
+  Entity a1 = w.spawn();
+  Entity a2 = w.spawn();
+  Entity b = w.spawn();
+  ASSERT_TRUE(w.set_parent(a, root));
+  ASSERT_TRUE(w.set_parent(a1, a));
+  ASSERT_TRUE(w.set_parent(a2, a));
+  ASSERT_TRUE(w.set_parent(b, root));
+  EXPECT_EQ(w.children_of(root), (std::vector<Entity>{a, b}));
+  ASSERT_TRUE(w.despawn_recursive(a));
+  EXPECT_FALSE(w.is_alive(a));
+  EXPECT_FALSE(w.is_alive(a1));
+  EXPECT_FALSE(w.is_alive(a2));
+  EXPECT_TRUE(w.is_alive(b));
+  EXPECT_EQ(w.children_of(root), (std::vector<Entity>{b}));
+}
+
+TEST(World, PlainDespawnOrphansChildrenAndLeavesNoDanglingLinks) {
+  World w;
+  Entity p = w.spawn();
+  Entity c = w.spawn();
+  Entity g = w.spawn();
+  w.set_parent(c, p);
+  w.set_parent(g, c);
+  ASSERT_TRUE(w.despawn(c));
+  EXPECT_TRUE(w.is_alive(g));
+  EXPECT_FALSE(w.parent_of(g).has_value());
+  EXPECT_TRUE(w.children_of(p).empty());
+  EXPECT_FALSE(w.has<Children>(p));
+}
+
+TEST(World, ParentLinksThatWouldFormALoopAreRefused) {
+  World w;
+  Entity a = w.spawn();
+  Entity b = w.spawn();
+  Entity c = w.spawn();
+  w.set_parent(b, a);
+  w.set_parent(c, b);
+  EXPECT_FALSE(w.set_parent(a, c));
+  EXPECT_FALSE(w.set_parent(a, a));
+  // Moving a child to another parent leaves the old parent.
+  ASSERT_TRUE(w.set_parent(c, a));
+  EXPECT_TRUE(w.children_of(b).empty());
+  EXPECT_EQ(w.children_of(a), (std::vector<Entity>{b, c}));
+  // The recursive despawn terminates and takes all three.
+  EXPECT_TRUE(w.despawn_recursive(a));
+  EXPECT_EQ(w.entity_count(), 0u);
+}
+
+TEST(World, ResourcesAreOptionalUntilRequired) {
+  World w;
+  EXPECT_EQ(w.get_resource<Res1>(), nullptr);
+  EXPECT_FALSE(w.get_resource_mut<Res1>().has_value());
+  try {
+    (void)w.resource<Res1>();
+    FAIL() << "expected MissingError";
+  } catch (const MissingError& e) {
+    EXPECT_NE(std::string(e.what()).find("Res1"), std::string::npos) << e.what();
+  }
+  w.insert_resource(Res1{4});
+  EXPECT_EQ(w.resource<Res1>().v, 4);
+  w.init_resource<Res1>();  // keeps the existing value
+  EXPECT_EQ(w.resource<Res1>().v, 4);
+  EXPECT_EQ(w.remove_resource<Res1>()->v, 4);
+  EXPECT_FALSE(w.contains_resource<Res1>());
+}
+
+template <int N>
+struct Tracked {
+  std::vector<int>* log = nullptr;
+  Tracked(std::vector<int>* l) : log(l) {}
+  Tracked(Tracked&& o) noexcept : log(std::exchange(o.log, nullptr)) {}
+  Tracked& operator=(Tracked&& o) noexcept {
+    log = std::exchange(o.log, nullptr);
+    return *this;
+  }
+  ~Tracked() {
+    if (log) log->push_back(N);
+  }
+};
+
+TEST(World, ResourcesAreReleasedInTheReverseOfTheirInsertion) {
+  std::vector<int> order;
+  {
+    World w;
+    w.insert_resource(Tracked<1>(&order));
+    w.insert_resource(Tracked<2>(&order));
+    w.insert_resource(Tracked<3>(&order));
+    w.insert_resource(Tracked<4>(&order));
+    w.remove_resource<Tracked<2>>();  // released here
+    w.insert_resource(Tracked<2>(&order));
+  }
+  EXPECT_EQ(order, (std::vector<int>{2, 2, 4, 3, 1}));
+}
+
+TEST(World, RemovedLogsNameEntitiesThatLostTheComponent) {
+  World w;
+  Entity a = w.spawn(Pos{1});
+  Entity b = w.spawn(Pos{2}, Name{"b"});
+  Entity c = w.spawn(Name{"c"});
+  w.remove<Pos>(a);
+  w.despawn(b);
+  w.despawn(c);
+  std::uint64_t cursor = 0;
+  std::vector<Entity> seen;
+  for (Entity e : w.removed_log(type_key<Pos>()).read(cursor)) seen.push_back(e);
+  EXPECT_EQ(seen, (std::vector<Entity>{a, b}));
+  // Logs live for two frames.
+  w.update_events();
+  std::uint64_t late = 0;
+  EXPECT_EQ(w.removed_log(type_key<Pos>()).read(late).size(), 2u);
+  w.update_events();
+  std::uint64_t later = 0;
+  EXPECT_EQ(w.removed_log(type_key<Pos>()).read(later).size(), 0u);
+}
+
+}  // namespace
+}  // namespace tw::engine
