@@ -1,0 +1,62 @@
+#pragma once
+// The platform's TCP stream, reduced to what the connection needs: resolve
+// "host:port", connect with a time-out, duplicate the handle for a second
+// thread, read and write. Writes never raise SIGPIPE: a peer that has gone
+// away shows up as an error return.
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tw/common/result.hpp"
+
+namespace tw::client {
+
+// One socket address as the resolver gave it (family, address, port).
+struct ResolvedAddress {
+  std::array<unsigned char, 128> storage{};
+  std::uint32_t length = 0;
+};
+
+class TcpSocket {
+ public:
+  TcpSocket() = default;
+  explicit TcpSocket(int fd) : fd_(fd) {}
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
+  TcpSocket(TcpSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  TcpSocket& operator=(TcpSocket&& other) noexcept;
+  ~TcpSocket();
+
+  bool is_open() const { return fd_ >= 0; }
+  int native_handle() const { return fd_; }
+
+  // A second handle on the same connection; the platform's message on failure.
+  tw::Result<TcpSocket, std::string> duplicate() const;
+  // Switches Nagle's algorithm off; false when the platform refuses.
+  bool set_no_delay();
+  // Up to out.size() bytes; 0 when the peer has ended the stream.
+  tw::Result<std::size_t, std::string> read_some(std::span<std::uint8_t> out);
+  tw::Result<void, std::string> write_all(std::span<const std::uint8_t> data);
+
+ private:
+  int fd_ = -1;
+};
+
+// The addresses of "host:port" (a literal address needs no lookup; an IPv6
+// literal may stand in brackets). A failed lookup gives the platform's
+// message; a lookup without result gives an empty list.
+tw::Result<std::vector<ResolvedAddress>, std::string> resolve_address(std::string_view host_and_port);
+
+// Connects, giving up after `timeout`; the platform's message on failure.
+tw::Result<TcpSocket, std::string> connect_with_timeout(const ResolvedAddress& address,
+                                                        std::chrono::milliseconds timeout);
+
+// The text of the last operating-system error of the calling thread.
+std::string socket_error_text();
+
+}  // namespace tw::client

@@ -1,0 +1,240 @@
+#pragma once
+// Helpers of the connection tests: a loopback listener that plays the
+// server by hand, frame reading and writing on raw sockets, waiting for
+// network events with a time limit, a tiny world folder, and the test
+// server as a child process.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../core/test_support.hpp"
+#include "tw/client/net/server_connection.hpp"
+#include "tw/protocol/framing.hpp"
+
+namespace tw::client::nettest {
+
+using namespace std::chrono_literals;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) {
+      reset();
+      fd_ = o.fd_;
+      o.fd_ = -1;
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+class LoopbackListener {
+ public:
+  LoopbackListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(fd_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_.get(), 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  std::uint16_t port() const { return port_; }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  // The next client, or an invalid Fd after the time limit.
+  Fd accept_one(std::chrono::milliseconds limit = 3000ms) {
+    pollfd p{fd_.get(), POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(limit.count())) <= 0) return Fd();
+    return Fd(::accept(fd_.get(), nullptr, nullptr));
+  }
+
+ private:
+  Fd fd_;
+  std::uint16_t port_ = 0;
+};
+
+inline void send_bytes(int fd, const protocol::Bytes& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+inline void send_s2c(int fd, const protocol::S2C& m) { send_bytes(fd, *protocol::frame(protocol::encode_s2c(m))); }
+
+inline protocol::Bytes le32(std::uint32_t n) {
+  return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
+          static_cast<std::uint8_t>(n >> 24)};
+}
+
+// Reads client messages until `count` arrived or the time is up.
+inline std::vector<protocol::C2S> read_c2s(int fd, std::size_t count, std::chrono::milliseconds limit = 3000ms) {
+  std::vector<protocol::C2S> out;
+  protocol::Bytes pending;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (out.size() < count) {
+    for (;;) {
+      auto framed = protocol::try_unframe(pending);
+      if (!framed || !framed->has_value()) break;
+      auto m = protocol::decode_c2s(**framed);
+      if (m) out.push_back(std::move(*m));
+    }
+    if (out.size() >= count) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    std::uint8_t chunk[4096];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    pending.insert(pending.end(), chunk, chunk + n);
+  }
+  return out;
+}
+
+// True when the peer has ended the stream within the time limit.
+inline bool sees_end_of_stream(int fd, std::chrono::milliseconds limit = 3000ms) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    std::uint8_t chunk[256];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) return true;
+  }
+}
+
+// Drains the connection until `enough` says so or the time is up; gives
+// everything drained.
+template <class Enough>
+std::vector<NetEvent> drain_until(ServerConnection& c, Enough enough, std::chrono::milliseconds limit = 3000ms) {
+  std::vector<NetEvent> all;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!enough(all) && std::chrono::steady_clock::now() < deadline) {
+    for (auto& e : drain_inbox(c)) all.push_back(std::move(e));
+    std::this_thread::sleep_for(5ms);
+  }
+  return all;
+}
+
+inline std::vector<NetEvent> drain_for(ServerConnection& c, std::chrono::milliseconds span) {
+  return drain_until(c, [](const std::vector<NetEvent>&) { return false; }, span);
+}
+
+inline std::size_t count_closed(const std::vector<NetEvent>& events) {
+  std::size_t n = 0;
+  for (const auto& e : events) n += std::holds_alternative<NetClosed>(e) ? 1 : 0;
+  return n;
+}
+
+// A one-region world that loads in a moment.
+inline void write_tiny_world(const std::filesystem::path& dir) {
+  test::write_all(dir / "world.ron", "(generator: 2, water_level: -5.0, regions: [\"0_0.ron\"])\n");
+  test::write_all(dir / "regions" / "0_0.ron",
+                  "(id: (0, 0), name: \"Plain\", role: Road, open: Always,\n"
+                  " terrain: (seed: 1, base: 0.0, hills: 0.0, hill_scale: 100.0))\n");
+}
+
+// Where the test server program is; its CMake file tells this test program.
+#ifdef TW_TEST_SERVER_EXE
+inline constexpr const char* TEST_SERVER_EXE = TW_TEST_SERVER_EXE;
+#else
+inline constexpr const char* TEST_SERVER_EXE = nullptr;
+#endif
+
+// The test server as a child process; killed when the object goes.
+class TestServerProcess {
+ public:
+  explicit TestServerProcess(const std::vector<std::string>& args) {
+    int pipe_fds[2];
+    if (TEST_SERVER_EXE == nullptr || ::pipe(pipe_fds) != 0) return;
+    std::vector<std::string> texts{TEST_SERVER_EXE};
+    texts.insert(texts.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& t : texts) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(pipe_fds[1], 1);
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+      ::execv(TEST_SERVER_EXE, argv.data());
+      ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    out_ = Fd(pipe_fds[0]);
+    const std::string line = read_line(10000ms);
+    const auto colon = line.rfind(':');
+    if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos) {
+      port_ = static_cast<std::uint16_t>(std::stoul(line.substr(colon + 1)));
+    }
+  }
+  TestServerProcess(const TestServerProcess&) = delete;
+  TestServerProcess& operator=(const TestServerProcess&) = delete;
+  ~TestServerProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::uint16_t port() const { return port_; }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  std::string read_line(std::chrono::milliseconds limit) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{out_.get(), POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (::read(out_.get(), &c, 1) != 1) break;
+      if (c == '\n') break;
+      line += c;
+    }
+    return line;
+  }
+
+  pid_t pid_ = -1;
+  Fd out_;
+  std::uint16_t port_ = 0;
+};
+
+// Runs one test of this program in a child process with extra environment.
+inline test::ProcessResult run_self(const std::string& test_name, std::map<std::string, std::string> env,
+                                    const std::filesystem::path& cwd) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  return test::run_process(self, {"--gtest_filter=" + test_name}, env, cwd);
+}
+
+}  // namespace tw::client::nettest
