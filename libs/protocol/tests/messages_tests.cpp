@@ -1,4 +1,4 @@
-// Whole messages of both directions: round trips, the documented byte forms
+// Whole messages of both directions: round trips, the byte forms the server expects
 // and the faults that refuse a message.
 #include <gtest/gtest.h>
 
