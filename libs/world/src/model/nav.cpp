@@ -70,9 +70,9 @@ P2 cell_centre(const NavGrid& grid, std::uint64_t index) {
 std::optional<std::uint64_t> nearest_walkable_cell(const NavGrid& grid, float x, float z) {
   const float fx = (x - grid.origin.x) / grid.cell;
   const float fz = (z - grid.origin.z) / grid.cell;
-  // A NaN position is off the grid like any point outside it.
-  if (!(fx >= 0.0f) || !(fz >= 0.0f) || fx >= static_cast<float>(grid.cols) ||
-      fz >= static_cast<float>(grid.rows)) {
+  // The server's test: a NaN coordinate fails none of these comparisons and
+  // then truncates to column (or row) 0, so it is kept, not refused.
+  if (fx < 0.0f || fz < 0.0f || fx >= static_cast<float>(grid.cols) || fz >= static_cast<float>(grid.rows)) {
     return std::nullopt;
   }
   const std::uint64_t col = std::min(saturating_cast<std::uint64_t>(fx), grid.cols - 1);

@@ -69,9 +69,21 @@ TEST(NavAstar, UnreachableAndOffGrid) {
   EXPECT_FALSE(path_cost(g, centre(0, 0), centre(4, 0)).has_value());
   EXPECT_FALSE(astar(g, P2{-1.0f, 1.0f}, centre(1, 0), 1000, true).has_value());
   EXPECT_FALSE(astar(g, centre(1, 0), P2{11.0f, 1.0f}, 1000, true).has_value());
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_FALSE(nearest_walkable_cell(g, nan, 1.0f).has_value());
   EXPECT_FALSE(nearest_walkable_cell(g, 1.0f, std::numeric_limits<float>::infinity()).has_value());
+}
+
+TEST(NavAstar, NanCoordinateFallsIntoColumnOrRowZero) {
+  // A NaN fails none of the off-grid comparisons and truncates to 0, as on
+  // the server; the blocked cell 0 then moves to its nearest walkable cell.
+  const NavGrid g = grid_of({"#...", "....", "...."});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(nearest_walkable_cell(g, nan, 3.0f), std::optional<std::uint64_t>(4u));  // (col 0, row 1)
+  EXPECT_EQ(nearest_walkable_cell(g, 5.0f, nan), std::optional<std::uint64_t>(2u));  // (col 2, row 0)
+  // Every distance is NaN: the first walkable cell of the search block wins.
+  EXPECT_EQ(nearest_walkable_cell(g, nan, nan), std::optional<std::uint64_t>(1u));
+  const auto path = astar(g, P2{nan, 3.0f}, centre(0, 1), 10, true);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(path->points, std::vector<P2>{centre(0, 1)});
 }
 
 TEST(NavAstar, NearestWalkableCellReachesThreeCells) {
