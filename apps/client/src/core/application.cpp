@@ -1,14 +1,12 @@
+#include "tw/client/app/client_app.hpp"
 #include "tw/client/core/startup.hpp"
 
 namespace tw::client {
 
-// The engine application is assembled here from the start-up values and the
-// client's resources. Until the engine exists there is nothing to run, and
-// the client ends cleanly after start-up.
 AppEnd run_application(StartupValues values, ClientResources resources) {
-  (void)values;
-  (void)resources;
-  return AppEnd{};
+  engine::App app;
+  assemble_client_app(app, std::move(values), std::move(resources));
+  return app_end_of(app.run());
 }
 
 }  // namespace tw::client

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -203,7 +204,12 @@ TEST(WriteLine, BoundedWaitDropsTheLineWhileTheLockStaysBusy) {
   // A line bigger than the pipe holds blocks its writer, which keeps the lock.
   const std::string huge(1 << 20, 'h');
   std::thread holder([&] { log->write_line("LOG", huge, false); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Bytes in the pipe mean the holder is writing, and so holds the lock.
+  for (int i = 0; i < 1000; ++i) {
+    int queued = 0;
+    if (::ioctl(reader, FIONREAD, &queued) == 0 && queued > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   const auto before = std::chrono::steady_clock::now();
   log->write_line("PANIC", "dropped", true);
   const auto waited = std::chrono::steady_clock::now() - before;

@@ -1,0 +1,28 @@
+#pragma once
+// Resources of the application that belong to no other module: the loaded
+// world, shared read-only by every reader, and the assets folder; and the
+// colour that every frame starts from.
+#include <filesystem>
+#include <memory>
+
+#include "tw/engine/color/color.hpp"
+#include "tw/world/model.hpp"
+
+namespace tw::client {
+
+// The world loaded at start-up; it lives until the process ends and is never
+// changed, so every system reads it without locking.
+struct WorldHandle {
+  std::shared_ptr<const tw::world::World> world;
+};
+
+// The assets folder (`--assets`, else the folder found by its marker file).
+struct AssetDir {
+  std::filesystem::path path;
+};
+
+// The renderer's clear colour, as non-linear sRGB. It is fixed: the palette's
+// sky colour tints only the distance fog and the lower half of the sky dome.
+inline constexpr tw::engine::Color CLEAR_COLOR = tw::engine::Color::srgb(0.56f, 0.68f, 0.82f);
+
+}  // namespace tw::client

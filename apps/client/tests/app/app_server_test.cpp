@@ -1,0 +1,67 @@
+// The assembled application against the scripted test server, connected
+// through the client's own code: the message pump keeps the game state
+// current frame by frame and the keep-alive's pings come back as pongs.
+#include <gtest/gtest.h>
+
+#include "app_test_support.hpp"
+#include "tw/catalog/fingerprint.hpp"
+#include "tw/client/core/compat_value.hpp"
+#include "tw/protocol/version.hpp"
+
+namespace tw::client {
+namespace {
+
+using namespace apptest;
+namespace c2s = protocol::c2s;
+
+// Runs frames until `done` holds, giving the network threads a moment
+// between frames; false when the real-time limit passes first.
+template <class Done>
+bool run_frames_until(engine::App& app, Done done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    app.update();
+    if (done()) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
+
+TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
+  if (nettest::TEST_SERVER_EXE == nullptr) GTEST_SKIP() << "this build has no tw_test_server";
+  test::TempDir dir;
+  auto world = load_tiny_world(dir / "world");
+  ASSERT_NE(world, nullptr);
+  nettest::TestServerProcess server({"--world", (dir / "world").string(), "--max-seconds", "9", "--tick-ms", "25",
+                                     "--hero", "Alda"});
+  ASSERT_NE(server.port(), 0);
+
+  engine::App app;
+  assemble_headless(app, test_values(world), test_resources(), 50ms);
+  ServerConnection& connection = *app.world().get_resource_unmarked<ServerConnection>();
+  const GameState& gs = *app.world().get_resource<GameState>();
+  ASSERT_TRUE(connect_server(connection, server.address()).has_value());
+  send_c2s(connection, c2s::Login{protocol::PROTOCOL_VERSION,
+                                  compatibility_value(world->fingerprint, catalog::catalog_fingerprint(),
+                                                      protocol::PROTOCOL_VERSION),
+                                  "ann", {"secret-of-the-test"}});
+
+  ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::Characters; }, 3s)) << gs.notice;
+  ASSERT_EQ(gs.characters.size(), 1u);
+  EXPECT_EQ(gs.characters[0].name, "Alda");
+
+  send_c2s(connection, c2s::EnterWorld{"Alda"});
+  ASSERT_TRUE(run_frames_until(
+      app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr && !gs.region_states.empty(); },
+      3s));
+  const std::uint64_t tick = gs.server_tick;
+  // Game time runs at 50 ms a frame: the first ping leaves after 2 s of it,
+  // and its pong comes back some frames later.
+  ASSERT_TRUE(run_frames_until(app, [&] { return gs.ping_ms > 0.0f; }, 3s));
+  EXPECT_GT(gs.clock, 2.0);
+  EXPECT_GT(gs.server_tick, tick);
+  EXPECT_TRUE(connection.connected);
+}
+
+}  // namespace
+}  // namespace tw::client

@@ -1,0 +1,203 @@
+#pragma once
+// Helpers of the application tests: start-up values and resources for a
+// headless application over a tiny world, the game clock driven by the frame
+// time, and a fake connection whose two channel ends the test holds.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "../net/net_test_support.hpp"
+#include "tw/client/app/client_app.hpp"
+#include "tw/client/app/net_systems.hpp"
+#include "tw/client/core/game_log.hpp"
+#include "tw/client/game/game_state.hpp"
+#include "tw/client/net/server_connection.hpp"
+#include "tw/client/palette/palette.hpp"
+#include "tw/engine/time/time.hpp"
+#include "tw/world/loader.hpp"
+
+namespace tw::client::apptest {
+
+using namespace std::chrono_literals;
+
+inline std::shared_ptr<const tw::world::World> load_tiny_world(const std::filesystem::path& folder) {
+  nettest::write_tiny_world(folder);
+  auto loaded = tw::world::load_world_without_spawns(folder);
+  if (!loaded) {
+    ADD_FAILURE() << tw::world::world_error_text(loaded.error());
+    return nullptr;
+  }
+  return std::make_shared<const tw::world::World>(std::move(*loaded));
+}
+
+inline StartupValues test_values(std::shared_ptr<const tw::world::World> world) {
+  StartupValues v;
+  v.world = std::move(world);
+  v.window_width = 640;
+  v.window_height = 360;
+  v.server = "127.0.0.1:4999";
+  v.account = "ann";
+  v.character = "Alda";
+  return v;
+}
+
+// Resources that differ from every default, so a test sees that each one
+// reached the application.
+inline ClientResources test_resources() {
+  ClientResources r;
+  r.assets_folder = "test-assets";
+  r.palette = default_palette();
+  r.palette.day.sky = "#336699";
+  r.ignore.names = {"grumpy"};
+  r.hotbar.bars["alda"] = CharacterBar{};
+  r.audio.sfx_volume = 0.5f;
+  r.audio.sfx_muted = true;
+  return r;
+}
+
+// The game clock is advanced by the movement step, which this application
+// does not have yet; the tests advance it by the frame time instead, at the
+// start of the frame, so an answer drained in the next frame sees time passed.
+inline void advance_game_clock_for_test(engine::Res<engine::Time> time, engine::ResMut<GameState> gs) {
+  gs.bypass_change_detection().clock += static_cast<double>(time->delta_seconds());
+}
+
+// A headless client application on manual time, the game clock following it.
+inline void assemble_headless(engine::App& app, StartupValues values, ClientResources resources,
+                              engine::Time::Duration step) {
+  assemble_client_app(app, std::move(values), std::move(resources), AppSetup{true});
+  app.insert_resource(engine::TimeUpdateStrategy::manual(step));
+  app.add_systems(engine::Update, engine::sys<advance_game_clock_for_test>
+                                      .before(engine::sys<app::net_pump>));
+}
+
+// A connection without a socket: the test plays the network threads.
+struct FakeLink {
+  ChannelSender<NetEvent> to_game;
+  ChannelReceiver<protocol::C2S> from_game;
+};
+inline FakeLink install_fake_link(ServerConnection& connection) {
+  auto [out_tx, out_rx] = make_channel<protocol::C2S>();
+  auto [in_tx, in_rx] = make_channel<NetEvent>();
+  install_server_link(connection, ServerLink{std::move(out_tx), std::move(in_rx)});
+  return FakeLink{std::move(in_tx), std::move(out_rx)};
+}
+
+// Publishes this process's diagnostic log in `folder` (once per process).
+inline void publish_test_log(const std::filesystem::path& folder, std::optional<std::string> secret = std::nullopt) {
+  LogFile file;
+  file.path = folder / std::string(LOG_FILE_NAME);
+  auto handle = AppendFile::open(file.path, true);
+  ASSERT_TRUE(handle.has_value());
+  file.handle = std::move(*handle);
+  ASSERT_TRUE(publish_game_log(std::make_unique<GameLog>(folder, "test", std::move(secret),
+                                                         std::chrono::steady_clock::now(), std::move(file))));
+}
+
+// A child process with exactly the given environment (plus PATH and HOME),
+// its output in files of `cwd`, waited for with a time limit and killed when
+// the object goes.
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& env, const std::filesystem::path& cwd)
+      : out_file_(cwd / ".child-stdout"), err_file_(cwd / ".child-stderr") {
+    std::vector<std::string> env_texts;
+    for (const char* keep : {"PATH", "HOME"}) {
+      if (const char* v = std::getenv(keep); v && env.count(keep) == 0) env_texts.push_back(std::string(keep) + "=" + v);
+    }
+    for (const auto& [k, v] : env) env_texts.push_back(k + "=" + v);
+    std::vector<std::string> argv_texts{program};
+    argv_texts.insert(argv_texts.end(), args.begin(), args.end());
+    std::vector<char*> envp;
+    for (auto& e : env_texts) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (auto& a : argv_texts) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+      int o = ::open(out_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int e = ::open(err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      ::execve(program.c_str(), argv.data(), envp.data());
+      ::_exit(127);
+    }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() { kill_now(); }
+
+  pid_t pid() const { return pid_; }
+
+  // The exit status once the child has ended within `limit`; none while it runs.
+  std::optional<int> wait_for(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      if (status_) return status_;
+      int status = 0;
+      if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return status_;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  void kill_now() {
+    if (pid_ <= 0 || status_) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    status_ = status;
+  }
+  std::string out() const { return test::read_all(out_file_); }
+  std::string err() const { return test::read_all(err_file_); }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::filesystem::path out_file_;
+  std::filesystem::path err_file_;
+};
+
+// Runs one test of this program in a child process and gives its exit
+// status, or none when it did not end within `limit` (it is then killed).
+inline std::optional<int> run_self_bounded(const std::string& test_name, std::map<std::string, std::string> env,
+                                           const std::filesystem::path& cwd, std::chrono::milliseconds limit,
+                                           std::string* output = nullptr) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && env.count("ASAN_OPTIONS") == 0) env["ASAN_OPTIONS"] = asan;
+  ChildProcess child(self, {"--gtest_filter=" + test_name}, env, cwd);
+  auto status = child.wait_for(limit);
+  child.kill_now();
+  if (output) *output = child.out() + child.err();
+  return status;
+}
+
+// Lines of the log that carry `tag`.
+inline std::vector<std::string> lines_with_tag(const std::string& log, std::string_view tag) {
+  std::vector<std::string> out;
+  for (const auto& line : test::split_lines(log)) {
+    auto parts = parse_log_line(line);
+    if (parts && parts->tag == tag) out.push_back(parts->rest);
+  }
+  return out;
+}
+
+}  // namespace tw::client::apptest
