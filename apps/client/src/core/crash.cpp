@@ -136,6 +136,9 @@ void prune_crash_reports(const std::filesystem::path& folder, std::size_t keep) 
   std::sort(reports.begin(), reports.end(), crash_report_before);
   for (std::size_t i = 0; i + keep < reports.size(); ++i) {
     std::error_code ec;
+    // Only files are deleted: a folder that merely carries a report's name
+    // (even an empty one, which a plain remove would take) stays.
+    if (std::filesystem::symlink_status(reports[i].path, ec).type() == std::filesystem::file_type::directory) continue;
     std::filesystem::remove(reports[i].path, ec);
   }
 }

@@ -60,6 +60,18 @@ TEST(CrashReports, PruningKeepsTheTenHighestNumbersAndIgnoresOtherFiles) {
   EXPECT_EQ(left, expected);
 }
 
+TEST(CrashReports, PruningLeavesAFolderWithAReportNameAlone) {
+  TempDir dir;
+  // An empty folder among the oldest entries: counted, but never deleted.
+  std::filesystem::create_directory(dir / "client-1.txt");
+  for (int i = 2; i <= 12; ++i) write_all(dir / ("client-" + std::to_string(i) + ".txt"), "r");
+  prune_crash_reports(dir.path());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "client-1.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "client-2.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "client-3.txt"));
+  EXPECT_EQ(list_crash_reports(dir.path()).size(), 11u);
+}
+
 TEST(CrashReports, NothingIsPrunedAtTenOrFewer) {
   TempDir dir;
   for (int i = 1; i <= 10; ++i) write_all(dir / ("client-" + std::to_string(i) + ".txt"), "r");

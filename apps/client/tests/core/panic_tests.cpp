@@ -8,6 +8,7 @@
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/panic.hpp"
 #include "tw/client/core/process_info.hpp"
+#include "tw/client/core/watchdog.hpp"
 
 namespace tw::client {
 namespace {
@@ -82,7 +83,12 @@ TEST(CrashHook, AtMostThreeReportsPerProcess) {
   for (const auto& r : list_crash_reports(dir / "crashes")) {
     const std::string report = test::read_all(r.path);
     EXPECT_NE(report.find("\nargs: prog --x\n"), std::string::npos);
-    EXPECT_NE(report.find(", 0 frames, stage boot\n"), std::string::npos);
+    // The counters are the process's own: other tests of this binary may
+    // already have counted frames.
+    const std::string counters =
+        ", " + std::to_string(FRAME_COUNTERS.frame_count.load()) + " frames, stage " +
+        std::string(stage_name(FRAME_COUNTERS.stage.load())) + "\n";
+    EXPECT_NE(report.find(counters), std::string::npos) << report;
     EXPECT_EQ(report.find("pw1"), std::string::npos);
   }
 }
