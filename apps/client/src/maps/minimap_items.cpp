@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tw/client/game/game_state.hpp"
+
 namespace tw::client::maps {
 
 namespace {
@@ -27,6 +29,18 @@ std::vector<MinimapItem> nearby_minimap_entities(const MinimapInputs& in, std::s
     out.emplace_back(MinimapFallenPack{in.fallen_pack->x, in.fallen_pack->z});
   }
   return out;
+}
+
+std::vector<MinimapItem> nearby_minimap_entities(const tw::client::GameState& gs, std::span<const MapPoi> pois) {
+  std::vector<PartyMemberSeen> party;
+  party.reserve(gs.own_stats.party.size());
+  for (const tw::protocol::PartyMember& m : gs.own_stats.party) {
+    const auto it = gs.entities.find(m.id);
+    std::optional<tw::P2> pos;
+    if (it != gs.entities.end()) pos = it->second.state.pos;
+    party.push_back(PartyMemberSeen{m.id, pos});
+  }
+  return nearby_minimap_entities(MinimapInputs{gs.own_pos, gs.own_id, party, gs.pack_spot}, pois);
 }
 
 std::vector<tw::P2> party_positions(std::span<const MinimapItem> items) {

@@ -140,6 +140,20 @@ TEST(VeilNoise, LatticeValues) {
   EXPECT_FLOAT_EQ(veil_noise_layer(128, 0, 32, 4, 7u), lattice_value(0, 0, 7u));
 }
 
+TEST(VeilNoise, AlphaKeepsTheIntegerPart) {
+  // Values from a separate calculation of the two layers; each has a fraction
+  // above 0.8, so rounding instead of truncating would show.
+  struct Row {
+    std::uint32_t x, y;
+    std::uint8_t alpha;  // of 116.896, 145.805, 205.861, 185.944
+  };
+  const Row rows[] = {{33, 0, 116}, {66, 0, 145}, {121, 0, 205}, {9, 1, 185}};
+  for (const Row& r : rows) EXPECT_EQ(veil_alpha(r.x, r.y), r.alpha) << r.x << "," << r.y;
+  // At the origin both layers sit on lattice points: 0.930 and 0.918.
+  EXPECT_FLOAT_EQ(veil_noise_layer(0, 0, 32, 4, VEIL_COARSE_SEED), 0.93f);
+  EXPECT_FLOAT_EQ(veil_noise_layer(0, 0, 16, 8, VEIL_FINE_SEED), 0.918f);
+}
+
 TEST(MapImages, DrawnWhenNoFileIsRegistered) {
   const MapImages m = choose_map_images([](std::string_view) { return false; });
   EXPECT_EQ(m.veil_tile, 128.0f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tw/client/game/game_state.hpp"
 #include "tw/client/maps/compass_words.hpp"
 #include "tw/client/maps/map_view.hpp"
 #include "tw/client/maps/minimap_items.hpp"
@@ -110,6 +111,41 @@ TEST(MinimapItems, ListsWhatIsWithinReach) {
   // Far from everything, without a party or pack: the player alone.
   MinimapInputs alone{tw::P2{0.0f, 0.0f}, std::nullopt, {}, tw::P2{500.0f, 0.0f}};
   EXPECT_EQ(nearby_minimap_entities(alone, pois), (std::vector<MinimapItem>{MinimapMe{}}));
+}
+
+TEST(MinimapItems, ReadFromTheGameState) {
+  tw::client::GameState gs;
+  gs.own_id = EntityId{7};
+  gs.own_pos = tw::P2{1000.0f, 1000.0f};
+  const auto member = [](std::uint64_t id) {
+    tw::protocol::PartyMember m;
+    m.id = EntityId{id};
+    return m;
+  };
+  // The own hero, one member in reach, one out of the entity table, one far off.
+  gs.own_stats.party = {member(7), member(8), member(9), member(10)};
+  const auto place = [&](std::uint64_t id, tw::P2 pos) {
+    tw::protocol::EntityInfo info;
+    info.id = EntityId{id};
+    tw::client::EntityEntry e = tw::client::new_entity_entry(info);
+    e.state.pos = pos;
+    gs.entities.emplace(EntityId{id}, e);
+  };
+  place(7, tw::P2{0.0f, 0.0f});  // the table's own entry is never a member mark
+  place(8, tw::P2{1100.0f, 900.0f});
+  place(10, tw::P2{1200.0f, 1000.0f});
+  std::vector<MapPoi> pois(2);
+  pois[0].pos = tw::P2{1000.0f, 1126.0f};
+  pois[1].pos = tw::P2{1000.0f, 1125.0f};
+
+  const std::vector<MinimapItem> want_without_pack = {MinimapMe{}, MinimapMember{EntityId{8}, 1100.0f, 900.0f},
+                                                      MinimapPoi{1}};
+  EXPECT_EQ(nearby_minimap_entities(gs, pois), want_without_pack);
+
+  gs.pack_spot = tw::P2{990.0f, 1010.0f};  // where the own hero fell
+  std::vector<MinimapItem> want = want_without_pack;
+  want.emplace_back(MinimapFallenPack{990.0f, 1010.0f});
+  EXPECT_EQ(nearby_minimap_entities(gs, pois), want);
 }
 
 }  // namespace

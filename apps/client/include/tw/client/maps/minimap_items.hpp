@@ -12,6 +12,10 @@
 #include "tw/common/plane.hpp"
 #include "tw/protocol/entity_id.hpp"
 
+namespace tw::client {
+struct GameState;
+}
+
 namespace tw::client::maps {
 
 using tw::protocol::EntityId;
@@ -54,6 +58,11 @@ struct MinimapInputs {
 };
 
 std::vector<MinimapItem> nearby_minimap_entities(const MinimapInputs& in, std::span<const MapPoi> pois);
+
+// The same, read from the game state: the own hero's predicted position, the
+// party list of the own stats with the entity table's positions, and the own
+// fallen pack.
+std::vector<MinimapItem> nearby_minimap_entities(const tw::client::GameState& gs, std::span<const MapPoi> pois);
 
 // Positions of the Member items, in order.
 std::vector<tw::P2> party_positions(std::span<const MinimapItem> items);
