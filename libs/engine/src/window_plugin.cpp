@@ -103,6 +103,19 @@ struct SdlWindowResource {
   std::unique_ptr<SdlWindow> window;
 };
 
+bool keypad_types_text(KeyCode key) {
+  switch (key) {
+    case KeyCode::Numpad0: case KeyCode::Numpad1: case KeyCode::Numpad2: case KeyCode::Numpad3:
+    case KeyCode::Numpad4: case KeyCode::Numpad5: case KeyCode::Numpad6: case KeyCode::Numpad7:
+    case KeyCode::Numpad8: case KeyCode::Numpad9: case KeyCode::NumpadAdd: case KeyCode::NumpadDecimal:
+    case KeyCode::NumpadDivide: case KeyCode::NumpadEqual: case KeyCode::NumpadMultiply:
+    case KeyCode::NumpadSubtract:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void pump_window_events(World& world) {
   auto* res = world.get_resource_unmarked<SdlWindowResource>();
   if (!res || !res->window) return;
@@ -191,8 +204,10 @@ void pump_window_events(World& world) {
         k.repeat = ev.key.repeat != 0;
         k.window = id;
         // Only a press of a key that types a character takes the text that
-        // follows it; Enter, Tab, Escape and the like never do.
-        bool may_type = ev.type == SDL_KEYDOWN && k.logical_key.kind == LogicalKey::Kind::Character;
+        // follows it; Enter, Tab, Escape and the like never do. Keypad keys
+        // have no character of their own but type one while Num Lock is on.
+        bool may_type = ev.type == SDL_KEYDOWN &&
+                        (k.logical_key.kind == LogicalKey::Kind::Character || keypad_types_text(k.key_code));
         keys.push_back(std::move(k));
         if (may_type) {
           text_target = keys.size() - 1;

@@ -103,5 +103,22 @@ TEST(Query, EntityOnlyQueriesVisitEveryLiveEntity) {
   EXPECT_EQ(seen, (std::vector<Entity>{a, c}));
 }
 
+TEST(Query, SpawningWhileWalkingVisitsOnlyTheEntitiesThereAtTheStart) {
+  World w;
+  Entity a = w.spawn();
+  Entity b = w.spawn(A{1});
+  Query<Entity, Option<const A>> q(w, 0, w.change_tick());
+  std::vector<Entity> seen;
+  // A hand-written loop asks for end() on every step while each visit adds
+  // an entity (as Commands::spawn does): it must still stop.
+  for (auto it = q.begin(); it != q.end() && seen.size() < 10; ++it) {
+    auto [e, maybe_a] = *it;
+    seen.push_back(e);
+    w.spawn();
+  }
+  EXPECT_EQ(seen, (std::vector<Entity>{a, b}));
+  EXPECT_EQ(q.count(), 4u);
+}
+
 }  // namespace
 }  // namespace tw::engine

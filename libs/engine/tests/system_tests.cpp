@@ -179,6 +179,60 @@ TEST(Commands, WithChildrenLinksBothSides) {
   EXPECT_EQ(w.parent_of(kids[1]), parent);
 }
 
+void replace_markers(Query<Entity, const Marker> q, Commands cmds, ResMut<Seen> seen, Local<int> n) {
+  std::vector<Entity> old;
+  for (auto [e, m] : q) old.push_back(e);
+  for (Entity e : old) cmds.entity(e).despawn();
+  cmds.spawn(Marker{100 + ++*n});
+  // Queued changes are not part of the world yet, not even for this system.
+  std::string line = "own";
+  for (auto [e, m] : q) line += fmt::format(" {}", m.id);
+  seen->lines.push_back(line);
+}
+
+TEST(Commands, QueuedChangesStayInvisibleUntilAppliedAfterTheSystem) {
+  App app;
+  app.insert_resource(Seen{});
+  app.world().spawn(Marker{1});
+  app.world().spawn(Marker{2});
+  app.add_systems(Update, chain(sys<replace_markers>, sys<list_markers>));
+  app.update();
+  app.update();
+  EXPECT_EQ(app.world().resource<Seen>().lines,
+            (std::vector<std::string>{"own 1 2", "markers 101", "own 101", "markers 102"}));
+}
+
+TEST(Commands, DespawningTwiceOrInsideAnAlreadyDespawnedTreeIsSkipped) {
+  World w;
+  CommandQueue q;
+  Commands cmds(&w, &q);
+  Entity parent = w.spawn(Marker{1});
+  Entity child = w.spawn(Marker{2});
+  Entity lone = w.spawn(Marker{3});
+  ASSERT_TRUE(w.set_parent(child, parent));
+  cmds.entity(lone).despawn();
+  cmds.entity(lone).despawn();
+  cmds.entity(parent).despawn_recursive();
+  cmds.entity(child).despawn();  // went with its parent
+  cmds.entity(child).set_parent(lone);
+  cmds.entity(parent).despawn_recursive();
+  q.apply(w);
+  EXPECT_EQ(w.entity_count(), 0u);
+  std::uint64_t cursor = 0;
+  EXPECT_EQ(w.removed_log(type_key<Marker>()).read(cursor).size(), 3u);  // each removal once
+
+  // Slots are reused under new generations; the old handles reach nothing.
+  Entity fresh = w.spawn(Marker{4});
+  cmds.entity(lone).insert(Marker{9});
+  cmds.entity(child).despawn();
+  cmds.entity(parent).remove<Marker>();
+  q.apply(w);
+  ASSERT_TRUE(w.is_alive(fresh));
+  EXPECT_EQ(w.get<Marker>(fresh)->id, 4);
+  EXPECT_EQ(w.storage<Marker>()->size(), 1u);
+  EXPECT_EQ(w.entity_count(), 1u);
+}
+
 // ---- events ----
 
 void send_ping(EventWriter<Ping> out, Local<int> n) { out.send(Ping{++*n}); }
@@ -238,6 +292,29 @@ TEST(Resources, MissingRequiredResourceNamesSystemAndType) {
     EXPECT_NE(msg.find("needs_score"), std::string::npos) << msg;
     EXPECT_NE(msg.find("Score"), std::string::npos) << msg;
   }
+}
+
+void drop_score_once(Commands cmds, Local<bool> done) {
+  if (!*done) cmds.remove_resource<Score>();
+  *done = true;
+}
+
+TEST(Resources, ARequiredResourceRemovedMidFrameGivesAClearErrorAndNoDamage) {
+  App app;
+  app.insert_resource(Score{1});
+  app.add_systems(Update, chain(sys<drop_score_once>, sys<write_score>));
+  try {
+    app.update();
+    FAIL() << "expected MissingError";
+  } catch (const MissingError& e) {
+    std::string msg = e.what();
+    EXPECT_NE(msg.find("system write_score"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("Score"), std::string::npos) << msg;
+  }
+  // With the resource back the next frame runs normally.
+  app.insert_resource(Score{2});
+  EXPECT_FALSE(app.update().has_value());
+  EXPECT_EQ(app.world().resource<Score>().value, 3);
 }
 
 TEST(Resources, OptionalResourcesMayBeAbsent) {

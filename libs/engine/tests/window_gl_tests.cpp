@@ -104,6 +104,30 @@ TEST(WindowGl, ClearsToTheClearColourAndEndsOnACloseRequest) {
   EXPECT_TRUE(windows.single().has_value());
 }
 
+void count_close_requests(EventReader<WindowCloseRequested> requests, ResMut<Frames> f) {
+  f->close_requests += static_cast<int>(requests.read().size());
+  ++f->n;
+}
+
+TEST(WindowGl, ACloseRequestNobodyAnswersEndsNothing) {
+  App app;
+  app.add_plugins(window_plugins());
+  app.insert_resource(Frames{});
+  app.add_systems(Update, sys<count_close_requests>);
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.event = SDL_WINDOWEVENT_CLOSE;
+  ev.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&ev);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(app.update().has_value());
+  EXPECT_EQ(app.world().resource<Frames>().close_requests, 1);
+  EXPECT_EQ(app.world().resource<Frames>().n, 3);
+  EXPECT_EQ(SDL_GetWindowFromID(ev.window.windowID), window);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN, 0u);
+}
+
 void change_window(Query<Window, With<PrimaryWindow>> windows, Local<int> frame) {
   auto w = windows.single();
   if (!w || ++*frame != 1) return;
@@ -172,6 +196,8 @@ TEST(WindowGl, PlatformKeysCarryTheirTextAndRepeatFlag) {
   push_key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, false);
   push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
   push_text("\xc3\xa9");  // text from an input method, with no key of its own
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_7, SDLK_KP_7, false);
+  push_text("7");  // a keypad digit types its text too
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = -2;
@@ -183,7 +209,8 @@ TEST(WindowGl, PlatformKeysCarryTheirTextAndRepeatFlag) {
             (std::vector<std::string>{"KeyA Pressed text=a logical=a", "KeyA Pressed repeat text=a logical=a",
                                       "KeyA Released text=- logical=a", "Enter Pressed text=- logical=Enter",
                                       "Unidentified Pressed text=\xc3\xa9 logical=\xc3\xa9",
-                                      "Unidentified Released text=- logical=\xc3\xa9", "wheel -2",
+                                      "Unidentified Released text=- logical=\xc3\xa9",
+                                      "Numpad7 Pressed text=7 logical=Keypad 7", "wheel -2",
                                       "KeyA just pressed"}));
 }
 

@@ -187,5 +187,57 @@ TEST(World, RemovedLogsNameEntitiesThatLostTheComponent) {
   EXPECT_EQ(w.removed_log(type_key<Pos>()).read(later).size(), 0u);
 }
 
+struct Ping {
+  int n = 0;
+};
+
+std::size_t readable(World& w) {
+  std::uint64_t cursor = 0;
+  return w.add_event<Ping>().read(cursor).size();
+}
+
+TEST(World, EventBuffersAgeOnceAFrameHoweverTheirStoreWasMade) {
+  {
+    // A store put in place as a plain resource still ages with the frames.
+    World w;
+    w.insert_resource(Events<Ping>{});
+    w.send_event(Ping{1});
+    w.update_events();
+    EXPECT_EQ(readable(w), 1u);
+    w.update_events();
+    EXPECT_EQ(readable(w), 0u);
+  }
+  {
+    // Removing a registered store must not break the frame's ageing step,
+    // and a store made again keeps the two-frame lifetime (not one frame).
+    World w;
+    w.add_event<Ping>();
+    w.remove_resource<Events<Ping>>();
+    w.update_events();
+    w.send_event(Ping{2});
+    w.update_events();
+    EXPECT_EQ(readable(w), 1u);
+    w.update_events();
+    EXPECT_EQ(readable(w), 0u);
+  }
+}
+
+TEST(World, EventsSentWhileAReadIsWalkedBelongToTheNextRead) {
+  World w;
+  w.send_event(Ping{1});
+  std::uint64_t cursor = 0;
+  std::vector<int> first;
+  auto range = w.add_event<Ping>().read(cursor);
+  for (auto it = range.begin(); it != range.end() && first.size() < 10; ++it) {
+    first.push_back(it->n);
+    w.send_event(Ping{it->n + 10});  // an answer of the same type
+  }
+  EXPECT_EQ(first, (std::vector<int>{1}));
+  EXPECT_EQ(range.size(), 1u);
+  std::vector<int> second;
+  for (const Ping& p : w.add_event<Ping>().read(cursor)) second.push_back(p.n);
+  EXPECT_EQ(second, (std::vector<int>{11}));
+}
+
 }  // namespace
 }  // namespace tw::engine

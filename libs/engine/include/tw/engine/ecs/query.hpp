@@ -209,8 +209,10 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
       skip();
       return *this;
     }
-    bool operator==(const iterator& o) const { return pos_ == o.pos_; }
-    bool operator!=(const iterator& o) const { return pos_ != o.pos_; }
+    // Past its own last position an iterator equals end(), even when
+    // entities spawned meanwhile have moved end() on: they are not visited.
+    bool operator==(const iterator& o) const { return pos_ == o.pos_ || (pos_ >= n_ && o.pos_ >= o.n_); }
+    bool operator!=(const iterator& o) const { return !(*this == o); }
 
    private:
     void skip() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -194,12 +195,15 @@ class World {
   // Registers the event type (idempotent); its buffers then advance with update_events().
   template <class T>
   Events<T>& add_event() {
-    if (!contains_resource<Events<T>>()) {
-      insert_resource(Events<T>{});
+    // The ageing step is registered once per event type, apart from the
+    // store itself: a store made as a plain resource must age too, and one
+    // removed and made again must not age twice a frame.
+    if (event_types_.insert(type_key<Events<T>>()).second) {
       event_updaters_.push_back([](World& w) {
-        w.get_resource_unmarked<Events<T>>()->update();
+        if (auto* events = w.get_resource_unmarked<Events<T>>()) events->update();
       });
     }
+    if (!contains_resource<Events<T>>()) insert_resource(Events<T>{});
     return *get_resource_unmarked<Events<T>>();
   }
   template <class T>
@@ -242,6 +246,7 @@ class World {
   std::vector<TypeKey> resource_order_;  // insertion order, for teardown
   std::unordered_map<TypeKey, Events<Entity>> removed_;
   std::vector<void (*)(World&)> event_updaters_;
+  std::unordered_set<TypeKey> event_types_;  // event types whose ageing step is registered
   Tick change_tick_ = 1;
   Tick last_change_tick_ = 0;
 };
