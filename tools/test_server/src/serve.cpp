@@ -17,7 +17,7 @@
 #include "tw/catalog/fingerprint.hpp"
 #include "tw/protocol/framing.hpp"
 #include "tw/protocol/version.hpp"
-#include "tw/test_server/compat.hpp"
+#include "tw/protocol/compatibility.hpp"
 #include "tw/test_server/session.hpp"
 #include "tw/world/loader.hpp"
 
@@ -74,7 +74,7 @@ bool send_messages(int fd, const std::vector<protocol::S2C>& messages) {
 
 SessionConfig session_config(const world::World& w, const ServerOptions& options) {
   SessionConfig c;
-  c.compat = compatibility_value(w.fingerprint, catalog::catalog_fingerprint(), protocol::PROTOCOL_VERSION);
+  c.compat = protocol::compatibility_value(w.fingerprint, catalog::catalog_fingerprint(), protocol::PROTOCOL_VERSION);
   for (const world::Region& r : w.regions) c.regions.emplace_back(r.id.x, r.id.z, protocol::RegionState::Open);
   // Heroes enter in the middle of the first town, else of the first region.
   const world::Region* home = nullptr;

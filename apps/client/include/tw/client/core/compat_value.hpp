@@ -1,14 +1,13 @@
 #pragma once
-// The compatibility value that the login carries: FNV-1a-64 over the world
-// fingerprint and the catalog fingerprint (8 bytes little-endian each) and the
-// protocol version (4 bytes little-endian). The game server computes its own
-// the same way and refuses a client built for other data.
+// The process-wide compatibility value that the login carries, set once at
+// start-up from the protocol's `compatibility_value`.
 #include <cstdint>
+
+#include "tw/protocol/compatibility.hpp"
 
 namespace tw::client {
 
-std::uint64_t compatibility_value(std::uint64_t world_fingerprint, std::uint64_t catalog_fingerprint,
-                                  std::uint32_t protocol_version);
+using tw::protocol::compatibility_value;
 
 // Sets the process's value; only the first call has an effect.
 bool set_compatibility_value(std::uint64_t value);

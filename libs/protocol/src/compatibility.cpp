@@ -1,8 +1,8 @@
-#include "tw/test_server/compat.hpp"
+#include "tw/protocol/compatibility.hpp"
 
 #include "tw/common/fnv.hpp"
 
-namespace tw::test_server {
+namespace tw::protocol {
 
 std::uint64_t compatibility_value(std::uint64_t world_fingerprint, std::uint64_t catalog_fingerprint,
                                   std::uint32_t protocol_version) {
@@ -13,4 +13,4 @@ std::uint64_t compatibility_value(std::uint64_t world_fingerprint, std::uint64_t
   return h.h;
 }
 
-}  // namespace tw::test_server
+}  // namespace tw::protocol
