@@ -218,22 +218,30 @@ std::optional<MapBounds> map_bounds(const World& world) {
   return b;
 }
 
-MapSize map_raster_size(const World& world) {
-  const std::optional<MapBounds> bounds = map_bounds(world);
-  if (!bounds) return {};
-  const MapBounds& b = *bounds;
+namespace {
+
+// Whole regions across and down the bounds, in pixels. At most 65,536 regions
+// a side, so each side fits 32 bits; the product is left to the caller.
+MapSize size_of(const MapBounds& b) {
   const std::uint64_t columns = round_count((b.max_x - b.min_x) / tw::world::REGION_SIZE_M);
   const std::uint64_t rows = round_count((b.max_z - b.min_z) / tw::world::REGION_SIZE_M);
   return {REGION_PIXELS * columns, REGION_PIXELS * rows};
+}
+
+}  // namespace
+
+MapSize map_raster_size(const World& world) {
+  const std::optional<MapBounds> bounds = map_bounds(world);
+  return bounds ? size_of(*bounds) : MapSize{};
 }
 
 MapRaster rasterize_world_map(const World& world, std::span<const RegionStateEntry> states) {
   const std::optional<MapBounds> bounds = map_bounds(world);
   if (!bounds) return MapRaster{};
   const MapBounds& b = *bounds;
-  const std::uint32_t columns = round_count((b.max_x - b.min_x) / tw::world::REGION_SIZE_M);
-  const std::uint32_t rows = round_count((b.max_z - b.min_z) / tw::world::REGION_SIZE_M);
-  MapRaster out = MapRaster::filled(REGION_PIXELS * columns, REGION_PIXELS * rows, MAP_BACKGROUND);
+  const MapSize size = size_of(b);
+  MapRaster out = MapRaster::filled(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height),
+                                    MAP_BACKGROUND);
 
   const HeightRange hr = height_range(world);
   for (const Region& region : world.regions) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../core/test_support.hpp"
 #include "map_fixtures.hpp"
 #include "tw/client/maps/map_png.hpp"
 #include "tw/client/maps/png_writer.hpp"
@@ -17,15 +17,6 @@ namespace fs = std::filesystem;
 
 class MapPngFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tw_map_png_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::vector<std::uint8_t> read_all(const fs::path& p) {
     std::vector<std::uint8_t> out(fs::file_size(p));
     std::ifstream in(p, std::ios::binary);
@@ -33,7 +24,8 @@ class MapPngFile : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  test::TempDir tmp_;
+  const fs::path dir_ = tmp_.path();
 };
 
 TEST(MapDigest, OverSizesAndPixels) {
