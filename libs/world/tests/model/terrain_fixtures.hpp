@@ -127,7 +127,7 @@ inline std::vector<RegionSpec> three_regions() { return {town_region(), pass_reg
 
 namespace tw::world::fixtures {
 
-// The terrain context exactly as the region builder makes it. The spec and the
+// The terrain context exactly as the region builder makes it. The region record and the
 // border points must outlive it.
 inline TerrainContext context_for(const RegionSpec& spec, float water, const std::vector<P2>& border) {
   const P2 origin = region_origin(RegionId{spec.id.first, spec.id.second});

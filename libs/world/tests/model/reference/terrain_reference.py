@@ -497,9 +497,9 @@ def P(p):
     return (fb(p[0]), fb(p[1]))
 
 
-def load_spec(js):
+def load_region_record(js):
     t = js["terrain"]
-    spec = {
+    rec = {
         "id": tuple(js["id"]),
         "name": js["name"],
         "terrain": {"seed": t["seed"], "base": fb(t["base"]), "hills": fb(t["hills"]),
@@ -519,7 +519,7 @@ def load_spec(js):
     }
     if js["town"] is not None:
         tn = js["town"]
-        spec["town"] = {
+        rec["town"] = {
             "name": tn["name"], "height": fb(tn["height"]),
             "walls": (P(tn["walls"][0]), P(tn["walls"][1])), "gates": [P(g) for g in tn["gates"]],
             "square": (P(tn["square"][0]), P(tn["square"][1])),
@@ -528,26 +528,26 @@ def load_spec(js):
             "shrine": P(tn["shrine"]), "gatekeeper": P(tn["gatekeeper"]), "grocer": P(tn["grocer"]),
             "smith": P(tn["smith"]), "warehouse": P(tn["warehouse"]), "guards": [P(g) for g in tn["guards"]],
         }
-    return spec
+    return rec
 
 
-def origin_of(spec):
-    return (f(float(spec["id"][0]) * 1024.0), f(float(spec["id"][1]) * 1024.0))
+def origin_of(rec):
+    return (f(float(rec["id"][0]) * 1024.0), f(float(rec["id"][1]) * 1024.0))
 
 
-def border_points(specs):
+def border_points(records):
     out = []
-    for spec in specs:
-        o = origin_of(spec)
+    for rec in records:
+        o = origin_of(rec)
         offered = []
-        for _w, _r, pts in spec["roads"]:
+        for _w, _r, pts in rec["roads"]:
             if not pts:
                 continue
             for p in (pts[0], pts[-1]):
                 if abs(p[0]) < F(0.01) or abs(p[1]) < F(0.01) or abs(sub(p[0], 1024.0)) < F(0.01) or \
                         abs(sub(p[1], 1024.0)) < F(0.01):
                     offered.append(p)
-        offered.extend(spec["fords"])
+        offered.extend(rec["fords"])
         for p in offered:
             w = (add(p[0], o[0]), add(p[1], o[1]))
             if all(not dist(q[0], q[1], w[0], w[1]) < 2.0 for q in out):
@@ -657,25 +657,25 @@ def town_build(origin, tn, file_landmarks):
     return terrain, props
 
 
-def make_ctx(spec, water, border):
+def make_ctx(rec, water, border):
     ctx = Ctx()
-    ctx.origin = origin_of(spec)
-    ctx.terrain = spec["terrain"]
-    ctx.pass_ = spec["pass"]
-    ctx.fen = spec["fen"]
+    ctx.origin = origin_of(rec)
+    ctx.terrain = rec["terrain"]
+    ctx.pass_ = rec["pass"]
+    ctx.fen = rec["fen"]
     ctx.water = water
     ctx.border = border
-    ctx.name_seed = name_seed(spec["name"])
+    ctx.name_seed = name_seed(rec["name"])
     o = ctx.origin
-    ctx.roads = [make_line(pts, o, w, r, True) for w, r, pts in spec["roads"]]
-    ctx.inter = [(add(p[0], o[0]), add(p[1], o[1])) for p in spec["intersections"]]
-    ctx.spots = [(add(c[0], o[0]), add(c[1], o[1])) for c, _camp in spec["spots"]]
-    ctx.forests = [(add(c[0], o[0]), add(c[1], o[1]), r, dn) for c, r, dn in spec["forests"]]
-    ctx.file_landmarks = [lm(k, add(p[0], o[0]), add(p[1], o[1]), y, s, b) for k, p, y, s, b in spec["landmarks"]]
+    ctx.roads = [make_line(pts, o, w, r, True) for w, r, pts in rec["roads"]]
+    ctx.inter = [(add(p[0], o[0]), add(p[1], o[1])) for p in rec["intersections"]]
+    ctx.spots = [(add(c[0], o[0]), add(c[1], o[1])) for c, _camp in rec["spots"]]
+    ctx.forests = [(add(c[0], o[0]), add(c[1], o[1]), r, dn) for c, r, dn in rec["forests"]]
+    ctx.file_landmarks = [lm(k, add(p[0], o[0]), add(p[1], o[1]), y, s, b) for k, p, y, s, b in rec["landmarks"]]
     ctx.town, ctx.town_props = None, []
-    if spec["town"]:
-        ctx.town, ctx.town_props = town_build(o, spec["town"], ctx.file_landmarks)
-    ctx.spec = spec
+    if rec["town"]:
+        ctx.town, ctx.town_props = town_build(o, rec["town"], ctx.file_landmarks)
+    ctx.rec = rec
     return ctx
 
 
@@ -700,11 +700,11 @@ TWO_PI = F(6.2831855)
 
 
 def landmarks(ctx):
-    spec = ctx.spec
+    rec = ctx.rec
     out = list(ctx.file_landmarks) + list(ctx.town_props)
     o = ctx.origin
     # waystones
-    D = spec["waystones_every"]
+    D = rec["waystones_every"]
     if D is not None and D > 10.0:
         for ln in ctx.roads:
             L = polyline_length(ln.points)
@@ -752,7 +752,7 @@ def landmarks(ctx):
                                   add(mul(F(0.37), w), 1.0), (F(0.9), 0.5, F(0.9)), False))
                 w = add(w, 4.0)
     # camps
-    for (cx, cz), camp in spec["spots"]:
+    for (cx, cz), camp in rec["spots"]:
         if camp:
             cx, cz = add(cx, o[0]), add(cz, o[1])
             out.append(lm("campfire", cx, cz, 0.0, (2.0, 1.0, 2.0), False))
@@ -760,7 +760,7 @@ def landmarks(ctx):
             out.append(lm("tent", add(cx, 6.0), add(cz, -6.0), F(-0.5), (4.0, 3.0, 4.0), False))
     # forest trees
     for k, (cx, cz, radius, density) in enumerate(ctx.forests):
-        seed = name_seed("%s#forest%d" % (spec["name"], k))
+        seed = name_seed("%s#forest%d" % (rec["name"], k))
         g = sqrt(div(10000.0, fmax(density, 1.0)))
         n = sat_i32(ceil(div(radius, g)))
         if n < 0:
@@ -775,13 +775,13 @@ def landmarks(ctx):
                 w = add(3.0, mul(3.0, u[2]))
                 out.append(lm("tree", x, z, mul(TWO_PI, u[3]), (w, add(7.0, mul(7.0, u[4])), w), False))
     # scattered rocks
-    seed = name_seed(spec["name"] + "#rocks")
-    attempts = (spec["rocks"] * 4) & M32
+    seed = name_seed(rec["name"] + "#rocks")
+    attempts = (rec["rocks"] * 4) & M32
     if attempts >= 0x80000000:
         attempts -= 1 << 32
     placed = 0
     for j in range(max(attempts, 0)):
-        if placed >= spec["rocks"]:
+        if placed >= rec["rocks"]:
             break
         u = [unit(lattice_hash(salt(seed, s), j, 0)) for s in range(4)]
         x = add(add(o[0], 70.0), mul(884.0, u[0]))
@@ -918,35 +918,35 @@ def main():
         qx, qz = fb(case["query"][0]), fb(case["query"][1])
         rep.check(bits(distance(ln, qx, qz, 160.0)) == case["query"][2], "line %d distance" % i)
 
-    specs = [load_spec(r["spec"]) for r in dump["regions"]]
-    border = border_points(specs)
+    records = [load_region_record(r["spec"]) for r in dump["regions"]]
+    border = border_points(records)
     want_border = [P(p) for p in dump["border_points"]]
     rep.check(border == want_border, "border points: C++ %r, reference %r" % (want_border, border))
 
-    for r, spec in enumerate(specs):
-        _CTX[(r, True)] = make_ctx(spec, water, border)
-        _CTX[(r, False)] = make_ctx(spec, water, [])
+    for r, rec in enumerate(records):
+        _CTX[(r, True)] = make_ctx(rec, water, border)
+        _CTX[(r, False)] = make_ctx(rec, water, [])
 
     workers = max(1, min(4, os.cpu_count() or 1))
     with Pool(workers) as pool:
         for r, region in enumerate(dump["regions"]):
-            spec = specs[r]
+            rec = records[r]
             ctx = _CTX[(r, True)]
-            mode = "pass" if spec["pass"] else "fen" if spec["fen"] else "normal"
+            mode = "pass" if rec["pass"] else "fen" if rec["fen"] else "normal"
             for key, field in (((r, True), "samples"), ((r, False), "bare_samples")):
                 pts = [(fb(s[0]), fb(s[1])) for s in region[field]]
                 want = [h for part in pool.map(sample_rows, [(key, c) for c in chunks(pts, workers * 4)])
                         for h in part]
                 for (x, z), s, h in zip(pts, region[field], want):
                     rep.check(same(fb(s[2]), h), "%s %s (%s) at (%r, %r): C++ %r, reference %r" %
-                              (spec["name"], field, mode, x, z, fb(s[2]), h))
-                print("%s: %d %s compared (%s mode)" % (spec["name"], len(pts), field, mode))
+                              (rec["name"], field, mode, x, z, fb(s[2]), h))
+                print("%s: %d %s compared (%s mode)" % (rec["name"], len(pts), field, mode))
 
             roads = region["roads"]
-            rep.check(len(roads) == len(ctx.roads), "%s road count" % spec["name"])
+            rep.check(len(roads) == len(ctx.roads), "%s road count" % rec["name"])
             for k, (wr, ln) in enumerate(zip(roads, ctx.roads)):
                 rep.check([P(p) for p in wr["points"]] == ln.points and fb(wr["width"]) == mul(ln.hw, 2.0),
-                          "%s world road %d" % (spec["name"], k))
+                          "%s world road %d" % (rec["name"], k))
 
             heights = [None] * 66049
             for part in pool.map(grid_rows, [((r, True), c) for c in chunks(list(range(257)), workers * 4)]):
@@ -960,7 +960,7 @@ def main():
                 cpp_bytes += _I.pack(cb)
                 ref_bytes += _fpack(heights[i][0])
                 rep.check(same(fb(cb), heights[i][0]), "%s height grid point (%d, %d): C++ %r, reference %r" %
-                          (spec["name"], i % 257, i // 257, fb(cb), heights[i][0]))
+                          (rec["name"], i % 257, i // 257, fb(cb), heights[i][0]))
             grounds = [None] * 66049
             for part in pool.map(ground_rows, [((r, True), c, heights) for c in chunks(list(range(257)), workers)]):
                 for iz, line in part:
@@ -968,22 +968,22 @@ def main():
             cpp_ground = bytes(int(c) for c in region["ground"])
             for i in range(66049):
                 rep.check(cpp_ground[i] == grounds[i], "%s ground grid point (%d, %d): C++ %d, reference %d" %
-                          (spec["name"], i % 257, i // 257, cpp_ground[i], grounds[i]))
+                          (rec["name"], i % 257, i // 257, cpp_ground[i], grounds[i]))
             print("%s: heights digest C++ %016x reference %016x; ground digest C++ %016x reference %016x" %
-                  (spec["name"], fnv(cpp_bytes), fnv(ref_bytes), fnv(cpp_ground), fnv(bytes(grounds))))
+                  (rec["name"], fnv(cpp_bytes), fnv(ref_bytes), fnv(cpp_ground), fnv(bytes(grounds))))
 
             want_lm = landmarks(ctx)
             got_lm = [(l[0], fb(l[1][0]), fb(l[1][1]), fb(l[2]), fb(l[3]), fb(l[4]), fb(l[5]), l[6])
                       for l in region["landmarks"]]
             rep.check(len(got_lm) == len(want_lm), "%s landmark count: C++ %d, reference %d" %
-                      (spec["name"], len(got_lm), len(want_lm)))
+                      (rec["name"], len(got_lm), len(want_lm)))
             for k, (g, w) in enumerate(zip(got_lm, want_lm)):
                 ok = g[0] == w[0] and g[7] == w[7] and all(same(a, b) for a, b in zip(g[1:7], w[1:7]))
-                rep.check(ok, "%s landmark %d: C++ %r, reference %r" % (spec["name"], k, g, w))
+                rep.check(ok, "%s landmark %d: C++ %r, reference %r" % (rec["name"], k, g, w))
             kinds = {}
             for l in want_lm:
                 kinds[l[0]] = kinds.get(l[0], 0) + 1
-            print("%s: %d landmarks %s" % (spec["name"], len(want_lm), sorted(kinds.items())))
+            print("%s: %d landmarks %s" % (rec["name"], len(want_lm), sorted(kinds.items())))
 
     print("%d comparisons, %d mismatches" % (rep.checked, rep.failures))
     return 1 if rep.failures else 0
