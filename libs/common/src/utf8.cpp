@@ -9,7 +9,9 @@ enum class Step { Ok, Invalid, Truncated };
 // narrowed per lead byte so that overlong forms (E0 80..9F, F0 80..8F),
 // surrogates (ED A0..BF) and values above U+10FFFF (F4 90.., F5..FF) fail
 // at the first byte that makes them impossible. Truncated means the text
-// ends while every byte so far could still begin a valid sequence.
+// ends while every byte so far could still begin a valid sequence. On
+// failure `len` is the number of bytes that could still begin a valid
+// sequence (at least 1): the unit a lossy decode replaces.
 Step decode_at(std::string_view s, std::size_t pos, char32_t& out, std::size_t& len) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char b0 = byte(pos);
@@ -35,9 +37,11 @@ Step decode_at(std::string_view s, std::size_t pos, char32_t& out, std::size_t& 
     if (b0 == 0xF0) lo = 0x90;
     if (b0 == 0xF4) hi = 0x8F;
   } else {
+    len = 1;
     return Step::Invalid;  // stray continuation byte, C0/C1 overlong lead, F5..FF
   }
   for (unsigned i = 1; i <= need; ++i) {
+    len = i;
     if (pos + i >= s.size()) return Step::Truncated;
     const unsigned char b = byte(pos + i);
     const unsigned char l = i == 1 ? lo : 0x80;
@@ -86,6 +90,23 @@ std::optional<std::u32string> utf8_decode(std::string_view s) {
     const auto c = utf8_next(s, pos);
     if (!c) return std::nullopt;
     out.push_back(*c);
+  }
+  return out;
+}
+
+std::string utf8_lossy(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    char32_t c;
+    std::size_t len;
+    if (decode_at(s, pos, c, len) == Step::Ok) {
+      out.append(s.substr(pos, len));
+    } else {
+      out.append("\xEF\xBF\xBD");
+    }
+    pos += len;
   }
   return out;
 }

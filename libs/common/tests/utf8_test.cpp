@@ -151,4 +151,13 @@ TEST(Utf8Exhaustive, AcceptsExactlyTheCanonicalForms) {
   EXPECT_EQ(valid3, 0x10000u - 0x800u - 0x800u);  // minus the surrogates
 }
 
+TEST(LossyUtf8, ReplacesEachInvalidSequenceOnce) {
+  EXPECT_EQ(tw::utf8_lossy("ok \xC3\xA9"), "ok \xC3\xA9");
+  EXPECT_EQ(tw::utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  // A cut three-byte sequence is one replacement; a lone continuation byte another.
+  EXPECT_EQ(tw::utf8_lossy("\xE2\x82" "x\x80"), "\xEF\xBF\xBD" "x\xEF\xBF\xBD");
+  // A surrogate's encoding is three replacements (its second byte cannot follow ED).
+  EXPECT_EQ(tw::utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 }  // namespace

@@ -23,37 +23,6 @@ namespace {
 
 bool non_empty(const std::optional<std::string>& v) { return v && !v->empty(); }
 
-// Length of the longest start of an invalid sequence at `bytes[pos]` that a
-// valid sequence could begin with; replaced as one unit.
-std::size_t invalid_run_length(std::string_view bytes, std::size_t pos) {
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = b(pos);
-  std::size_t need = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 1;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 2;
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 3;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
-  } else {
-    return 1;
-  }
-  std::size_t len = 1;
-  for (std::size_t k = 0; k < need && pos + len < bytes.size(); ++k) {
-    const unsigned char c = b(pos + len);
-    const unsigned char l = k == 0 ? lo : 0x80;
-    const unsigned char h = k == 0 ? hi : 0xBF;
-    if (c < l || c > h) break;
-    ++len;
-  }
-  return len;
-}
-
 struct OpenedFolder {
   std::filesystem::path folder;
   LogFile file;
@@ -68,7 +37,7 @@ std::optional<OpenedFolder> try_folder(const std::filesystem::path& folder) {
   out.folder = folder;
   out.file.path = folder / LOG_FILE_NAME;
   if (auto tail = read_file_tail(out.file.path, PREVIOUS_TAIL_BYTES)) {
-    out.report = previous_run_report(collect_lines(decode_utf8_lossy(*tail)));
+    out.report = previous_run_report(collect_lines(tw::utf8_lossy(*tail)));
   }
   auto handle = AppendFile::open(out.file.path, false);
   if (!handle) return std::nullopt;
@@ -112,22 +81,6 @@ std::vector<std::filesystem::path> data_folder_candidates(const DataFolderInputs
   }
   out.push_back(exe_folder_or_temp(in));
   out.push_back(in.temp / "tarnwick");
-  return out;
-}
-
-std::string decode_utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t at = pos;
-    if (auto c = tw::utf8_next(bytes, pos)) {
-      out.append(bytes.substr(at, pos - at));
-    } else {
-      out.append("\xEF\xBF\xBD");
-      pos = at + invalid_run_length(bytes, at);
-    }
-  }
   return out;
 }
 

@@ -48,15 +48,6 @@ TEST(CollectLines, SplitsAtLineFeedsAndDropsTheCarriageReturnBeforeThem) {
   EXPECT_EQ(collect_lines(""), L{});
 }
 
-TEST(LossyUtf8, ReplacesEachInvalidSequenceOnce) {
-  EXPECT_EQ(decode_utf8_lossy("ok \xC3\xA9"), "ok \xC3\xA9");
-  EXPECT_EQ(decode_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  // A cut three-byte sequence is one replacement; a lone continuation byte another.
-  EXPECT_EQ(decode_utf8_lossy("\xE2\x82" "x\x80"), "\xEF\xBF\xBD" "x\xEF\xBF\xBD");
-  // A surrogate's encoding is three replacements (its second byte cannot follow ED).
-  EXPECT_EQ(decode_utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-}
-
 std::string line(const char* pid, const char* tag, const char* text) {
   return std::string("2026-01-01T00:00:00.000Z [") + pid + "] " + tag + " " + text;
 }

@@ -23,6 +23,10 @@ std::optional<char32_t> utf8_next(std::string_view s, std::size_t& pos);
 // Whole-string decoding; nullopt when not valid.
 std::optional<std::u32string> utf8_decode(std::string_view s);
 
+// The text with each invalid sequence replaced by one U+FFFD: the longest
+// start that a valid sequence could begin with counts as one sequence.
+std::string utf8_lossy(std::string_view s);
+
 void utf8_append(std::string& out, char32_t c);
 std::string utf8_encode(char32_t c);
 

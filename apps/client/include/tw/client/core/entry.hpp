@@ -31,8 +31,6 @@ std::vector<std::filesystem::path> data_folder_candidates(const DataFolderInputs
 // The folder of the executable, or the temporary folder.
 std::filesystem::path exe_folder_or_temp(const DataFolderInputs& in);
 
-// UTF-8 with each invalid sequence replaced by U+FFFD.
-std::string decode_utf8_lossy(std::string_view bytes);
 // Lines split at line feeds; a carriage return before a line feed is dropped.
 std::vector<std::string> collect_lines(std::string_view text);
 // The PREVIOUS text for the lines of the previous log's tail, when the last
