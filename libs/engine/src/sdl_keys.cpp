@@ -1,5 +1,7 @@
 #include "sdl_keys.hpp"
 
+#include "tw/common/utf8.hpp"
+
 #include <string>
 
 namespace tw::engine::sdl {
@@ -74,28 +76,6 @@ KeyCode key_code_from_scancode(SDL_Scancode sc) {
   }
 }
 
-namespace {
-std::string utf8_of(std::uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-}  // namespace
-
 LogicalKey logical_key_from_keycode(SDL_Keycode sym, KeyCode code) {
   switch (code) {
     case KeyCode::Enter:
@@ -125,7 +105,7 @@ LogicalKey logical_key_from_keycode(SDL_Keycode sym, KeyCode code) {
   }
   if (code >= KeyCode::F1 && code <= KeyCode::F12) return LogicalKey::named(std::string(key_code_name(code)));
   if (sym >= 32 && sym < 0x40000000 && sym != 127) {
-    return LogicalKey::character(utf8_of(static_cast<std::uint32_t>(sym)));
+    return LogicalKey::character(tw::utf8_encode(static_cast<char32_t>(sym)));
   }
   return LogicalKey{LogicalKey::Kind::Unidentified, SDL_GetKeyName(sym)};
 }
