@@ -15,6 +15,12 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libsdl2-mixer-dev libfmt-dev
 )
 
+# The Windows check cross-builds with mingw-w64 and runs the tests under wine;
+# both are large, so only a run that asks for that check installs them.
+if [ "${TW_WINDOWS_CHECK:-0}" = "1" ]; then
+  PACKAGES+=(g++-mingw-w64-x86-64-posix wine wine64)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -80,7 +80,13 @@ std::string normalise_line_endings(std::string text) {
 }
 
 Result<std::string, WorldError> read_world_text(const fs::path& path) {
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+#ifdef _WIN32
+  // The wide name: a folder outside the system's code page (a player's
+  // profile folder, say) must open too.
+  std::FILE* f = _wfopen(path.c_str(), L"rb");
+#else
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
   if (f == nullptr) return unexpected(io_error(path, os_reason(errno)));
   std::string bytes;
   char buf[65536];

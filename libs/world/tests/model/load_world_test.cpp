@@ -219,7 +219,10 @@ TEST(LoadFailures, InTheirFixedOrder) {
     const std::string got = error_of(load_world(t.dir(), c.with_spawns));
     std::string expected = c.expected;
     for (std::size_t at = expected.find("{dir}"); at != std::string::npos; at = expected.find("{dir}")) {
-      expected.replace(at, 5, t.dir().string());
+      // The file's path as the loader joins it, with the system's separators.
+      const std::size_t end = expected.find(": ", at);
+      fs::path file = t.dir() / expected.substr(at + 6, end - at - 6);
+      expected.replace(at, end - at, file.make_preferred().string());
     }
     EXPECT_EQ(got, expected) << c.what;
   }
