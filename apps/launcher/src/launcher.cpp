@@ -55,7 +55,7 @@ std::string log_header(const std::string& server_address, const std::string& bui
 }  // namespace
 
 int launcher_main(const LauncherSetup& setup, const Dialogs& dialogs) {
-  // 1. The client beside the launcher.
+  // The client beside the launcher.
   std::filesystem::path self = setup.self_path.empty() ? std::filesystem::path(".") : setup.self_path;
   std::filesystem::path folder = self.parent_path();
   std::filesystem::path client = beside(folder, CLIENT_FILE_NAME);
@@ -65,7 +65,7 @@ int launcher_main(const LauncherSetup& setup, const Dialogs& dialogs) {
     return 1;
   }
 
-  // 2. The server probe; the player may start anyway.
+  // The server probe; the player may start anyway.
   if (auto problem = probe_server(setup.server_address)) {
     std::string question = "The game server " + setup.server_address + " does not answer (" + *problem +
                            ").\n\nCheck this computer's internet connection, and that outgoing connections to\n"
@@ -74,14 +74,14 @@ int launcher_main(const LauncherSetup& setup, const Dialogs& dialogs) {
     if (!dialogs.ask_yes_no(question)) return 1;
   }
 
-  // 3. The log that catches the client's output.
+  // The log that catches the client's output.
   OpenLog log = open_log(folder, setup.temp_folder);
   if (log.handle) {
     // A log without its header is still worth having: a failed write is ignored.
     (void)write_file(*log.handle, log_header(setup.server_address, setup.build_id, unix_seconds()));
   }
 
-  // 4. Start the client.
+  // Start the client.
   ClientLaunch launch;
   launch.program = client;
   launch.arguments = {"--server", setup.server_address};
@@ -97,7 +97,7 @@ int launcher_main(const LauncherSetup& setup, const Dialogs& dialogs) {
   // The client holds its own copies of the log now.
   if (log.handle) close_handle(*log.handle);
 
-  // 5. Watch the first seconds for an immediate failure.
+  // Watch the first seconds for an immediate failure.
   auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < WATCH_TIME) {
     ClientPoll poll = poll_client(process);
@@ -112,7 +112,7 @@ int launcher_main(const LauncherSetup& setup, const Dialogs& dialogs) {
     std::this_thread::sleep_for(WATCH_INTERVAL);
   }
 
-  // 6. The client runs on by itself.
+  // The client runs on by itself.
   release_client(process);
   return 0;
 }

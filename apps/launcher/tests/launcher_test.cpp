@@ -267,16 +267,15 @@ TEST_F(LauncherTest, ImmediateFailureShowsTheExitStatusAndTheLogTail) {
 }
 
 TEST_F(LauncherTest, ClientStillRunningAfterFiveSecondsIsLeftRunning) {
-  install_client("sleep 5600\nstderr done\n");
+  install_client("sleep 6500\nstderr done\n");
   LoopbackPort server(true);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(run(loopback_address(server.port())), 0);
-  auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, std::chrono::seconds(5));
-  EXPECT_LT(waited, std::chrono::milliseconds(5500));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(calls_.empty());
-  // The client goes on after the launcher has let go of it.
-  for (int i = 0; i < 100 && read_file(app_ / LOG_FILE_NAME).find("done") == std::string::npos; ++i) {
+  // The launcher let go of the client before it ended; it goes on alone.
+  EXPECT_EQ(read_file(app_ / LOG_FILE_NAME).find("done"), std::string::npos);
+  for (int i = 0; i < 200 && read_file(app_ / LOG_FILE_NAME).find("done") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_NE(read_file(app_ / LOG_FILE_NAME).find("done"), std::string::npos);

@@ -21,8 +21,9 @@ TEST(LogTail, KeepsTheLastFifteenLines) {
   std::string twenty;
   std::string last_fifteen;
   for (int i = 1; i <= 20; ++i) {
-    twenty += "l" + std::to_string(i) + "\r\n";
-    if (i >= 6) last_fifteen += (i > 6 ? "\nl" : "l") + std::to_string(i);
+    const std::string line = std::string("l").append(std::to_string(i));
+    twenty += line + "\r\n";
+    if (i >= 6) last_fifteen += (i > 6 ? "\n" : "") + line;
   }
   const Case cases[] = {
       {"empty", "", ""},
