@@ -18,7 +18,8 @@ tw::Result<HostPort, std::string> split_address(const std::string& address) {
     }
     value = value * 10 + static_cast<unsigned long>(c - '0');
   }
-  if (!digits || value == 0 || value > 65535) return tw::unexpected("the port \"" + port + "\" is not a number from 1 to 65535");
+  if (!digits || value == 0 || value > 65535)
+    return tw::unexpected("the port \"" + port + "\" is not a number from 1 to 65535");
   return HostPort{host, port};
 }
 

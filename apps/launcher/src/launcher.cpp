@@ -61,7 +61,8 @@ int launcher_main(const LauncherSetup& setup, const Dialogs& dialogs) {
   std::filesystem::path client = beside(folder, CLIENT_FILE_NAME);
   if (!regular_file_exists(client)) {
     dialogs.show_error(std::string("The game (") + CLIENT_FILE_NAME + ") was not found next to the launcher:\n" +
-                       path_text(client) + "\n\nExtract the whole zip into one folder and start the launcher from there.");
+                       path_text(client) +
+                       "\n\nExtract the whole zip into one folder and start the launcher from there.");
     return 1;
   }
 

@@ -19,8 +19,8 @@ struct Dialogs {
 
 // What the launcher reads from its surroundings before the flow starts.
 struct LauncherSetup {
-  std::filesystem::path self_path;    // the launcher's own executable; empty when unknown
-  std::string server_address;         // "host:port"
+  std::filesystem::path self_path;  // the launcher's own executable; empty when unknown
+  std::string server_address;       // "host:port"
   std::string build_id;
   std::filesystem::path temp_folder;  // where the log goes when the launcher's folder refuses it
 };

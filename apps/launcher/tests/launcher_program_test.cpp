@@ -1,7 +1,6 @@
 // The real launcher program where there is no display: its messages go to
 // standard error and it ends with the flow's exit code.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <chrono>
@@ -14,8 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(LauncherProgram, WithoutDisplayReportsAMissingClientOnStandardError) {
-  fs::path folder = fs::temp_directory_path() /
-                    ("tw-launcher-program-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::path folder =
+      fs::temp_directory_path() /
+      ("tw-launcher-program-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(folder);
   folder = fs::canonical(folder);
   // The launcher finds the client beside its own file, so it runs from a copy.

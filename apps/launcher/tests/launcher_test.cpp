@@ -1,5 +1,7 @@
 // The launcher's flow against a stand-in client and loopback ports, with the
 // message boxes replaced by recorded answers.
+#include "launcher.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "launcher.hpp"
 #include "loopback.hpp"
 #include "platform.hpp"
 #include "probe.hpp"
@@ -67,8 +68,9 @@ class LauncherTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '-';
     }
-    root_ = fs::temp_directory_path() / ("tw-launcher-" + name + "-" +
-                                         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // A blank in the folder name: the client's path must reach it whole.
+    root_ = fs::temp_directory_path() /
+            ("tw launcher " + name + " " + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     app_ = root_ / "app";
     temp_ = root_ / "temp";
     fs::create_directories(app_);
@@ -135,8 +137,8 @@ TEST_F(LauncherTest, MissingClientIsReportedWithItsPath) {
     EXPECT_EQ(run(loopback_address(server.port())), 1);
     ASSERT_EQ(calls_.size(), 1u);
     EXPECT_EQ(calls_[0].kind, "error");
-    EXPECT_EQ(calls_[0].text, std::string("The game (") + CLIENT_FILE_NAME +
-                                  ") was not found next to the launcher:\n" + path_text(client_path()) +
+    EXPECT_EQ(calls_[0].text, std::string("The game (") + CLIENT_FILE_NAME + ") was not found next to the launcher:\n" +
+                                  path_text(client_path()) +
                                   "\n\nExtract the whole zip into one folder and start the launcher from there.");
     EXPECT_FALSE(fs::exists(app_ / LOG_FILE_NAME));
   }
@@ -146,18 +148,20 @@ TEST_F(LauncherTest, StartsTheClientWithTheServerAddressWhenTheServerAnswers) {
   install_client("print 2\n");
   LoopbackPort server(true);
   std::string address = loopback_address(server.port());
-  long long before = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+  long long before =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_EQ(run(address), 0);
-  long long after = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch()).count();
+  long long after =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_TRUE(calls_.empty());
 
   // The log: the header line, then what the client printed.
   std::string log = read_file(app_ / LOG_FILE_NAME);
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(log, m, std::regex(R"(\[launcher\] server )" + std::regex_replace(address, std::regex(R"(\.)"), R"(\.)") +
-                                                  R"(, build test-build, started epoch (\d+)\nline 1\r?\nline 2\r?\n)")))
+  ASSERT_TRUE(std::regex_match(
+      log, m,
+      std::regex(R"(\[launcher\] server )" + std::regex_replace(address, std::regex(R"(\.)"), R"(\.)") +
+                 R"(, build test-build, started epoch (\d+)\nline 1\r?\nline 2\r?\n)")))
       << log;
   long long epoch = std::stoll(m[1].str());
   EXPECT_GE(epoch, before);
@@ -204,7 +208,8 @@ TEST_F(LauncherTest, AnAddressThatCannotBeResolvedNamesItsProblem) {
   const Case cases[] = {
       {"127.0.0.1", "the address 127.0.0.1 is not valid: no port given"},
       {"127.0.0.1:0", "the address 127.0.0.1:0 is not valid: the port \"0\" is not a number from 1 to 65535"},
-      {"127.0.0.1:65536", "the address 127.0.0.1:65536 is not valid: the port \"65536\" is not a number from 1 to 65535"},
+      {"127.0.0.1:65536",
+       "the address 127.0.0.1:65536 is not valid: the port \"65536\" is not a number from 1 to 65535"},
       {"127.0.0.1:http", "the address 127.0.0.1:http is not valid: the port \"http\" is not a number from 1 to 65535"},
       {":4000", "the address :4000 is not valid: no host name given"},
   };
@@ -215,6 +220,16 @@ TEST_F(LauncherTest, AnAddressThatCannotBeResolvedNamesItsProblem) {
     ASSERT_EQ(calls_.size(), 1u);
     EXPECT_EQ(problem_in_question(calls_[0].text, c.address), c.problem);
   }
+
+  // A name with an empty label never leaves the resolver; its text is the
+  // system's own.
+  calls_.clear();
+  EXPECT_EQ(run("a..b:4000"), 1);
+  ASSERT_EQ(calls_.size(), 1u);
+  std::string problem = problem_in_question(calls_[0].text, "a..b:4000");
+  std::string start = "the address a..b:4000 is not valid: ";
+  EXPECT_EQ(problem.rfind(start, 0), 0u) << problem;
+  EXPECT_GT(problem.size(), start.size()) << problem;
   EXPECT_FALSE(fs::exists(seen_path()));
 }
 
