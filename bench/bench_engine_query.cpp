@@ -25,7 +25,7 @@ constexpr int FRAMES = 1'000;
 
 void integrate(Query<Position, const Velocity, const Drag> q) {
   for (auto [pos, vel, drag] : q) {
-    Position& p = *pos;
+    Position& p = pos.write();
     p.x += vel.x * drag.factor;
     p.y += vel.y * drag.factor;
     p.z += vel.z * drag.factor;

@@ -13,10 +13,10 @@ struct Log {
   std::vector<std::string> lines;
 };
 
-void startup_line(ResMut<Log> log) { log->lines.push_back("startup"); }
-void update_line(ResMut<Log> log) { log->lines.push_back("update"); }
-void last_line(ResMut<Log> log) { log->lines.push_back("last"); }
-void pre_line(ResMut<Log> log) { log->lines.push_back("pre"); }
+void startup_line(ResMut<Log> log) { log.write().lines.push_back("startup"); }
+void update_line(ResMut<Log> log) { log.write().lines.push_back("update"); }
+void last_line(ResMut<Log> log) { log.write().lines.push_back("last"); }
+void pre_line(ResMut<Log> log) { log.write().lines.push_back("pre"); }
 
 TEST(App, StartupRunsOnceBeforeTheFrameSchedulesInTheirOrder) {
   App app;
@@ -37,7 +37,7 @@ struct ExitPlan {
 };
 
 void planned_exit(ResMut<ExitPlan> plan, EventWriter<AppExit> exit) {
-  ++plan->frame;
+  ++plan.write().frame;
   for (auto [frame, value] : plan.read().at)
     if (frame == plan.read().frame) exit.send(value);
 }
@@ -79,8 +79,8 @@ struct Clock {
   std::vector<std::uint32_t> frames;
 };
 void sample_time(Res<Time> t, Res<FrameCount> f, ResMut<Clock> c) {
-  c->elapsed.push_back(t->elapsed_seconds());
-  c->frames.push_back(f->value);
+  c.write().elapsed.push_back(t->elapsed_seconds());
+  c.write().frames.push_back(f->value);
 }
 
 TEST(App, HeadlessDefaultPluginsRunFramesWithManualTime) {

@@ -27,11 +27,11 @@ struct Ping {
 
 // ---- change ticks ----
 
-void write_score(ResMut<Score> s) { s->value += 1; }
+void write_score(ResMut<Score> s) { s.write().value += 1; }
 void write_same_score(ResMut<Score> s) { s.set_if_changed(Score{s.read().value}); }
 void touch_without_mark(ResMut<Score> s) { s.bypass_change_detection().value += 100; }
 void watch_score(Res<Score> s, ResMut<Seen> seen) {
-  seen->lines.push_back(s.is_changed() ? "changed" : "same");
+  seen.write().lines.push_back(s.is_changed() ? "changed" : "same");
 }
 
 TEST(ChangeTicks, WritesMarkButUnchangedAndBypassedWritesDoNot) {
@@ -78,10 +78,10 @@ TEST(ChangeTicks, ExplicitMarkAfterBypassIsSeenOnlyWhenMade) {
 }
 
 void count_added(Query<const Marker, Added<Marker>> q, ResMut<Seen> seen) {
-  for (const Marker& m : q) seen->lines.push_back(fmt::format("A{}", m.id));
+  for (const Marker& m : q) seen.write().lines.push_back(fmt::format("A{}", m.id));
 }
 void count_added_too(Query<const Marker, Added<Marker>> q, ResMut<Seen> seen) {
-  for (const Marker& m : q) seen->lines.push_back(fmt::format("B{}", m.id));
+  for (const Marker& m : q) seen.write().lines.push_back(fmt::format("B{}", m.id));
 }
 
 TEST(ChangeTicks, AddedIsSeenOnceByEachReader) {
@@ -107,7 +107,7 @@ void spawn_marker(Commands cmds, Local<int> n) {
 void list_markers(Query<const Marker> q, ResMut<Seen> seen) {
   std::string line = "markers";
   for (const Marker& m : q) line += fmt::format(" {}", m.id);
-  seen->lines.push_back(line);
+  seen.write().lines.push_back(line);
 }
 
 TEST(Commands, AreAppliedBetweenChainedSystems) {
@@ -127,7 +127,7 @@ void despawn_all_markers(Query<Entity, With<Marker>> q, Commands cmds) {
   for (Entity e : q) cmds.entity(e).despawn_recursive();
 }
 void collect_removed(RemovedComponents<Marker> removed, ResMut<Seen> seen) {
-  for (Entity e : removed.read()) seen->lines.push_back(fmt::format("removed {}", to_string(e)));
+  for (Entity e : removed.read()) seen.write().lines.push_back(fmt::format("removed {}", to_string(e)));
 }
 
 TEST(Commands, DespawnReachesRemovedComponentReadersOnce) {
@@ -187,7 +187,7 @@ void replace_markers(Query<Entity, const Marker> q, Commands cmds, ResMut<Seen> 
   // Queued changes are not part of the world yet, not even for this system.
   std::string line = "own";
   for (auto [e, m] : q) line += fmt::format(" {}", m.id);
-  seen->lines.push_back(line);
+  seen.write().lines.push_back(line);
 }
 
 TEST(Commands, QueuedChangesStayInvisibleUntilAppliedAfterTheSystem) {
@@ -237,10 +237,10 @@ TEST(Commands, DespawningTwiceOrInsideAnAlreadyDespawnedTreeIsSkipped) {
 
 void send_ping(EventWriter<Ping> out, Local<int> n) { out.send(Ping{++*n}); }
 void read_ping_a(EventReader<Ping> in, ResMut<Seen> seen) {
-  for (const Ping& p : in.read()) seen->lines.push_back(fmt::format("a{}", p.n));
+  for (const Ping& p : in.read()) seen.write().lines.push_back(fmt::format("a{}", p.n));
 }
 void read_ping_b(EventReader<Ping> in, ResMut<Seen> seen) {
-  for (const Ping& p : in.read()) seen->lines.push_back(fmt::format("b{}", p.n));
+  for (const Ping& p : in.read()) seen.write().lines.push_back(fmt::format("b{}", p.n));
 }
 
 TEST(Events, EveryReaderSeesEveryEventOnceEvenWhenRunningBeforeTheWriter) {
@@ -257,10 +257,10 @@ TEST(Events, EveryReaderSeesEveryEventOnceEvenWhenRunningBeforeTheWriter) {
 // ---- locals ----
 
 void count_local(Local<int> n, ResMut<Seen> seen) {
-  seen->lines.push_back(std::to_string(++*n));
+  seen.write().lines.push_back(std::to_string(++*n));
 }
 void count_local_other(Local<int> n, ResMut<Seen> seen) {
-  seen->lines.push_back(fmt::format("o{}", ++*n));
+  seen.write().lines.push_back(fmt::format("o{}", ++*n));
 }
 
 TEST(Locals, AreKeptPerSystem) {
@@ -278,7 +278,7 @@ TEST(Locals, AreKeptPerSystem) {
 
 void needs_score(Res<Score>) {}
 void maybe_score(Option<Res<Score>> s, Option<ResMut<Seen>> seen) {
-  if (seen) (*seen)->lines.push_back(s ? fmt::format("score {}", s->value) : "no score");
+  if (seen) (*seen).write().lines.push_back(s ? fmt::format("score {}", s->value) : "no score");
 }
 
 TEST(Resources, MissingRequiredResourceNamesSystemAndType) {
@@ -308,7 +308,7 @@ TEST(Resources, ARequiredResourceRemovedMidFrameGivesAClearErrorAndNoDamage) {
     FAIL() << "expected MissingError";
   } catch (const MissingError& e) {
     std::string msg = e.what();
-    EXPECT_NE(msg.find("system write_score"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("system engine::write_score"), std::string::npos) << msg;
     EXPECT_NE(msg.find("Score"), std::string::npos) << msg;
   }
   // With the resource back the next frame runs normally.
