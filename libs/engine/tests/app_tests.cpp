@@ -31,6 +31,26 @@ TEST(App, StartupRunsOnceBeforeTheFrameSchedulesInTheirOrder) {
             (std::vector<std::string>{"startup", "pre", "update", "last", "pre", "update", "last"}));
 }
 
+TEST(App, AScheduleLabelThatWasNeverRegisteredIsAnError) {
+  App app;
+  app.insert_resource(Log{});
+  constexpr ScheduleLabel Misspelt{"Updte"};
+  try {
+    app.add_systems(Misspelt, sys<update_line>);
+    FAIL() << "expected ScheduleBuildError";
+  } catch (const ScheduleBuildError& e) {
+    EXPECT_STREQ(e.what(),
+                 "schedule Updte is not registered: the app runs only Startup, First, PreUpdate, Update, PostUpdate, "
+                 "Last, Render");
+  }
+  EXPECT_THROW(app.configure_sets(Misspelt, SetConfig{SystemSet{"S"}, {}, {}}), ScheduleBuildError);
+  EXPECT_THROW(app.system_order(Misspelt), ScheduleBuildError);
+  // A label spelt like a registered one is that schedule.
+  app.add_systems(ScheduleLabel{"Update"}, sys<update_line>);
+  app.update();
+  EXPECT_EQ(app.world().resource<Log>().lines, (std::vector<std::string>{"update"}));
+}
+
 struct ExitPlan {
   std::vector<std::pair<int, AppExit>> at;  // frame, value
   int frame = 0;
