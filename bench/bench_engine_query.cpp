@@ -4,7 +4,7 @@
 // is measured against), on 10,000 entities whose storages share one order
 // and on 100,000 entities whose storages were filled in three different
 // shuffled orders. One more pair runs the step as a system in an App, with
-// the frame's own costs. The "ns_per_entity" counter is the time per visit.
+// the frame's own costs. The "per_entity" counter is the time per visit.
 
 #include <benchmark/benchmark.h>
 
@@ -61,9 +61,10 @@ World& world_for(int entities, bool shuffled) {
   return shuffled ? *mixed : *in_order;
 }
 
+// Time per visited entity, printed with its unit (e.g. "3.7ns").
 void per_entity(benchmark::State& state, std::size_t entities) {
-  state.counters["ns_per_entity"] = benchmark::Counter(
-      static_cast<double>(entities) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_entity"] = benchmark::Counter(
+      static_cast<double>(entities), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 using StepQuery = Query<Position, const Velocity, const Drag>;
@@ -130,7 +131,9 @@ void integrate_iterator(Query<Position, const Velocity, const Drag> q) {
 template <auto System>
 void BM_SystemFrame(benchmark::State& state) {
   App app;
-  for (int i = 0; i < 10'000; ++i) app.world().spawn(Position{static_cast<float>(i), 0.0f, 0.0f}, Velocity{}, Drag{});
+  for (int i = 0; i < 10'000; ++i) {
+    app.world().spawn(Position{static_cast<float>(i), 0.0f, 0.0f}, Velocity{}, Drag{});
+  }
   app.add_systems(Update, sys<System>);
   app.update();  // sort the schedules outside the measurement
   for (auto _ : state) app.update();

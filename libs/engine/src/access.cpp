@@ -5,7 +5,9 @@
 namespace tw::engine {
 namespace {
 
-bool contains(const std::vector<TypeKey>& keys, TypeKey k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
+bool contains(const std::vector<TypeKey>& keys, TypeKey k) {
+  return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
 
 bool disjoint(const ParamAccess& a, const ParamAccess& b) {
   return std::any_of(a.required.begin(), a.required.end(), [&](TypeKey k) { return contains(b.excluded, k); }) ||

@@ -174,7 +174,9 @@ void assemble(App& app, bool with_probes) {
   app.add_systems(Update, sys<animate_slide_in>.after(sys<update_hud>));
   app.add_systems(Update, sys<update_sit_chip>.after(sys<update_hud>));
   app.add_systems(Update, sys<update_target_frame>.after(sys<update_hud>));
-  app.add_systems(Update, chain(sys<update_large_screen>, sys<apply_typography>).after(sys<update_hud>).after(sys<windows_system>));
+  app.add_systems(Update, chain(sys<update_large_screen>, sys<apply_typography>)
+                              .after(sys<update_hud>)
+                              .after(sys<windows_system>));
   app.add_systems(Update, chain(sys<handle_close_request>, sys<update_scrollbars>, sys<update_chat_jump>)
                               .after(sys<track_pointer_over_ui>)
                               .before(sys<windows_system>));

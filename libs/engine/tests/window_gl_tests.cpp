@@ -160,7 +160,9 @@ void record_keys(EventReader<KeyboardInput> keys, EventReader<MouseWheel> wheel,
                          (k.repeat ? " repeat" : "") + " text=" + k.text.value_or("-") + " logical=" +
                          k.logical_key.value);
   }
-  for (const MouseWheel& w : wheel.read()) out.write().lines.push_back("wheel " + std::to_string(static_cast<int>(w.y)));
+  for (const MouseWheel& w : wheel.read()) {
+    out.write().lines.push_back("wheel " + std::to_string(static_cast<int>(w.y)));
+  }
   if (held->just_pressed(KeyCode::KeyA)) out.write().lines.push_back("KeyA just pressed");
 }
 

@@ -122,7 +122,9 @@ class SystemConfig {
   const std::vector<std::string>& sets() const { return sets_; }
 
   static OrderTarget to_target(const OrderTarget& t) { return t; }
-  static OrderTarget to_target(SystemSet s) { return OrderTarget{nullptr, std::string(s.name), "set " + std::string(s.name)}; }
+  static OrderTarget to_target(SystemSet s) {
+    return OrderTarget{nullptr, std::string(s.name), "set " + std::string(s.name)};
+  }
   template <class... P>
   static OrderTarget to_target(void (*)(P...)) {
     static_assert(detail::always_false<P...>, "order against sys<f>, not against a function pointer");

@@ -22,7 +22,7 @@ class CommandQueue {
   template <class F>
   void push(F&& f) {
     struct Impl final : Command {
-      explicit Impl(F&& fn) : fn(std::forward<F>(fn)) {}
+      explicit Impl(F&& f) : fn(std::forward<F>(f)) {}
       void apply(World& w) override { fn(w); }
       std::decay_t<F> fn;
     };
@@ -70,7 +70,8 @@ class EntityCommands {
   }
   template <class T>
   EntityCommands& remove() {
-    static_assert(!is_hierarchy_component_v<T>, "Parent and Children change only through remove_parent and the despawns");
+    static_assert(!is_hierarchy_component_v<T>,
+                  "Parent and Children change only through set_parent, remove_parent, insert_child and the despawns");
     queue_->push([e = e_](World& w) { w.remove<T>(e); });
     return *this;
   }

@@ -179,7 +179,9 @@ struct QTerm<Without<T>> : FilterTerm<T> {
 template <class T>
 struct QTerm<Added<T>> : FilterTerm<T> {
   static constexpr bool required = true;
-  static bool probe(const SparseSet<T>* s, Entity e, Tick last) { return probe_tick<&ComponentTicks::added>(s, e, last); }
+  static bool probe(const SparseSet<T>* s, Entity e, Tick last) {
+    return probe_tick<&ComponentTicks::added>(s, e, last);
+  }
   static void access(ParamAccess& a) { a.required.push_back(type_key<T>()); }
 };
 template <class T>
