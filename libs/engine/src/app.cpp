@@ -1,5 +1,7 @@
 #include "tw/engine/app/app.hpp"
 
+#include <fmt/format.h>
+
 namespace tw::engine {
 
 std::string to_string(AppExit exit) {
@@ -7,7 +9,7 @@ std::string to_string(AppExit exit) {
 }
 
 App::App() {
-  for (ScheduleLabel l : {Startup, First, PreUpdate, Update, PostUpdate, Last, Render}) schedule(l);
+  for (ScheduleLabel l : {Startup, First, PreUpdate, Update, PostUpdate, Last, Render}) add_schedule(l);
   world_.add_event<AppExit>();
   configure_sets(PreUpdate, chain_sets(sets::WindowEvents, sets::Input));
   configure_sets(PostUpdate, chain_sets(sets::AnimationTransitions, sets::Animation, sets::UiLayout,
@@ -19,6 +21,13 @@ Schedule& App::schedule(ScheduleLabel label) {
   for (auto& [name, s] : schedules_) {
     if (name == label.name) return *s;
   }
+  std::string known;
+  for (const auto& [name, s] : schedules_) known += (known.empty() ? "" : ", ") + name;
+  throw ScheduleBuildError(
+      fmt::format("schedule {} is not registered: the app runs only {}", label.name, known));
+}
+
+Schedule& App::add_schedule(ScheduleLabel label) {
   schedules_.emplace_back(std::string(label.name), std::make_unique<Schedule>(std::string(label.name)));
   return *schedules_.back().second;
 }

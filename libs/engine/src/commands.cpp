@@ -7,8 +7,25 @@ namespace tw::engine {
 void CommandQueue::apply(World& world) {
   // Commands queued while applying (none from world operations) wait for the next apply.
   auto commands = std::move(commands_);
+  auto reserved = std::move(reserved_);
   commands_.clear();
-  for (auto& c : commands) c->apply(world);
+  reserved_.clear();
+  try {
+    for (auto& c : commands) c->apply(world);
+  } catch (...) {
+    for (Entity e : reserved) {
+      if (world.is_alive(e) && !world.has_components(e)) world.despawn(e);
+    }
+    throw;
+  }
+}
+
+void CommandQueue::discard(World& world) {
+  commands_.clear();
+  for (Entity e : reserved_) {
+    if (world.is_alive(e)) world.despawn(e);
+  }
+  reserved_.clear();
 }
 
 void warn_missing_entity(const char* what, Entity e) {
@@ -40,6 +57,16 @@ EntityCommands& EntityCommands::set_parent(Entity parent) {
 
 EntityCommands& EntityCommands::remove_parent() {
   queue_->push([e = e_](World& w) { w.remove_parent(e); });
+  return *this;
+}
+
+EntityCommands& EntityCommands::insert_child(std::size_t index, Entity child) {
+  queue_->push([e = e_, index, child](World& w) {
+    if (!w.insert_child(e, index, child)) {
+      tw::log::warn("tw::engine::ecs", "command insert_child skipped: " + to_string(child) +
+                                           " cannot become a child of " + to_string(e));
+    }
+  });
   return *this;
 }
 

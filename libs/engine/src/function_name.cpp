@@ -1,29 +1,19 @@
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "tw/engine/app/system_config.hpp"
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <cxxabi.h>
-#include <dlfcn.h>
-
-#include <cstdlib>
-#endif
-
 namespace tw::engine::detail {
 
 std::string short_function_name(std::string_view pretty) {
-  // Keep the function's own name (with template arguments): drop a leading
-  // '&', the namespace path and any parameter list.
   std::string text(pretty);
-  for (std::string_view anon : {"(anonymous namespace)", "{anonymous}"}) {
-    for (auto p = text.find(anon); p != std::string::npos; p = text.find(anon)) text.replace(p, anon.size(), "anon");
+  // Anonymous namespaces say nothing a reader of a schedule could use.
+  for (std::string_view anon : {"(anonymous namespace)::", "{anonymous}::", "`anonymous namespace'::"}) {
+    for (auto p = text.find(anon); p != std::string::npos; p = text.find(anon)) text.erase(p, anon.size());
   }
   std::size_t start = 0;
   while (start < text.size() && (text[start] == '&' || text[start] == ' ')) ++start;
   int depth = 0;
-  std::size_t name_start = start;
   std::size_t end = text.size();
   for (std::size_t i = start; i < text.size(); ++i) {
     char c = text[i];
@@ -33,26 +23,13 @@ std::string short_function_name(std::string_view pretty) {
       end = i;
       break;
     }
-    if (depth == 0 && c == ':' && i + 1 < text.size() && text[i + 1] == ':') name_start = i + 2;
   }
-  return text.substr(name_start, end - name_start);
-}
-
-std::string function_name_from_address(const void* fn) {
-#if defined(__unix__) || defined(__APPLE__)
-  Dl_info info{};
-  if (dladdr(const_cast<void*>(fn), &info) != 0 && info.dli_sname != nullptr &&
-      info.dli_saddr == fn) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    std::string out = short_function_name(status == 0 && demangled ? demangled : info.dli_sname);
-    std::free(demangled);
-    return out;
-  }
-#endif
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "system@%p", fn);
-  return buf;
+  std::string_view name = std::string_view(text).substr(start, end - start);
+  // Below the project's root the namespaces stay: client::app::net_pump and
+  // client::net_pump are two different steps.
+  constexpr std::string_view ROOT = "tw::";
+  if (name.substr(0, ROOT.size()) == ROOT) name.remove_prefix(ROOT.size());
+  return std::string(name);
 }
 
 }  // namespace tw::engine::detail

@@ -6,50 +6,46 @@
 namespace tw::engine {
 namespace {
 
+// Brings one button state up to date with the frame's events: forgets the
+// edges of the frame before, applies presses and releases in order, and
+// releases everything held when `release_all` (the window lost the focus,
+// so releases would never arrive). A frame in which nothing moves writes
+// nothing, so readers see the state changed only when a button moved.
+template <class T, class E, class ButtonOf>
+void update_buttons(ResMut<ButtonInput<T>>& buttons, const typename Events<E>::Range& events, ButtonOf button_of,
+                    bool release_all) {
+  const ButtonInput<T>& now = buttons.read();
+  const bool had_edges = !now.get_just_pressed().empty() || !now.get_just_released().empty();
+  if (!had_edges && events.empty() && !(release_all && !now.get_pressed().empty())) return;
+  ButtonInput<T>& b = buttons.write();
+  b.clear();
+  for (const E& e : events) {
+    if (e.state == ButtonState::Pressed) {
+      b.press(button_of(e));
+    } else {
+      b.release(button_of(e));
+    }
+  }
+  if (release_all) b.release_all();
+}
+
 void keyboard_input(ResMut<ButtonInput<KeyCode>> keys, EventReader<KeyboardInput> events,
                     EventReader<WindowFocused> focus) {
-  auto& k = keys.bypass_change_detection();
-  bool had_edges = !k.get_just_pressed().empty() || !k.get_just_released().empty();
-  k.clear();
-  bool touched = had_edges;
-  for (const KeyboardInput& e : events.read()) {
-    touched = true;
-    if (e.state == ButtonState::Pressed) {
-      k.press(e.key_code);
-    } else {
-      k.release(e.key_code);
-    }
-  }
-  // Keys released while another window has the focus never report their
-  // release: treat them as released when the focus goes.
-  for (const WindowFocused& f : focus.read()) {
-    if (!f.focused && !k.get_pressed().empty()) {
-      k.release_all();
-      touched = true;
-    }
-  }
-  if (touched) keys.set_changed();
+  bool focus_lost = false;
+  for (const WindowFocused& f : focus.read()) focus_lost = focus_lost || !f.focused;
+  update_buttons<KeyCode, KeyboardInput>(keys, events.read(), [](const KeyboardInput& e) { return e.key_code; },
+                                         focus_lost);
 }
 
 void mouse_button_input(ResMut<ButtonInput<MouseButton>> buttons, EventReader<MouseButtonInput> events) {
-  auto& b = buttons.bypass_change_detection();
-  bool touched = !b.get_just_pressed().empty() || !b.get_just_released().empty();
-  b.clear();
-  for (const MouseButtonInput& e : events.read()) {
-    touched = true;
-    if (e.state == ButtonState::Pressed) {
-      b.press(e.button);
-    } else {
-      b.release(e.button);
-    }
-  }
-  if (touched) buttons.set_changed();
+  update_buttons<MouseButton, MouseButtonInput>(buttons, events.read(),
+                                                [](const MouseButtonInput& e) { return e.button; }, false);
 }
 
 void accumulate_mouse_motion(ResMut<AccumulatedMouseMotion> acc, EventReader<MouseMotion> events) {
   Vec2 sum;
   for (const MouseMotion& e : events.read()) sum += e.delta;
-  if (acc.read().delta != sum) acc->delta = sum;
+  if (acc.read().delta != sum) acc.write().delta = sum;
 }
 
 void accumulate_mouse_scroll(ResMut<AccumulatedMouseScroll> acc, EventReader<MouseWheel> events) {
@@ -59,7 +55,7 @@ void accumulate_mouse_scroll(ResMut<AccumulatedMouseScroll> acc, EventReader<Mou
     next.unit = e.unit;
     next.delta += Vec2{e.x, e.y};
   }
-  if (acc.read().delta != next.delta || acc.read().unit != next.unit) *acc = next;
+  if (acc.read().delta != next.delta || acc.read().unit != next.unit) acc.set(next);
 }
 
 }  // namespace

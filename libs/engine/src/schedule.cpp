@@ -68,6 +68,11 @@ std::string Schedule::node_name(std::size_t node) const {
 
 void Schedule::build() {
   if (built_) return;
+  for (const auto& s : systems_) {
+    if (auto conflict = s.runner->access_conflict()) {
+      throw ScheduleBuildError(fmt::format("schedule {}: {}", name_, *conflict));
+    }
+  }
   // Make sure every named set that a constraint mentions exists.
   for (const auto& c : constraints_) {
     if (!c.target.set.empty()) named_set(c.target.set);
@@ -97,7 +102,7 @@ void Schedule::build() {
       target = Item{true, set_by_name_.at(c.target.set)};
     } else {
       auto it = std::find_if(systems_.begin(), systems_.end(),
-                             [&](const SystemNode& s) { return s.key == c.target.fn; });
+                             [&](const SystemNode& s) { return s.key == c.target.key; });
       if (it == systems_.end()) {
         throw ScheduleBuildError(fmt::format("schedule {}: {} is ordered {} {}, which is not in this schedule",
                                              name_, describe(c.item), c.item_after_target ? "after" : "before",

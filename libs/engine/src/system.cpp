@@ -11,8 +11,15 @@ void missing_resource(const SystemMeta& meta, std::string_view type) {
 }
 }  // namespace detail
 
+std::optional<std::string> system_access_conflict(const std::string& name, const SystemAccess& access) {
+  auto conflict = find_access_conflict(access);
+  if (!conflict) return std::nullopt;
+  return "system " + name + " has parameters that alias: " + *conflict;
+}
+
 void SystemRunner::run(World& world) {
   if (!initialized_) {
+    if (auto conflict = access_conflict()) throw SystemAccessError(*conflict);
     system_->init(world, meta_);
     initialized_ = true;
   }
@@ -24,6 +31,8 @@ void SystemRunner::run(World& world) {
   } catch (...) {
     world.set_last_change_tick(outside);
     meta_.last_run = meta_.this_run;
+    // Nothing of a failed run reaches the world, not even on the next run.
+    meta_.commands.discard(world);
     throw;
   }
   world.set_last_change_tick(outside);

@@ -11,17 +11,17 @@ namespace {
 void advance_time(ResMut<Time> time, Res<TimeUpdateStrategy> strategy,
                   Local<std::optional<std::chrono::steady_clock::time_point>> last) {
   if (strategy->kind == TimeUpdateStrategy::Kind::ManualDuration) {
-    time->advance_by(strategy->step);
+    time.write().advance_by(strategy->step);
     return;
   }
   auto now = std::chrono::steady_clock::now();
   Time::Duration d{0};
   if (*last) d = std::chrono::duration_cast<Time::Duration>(now - **last);
   *last = now;
-  time->advance_by(d);
+  time.write().advance_by(d);
 }
 
-void count_frame(ResMut<FrameCount> frames) { frames->value += 1u; }
+void count_frame(ResMut<FrameCount> frames) { frames.write().value += 1u; }
 
 }  // namespace
 

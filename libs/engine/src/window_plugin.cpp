@@ -139,7 +139,7 @@ void pump_window_events(World& world) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_FOCUS_LOST: {
             bool focused = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            if (win) (*win)->focused = focused;
+            if (win) win->write().focused = focused;
             world.send_event(WindowFocused{id, focused});
             break;
           }
@@ -147,7 +147,7 @@ void pump_window_events(World& world) {
             world.send_event(CursorEntered{id});
             break;
           case SDL_WINDOWEVENT_LEAVE:
-            if (win) (*win)->physical_cursor_position.reset();
+            if (win) win->write().physical_cursor_position.reset();
             world.send_event(CursorLeft{id});
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -155,9 +155,9 @@ void pump_window_events(World& world) {
             float ratio = 1.0f;
             sw.sizes(w, h, ratio);
             if (win) {
-              (*win)->physical_width = w;
-              (*win)->physical_height = h;
-              (*win)->base_scale_factor = ratio;
+              win->write().physical_width = w;
+              win->write().physical_height = h;
+              win->write().base_scale_factor = ratio;
               world.send_event(WindowResized{id, win->read().width(), win->read().height()});
             }
             break;
@@ -172,7 +172,7 @@ void pump_window_events(World& world) {
         sw.sizes(w, h, ratio);
         Vec2 physical{static_cast<float>(ev.motion.x) * ratio, static_cast<float>(ev.motion.y) * ratio};
         if (win) {
-          (*win)->physical_cursor_position = physical;
+          win->write().physical_cursor_position = physical;
           world.send_event(CursorMoved{id, physical / win->read().scale_factor()});
         }
         world.send_event(MouseMotion{Vec2{static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)}});
@@ -263,10 +263,12 @@ void present_frame(Option<Res<SdlWindowResource>> res) {
   SDL_GL_SwapWindow(res->window->window_);
 }
 
-void apply_window_changes(Option<ResMut<SdlWindowResource>> res,
+void apply_window_changes(Option<Res<SdlWindowResource>> res,
                           Query<const Window, Option<const CursorIcon>, With<PrimaryWindow>> windows) {
   if (!res) return;
-  SdlWindow* sw = (*res).bypass_change_detection().window.get();
+  // What the platform window was last told lives behind the resource's
+  // pointer: keeping it current is no change of the resource.
+  SdlWindow* sw = res->window.get();
   if (!sw) return;
   auto w = windows.get(sw->entity);
   if (!w) return;

@@ -1,8 +1,17 @@
 #include "tw/engine/ecs/world.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace tw::engine {
+
+namespace detail {
+void stale_reference(std::string_view type) {
+  throw StaleReferenceError("a reference to a " + std::string(type) +
+                            " was used after its storage changed (an insert, removal or despawn)");
+}
+}  // namespace detail
 
 std::string to_string(Entity e) {
   return std::to_string(e.index) + "v" + std::to_string(e.generation);
@@ -53,12 +62,19 @@ void World::despawn_one(Entity e) {
   }
 }
 
+bool World::has_components(Entity e) const {
+  for (const auto& [key, s] : storages_) {
+    if (s->contains(e)) return true;
+  }
+  return false;
+}
+
 bool World::despawn(Entity e) {
   if (!is_alive(e)) return false;
   remove_parent(e);
   if (const auto* ch = get<Children>(e)) {
     std::vector<Entity> kids = ch->entities;
-    for (Entity c : kids) remove<Parent>(c);
+    for (Entity c : kids) remove_component<Parent>(c);
   }
   despawn_one(e);
   return true;
@@ -91,37 +107,52 @@ std::optional<Entity> World::parent_of(Entity e) const {
   return p->entity;
 }
 
-const std::vector<Entity>& World::children_of(Entity e) const {
-  static const std::vector<Entity> none;
+std::span<const Entity> World::children_of(Entity e) const {
   const Children* c = get<Children>(e);
-  return c ? c->entities : none;
+  return c ? std::span<const Entity>(c->entities) : std::span<const Entity>();
 }
 
-bool World::set_parent(Entity child, Entity parent) {
+bool World::can_link(Entity child, Entity parent) const {
   if (!is_alive(child) || !is_alive(parent) || child == parent) return false;
   for (auto up = parent_of(parent); up; up = parent_of(*up)) {
     if (*up == child) return false;
   }
+  return true;
+}
+
+bool World::set_parent(Entity child, Entity parent) {
+  if (!can_link(child, parent)) return false;
   if (auto old = parent_of(child); old && *old == parent) return true;
-  remove_parent(child);
-  insert(child, Parent{parent});
-  if (auto ch = get_mut<Children>(parent)) {
-    (*ch)->entities.push_back(child);
+  return insert_child(parent, SIZE_MAX, child);
+}
+
+bool World::insert_child(Entity parent, std::size_t index, Entity child) {
+  if (!can_link(child, parent)) return false;
+  auto old = parent_of(child);
+  if (old) unlink(child, *old);  // leaves its old place, under the same parent too
+  if (!old || *old != parent) insert_component(child, Parent{parent});
+  if (auto ch = get_mut_component<Children>(parent)) {
+    auto& v = ch->write().entities;
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(index, v.size())), child);
   } else {
-    insert(parent, Children{{child}});
+    insert_component(parent, Children{{child}});
   }
   return true;
+}
+
+void World::unlink(Entity child, Entity parent) {
+  if (auto ch = get_mut_component<Children>(parent)) {
+    auto& v = ch->write().entities;
+    v.erase(std::remove(v.begin(), v.end(), child), v.end());
+    if (v.empty()) remove_component<Children>(parent);
+  }
 }
 
 bool World::remove_parent(Entity child) {
   auto old = parent_of(child);
   if (!old) return false;
-  remove<Parent>(child);
-  if (auto ch = get_mut<Children>(*old)) {
-    auto& v = (*ch)->entities;
-    v.erase(std::remove(v.begin(), v.end(), child), v.end());
-    if (v.empty()) remove<Children>(*old);
-  }
+  remove_component<Parent>(child);
+  unlink(child, *old);
   return true;
 }
 

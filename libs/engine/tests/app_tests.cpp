@@ -13,10 +13,10 @@ struct Log {
   std::vector<std::string> lines;
 };
 
-void startup_line(ResMut<Log> log) { log->lines.push_back("startup"); }
-void update_line(ResMut<Log> log) { log->lines.push_back("update"); }
-void last_line(ResMut<Log> log) { log->lines.push_back("last"); }
-void pre_line(ResMut<Log> log) { log->lines.push_back("pre"); }
+void startup_line(ResMut<Log> log) { log.write().lines.push_back("startup"); }
+void update_line(ResMut<Log> log) { log.write().lines.push_back("update"); }
+void last_line(ResMut<Log> log) { log.write().lines.push_back("last"); }
+void pre_line(ResMut<Log> log) { log.write().lines.push_back("pre"); }
 
 TEST(App, StartupRunsOnceBeforeTheFrameSchedulesInTheirOrder) {
   App app;
@@ -31,13 +31,33 @@ TEST(App, StartupRunsOnceBeforeTheFrameSchedulesInTheirOrder) {
             (std::vector<std::string>{"startup", "pre", "update", "last", "pre", "update", "last"}));
 }
 
+TEST(App, AScheduleLabelThatWasNeverRegisteredIsAnError) {
+  App app;
+  app.insert_resource(Log{});
+  constexpr ScheduleLabel Misspelt{"Updte"};
+  try {
+    app.add_systems(Misspelt, sys<update_line>);
+    FAIL() << "expected ScheduleBuildError";
+  } catch (const ScheduleBuildError& e) {
+    EXPECT_STREQ(e.what(),
+                 "schedule Updte is not registered: the app runs only Startup, First, PreUpdate, Update, PostUpdate, "
+                 "Last, Render");
+  }
+  EXPECT_THROW(app.configure_sets(Misspelt, SetConfig{SystemSet{"S"}, {}, {}}), ScheduleBuildError);
+  EXPECT_THROW(app.system_order(Misspelt), ScheduleBuildError);
+  // A label spelt like a registered one is that schedule.
+  app.add_systems(ScheduleLabel{"Update"}, sys<update_line>);
+  app.update();
+  EXPECT_EQ(app.world().resource<Log>().lines, (std::vector<std::string>{"update"}));
+}
+
 struct ExitPlan {
   std::vector<std::pair<int, AppExit>> at;  // frame, value
   int frame = 0;
 };
 
 void planned_exit(ResMut<ExitPlan> plan, EventWriter<AppExit> exit) {
-  ++plan->frame;
+  ++plan.write().frame;
   for (auto [frame, value] : plan.read().at)
     if (frame == plan.read().frame) exit.send(value);
 }
@@ -79,8 +99,8 @@ struct Clock {
   std::vector<std::uint32_t> frames;
 };
 void sample_time(Res<Time> t, Res<FrameCount> f, ResMut<Clock> c) {
-  c->elapsed.push_back(t->elapsed_seconds());
-  c->frames.push_back(f->value);
+  c.write().elapsed.push_back(t->elapsed_seconds());
+  c.write().frames.push_back(f->value);
 }
 
 TEST(App, HeadlessDefaultPluginsRunFramesWithManualTime) {

@@ -21,7 +21,7 @@ struct RunLog {
 // Distinct bodies (each records its own name), so no two stand-ins can be
 // folded into one function by the linker.
 #define TW_STAND_IN(name) \
-  void name(tw::engine::ResMut<RunLog> log) { log->names.emplace_back(#name); }
+  void name(tw::engine::ResMut<RunLog> log) { log.write().names.emplace_back(#name); }
 
 TW_STAND_IN(load_model_catalog)
 TW_STAND_IN(spawn_startup_scene)
@@ -144,9 +144,9 @@ void assemble(App& app, bool with_probes) {
 
   if (with_probes) {
     app.add_systems(Update, group(sys<probe_window_events>, sys<probe_primary_window>, sys<probe_ui_interactions>)
-                                .before(dispatch_ui_actions));
-    app.add_systems(Update, sys<probe_slot_presses>.after(dispatch_ui_actions).before(track_pointer_over_ui));
-    app.add_systems(Update, sys<probe_game_state>.after(act_on_arrival));
+                                .before(sys<dispatch_ui_actions>));
+    app.add_systems(Update, sys<probe_slot_presses>.after(sys<dispatch_ui_actions>).before(sys<track_pointer_over_ui>));
+    app.add_systems(Update, sys<probe_game_state>.after(sys<act_on_arrival>));
   }
   app.add_systems(PostUpdate,
                   sys<actor_update_rate>.after(sets::AnimationTransitions).before(sets::Animation));
@@ -161,43 +161,45 @@ void assemble(App& app, bool with_probes) {
                         sys<play_actor_animations>, sys<update_plates>, sys<update_hud>, sys<flag_signature_change>,
                         sys<windows_system>, sys<update_veil_walls>, sys<generate_mipmaps>,
                         sys<run_login_tour_scenario>, sys<net_keepalive>));
-  app.add_systems(Update, sys<print_trace_frame>.after(move_and_camera));
-  app.add_systems(Update, sys<update_hotbar_slots>.after(update_hud));
-  app.add_systems(Update, sys<drag_hotbar_slot>.after(dispatch_ui_actions));
-  app.add_systems(Update, group(sys<follow_camera_sky>.after(move_and_camera), sys<animate_water_uv>));
-  app.add_systems(Update, sys<update_stamina_bar>.after(update_hud));
-  app.add_systems(Update, sys<update_swing_bar>.after(update_hud));
-  app.add_systems(Update, sys<update_target_rings>.after(sync_actor_visuals));
-  app.add_systems(Update, sys<flash_hit_actors>.after(apply_model_tints));
-  app.add_systems(Update, chain(sys<update_effects>, sys<fade_effects>).after(net_pump));
-  app.add_systems(Update, sys<region_banner>.before(update_hud));
-  app.add_systems(Update, sys<animate_slide_in>.after(update_hud));
-  app.add_systems(Update, sys<update_sit_chip>.after(update_hud));
-  app.add_systems(Update, sys<update_target_frame>.after(update_hud));
-  app.add_systems(Update, chain(sys<update_large_screen>, sys<apply_typography>).after(update_hud).after(windows_system));
+  app.add_systems(Update, sys<print_trace_frame>.after(sys<move_and_camera>));
+  app.add_systems(Update, sys<update_hotbar_slots>.after(sys<update_hud>));
+  app.add_systems(Update, sys<drag_hotbar_slot>.after(sys<dispatch_ui_actions>));
+  app.add_systems(Update, group(sys<follow_camera_sky>.after(sys<move_and_camera>), sys<animate_water_uv>));
+  app.add_systems(Update, sys<update_stamina_bar>.after(sys<update_hud>));
+  app.add_systems(Update, sys<update_swing_bar>.after(sys<update_hud>));
+  app.add_systems(Update, sys<update_target_rings>.after(sys<sync_actor_visuals>));
+  app.add_systems(Update, sys<flash_hit_actors>.after(sys<apply_model_tints>));
+  app.add_systems(Update, chain(sys<update_effects>, sys<fade_effects>).after(sys<net_pump>));
+  app.add_systems(Update, sys<region_banner>.before(sys<update_hud>));
+  app.add_systems(Update, sys<animate_slide_in>.after(sys<update_hud>));
+  app.add_systems(Update, sys<update_sit_chip>.after(sys<update_hud>));
+  app.add_systems(Update, sys<update_target_frame>.after(sys<update_hud>));
+  app.add_systems(Update, chain(sys<update_large_screen>, sys<apply_typography>)
+                              .after(sys<update_hud>)
+                              .after(sys<windows_system>));
   app.add_systems(Update, chain(sys<handle_close_request>, sys<update_scrollbars>, sys<update_chat_jump>)
-                              .after(track_pointer_over_ui)
-                              .before(windows_system));
-  app.add_systems(Update, sys<await_logout_answer>.after(windows_system));
-  app.add_systems(Update, sys<drag_windows>.after(windows_system).before(animate_window_fade));
+                              .after(sys<track_pointer_over_ui>)
+                              .before(sys<windows_system>));
+  app.add_systems(Update, sys<await_logout_answer>.after(sys<windows_system>));
+  app.add_systems(Update, sys<drag_windows>.after(sys<windows_system>).before(sys<animate_window_fade>));
   app.add_systems(Update, chain(sys<update_widget_variants>, sys<animate_widget_press>, sys<update_widget_glow>,
                                 sys<update_cursor_icon>, sys<show_disabled_tips>, sys<update_row_hover>,
                                 sys<blink_carets>, sys<animate_pending_dots>, sys<animate_window_fade>)
-                              .after(windows_system));
-  app.add_systems(Update, sys<update_world_map>.after(windows_system).before(animate_window_fade));
-  app.add_systems(Update, group(sys<on_minimap_click>.before(dispatch_ui_actions),
-                                sys<update_minimap>.after(update_world_map)));
-  app.add_systems(Update, sys<play_music>.after(net_pump));
-  app.add_systems(Update, sys<play_sfx>.after(net_pump).after(dispatch_ui_actions));
-  app.add_systems(Update, sys<inventory_system>.after(track_pointer_over_ui).before(windows_system));
-  app.add_systems(Update, sys<run_ui_tour>.after(run_login_tour_scenario));
-  app.add_systems(Update, sys<run_inv_tour>.after(run_login_tour_scenario));
-  app.add_systems(Update, sys<run_move_tour>.after(run_login_tour_scenario));
-  app.add_systems(Update, sys<run_hero_tour>.after(run_login_tour_scenario));
-  app.add_systems(Update, sys<inject_hero_flags>.after(net_pump).before(play_actor_animations));
-  app.add_systems(Update, sys<run_map_tour>.after(run_login_tour_scenario));
-  app.add_systems(Update, sys<run_beauty_scenario>.after(run_login_tour_scenario).before(follow_camera_sky));
-  app.add_systems(Update, sys<hotbar_tour>.after(run_login_tour_scenario));
+                              .after(sys<windows_system>));
+  app.add_systems(Update, sys<update_world_map>.after(sys<windows_system>).before(sys<animate_window_fade>));
+  app.add_systems(Update, group(sys<on_minimap_click>.before(sys<dispatch_ui_actions>),
+                                sys<update_minimap>.after(sys<update_world_map>)));
+  app.add_systems(Update, sys<play_music>.after(sys<net_pump>));
+  app.add_systems(Update, sys<play_sfx>.after(sys<net_pump>).after(sys<dispatch_ui_actions>));
+  app.add_systems(Update, sys<inventory_system>.after(sys<track_pointer_over_ui>).before(sys<windows_system>));
+  app.add_systems(Update, sys<run_ui_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(Update, sys<run_inv_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(Update, sys<run_move_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(Update, sys<run_hero_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(Update, sys<inject_hero_flags>.after(sys<net_pump>).before(sys<play_actor_animations>));
+  app.add_systems(Update, sys<run_map_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(Update, sys<run_beauty_scenario>.after(sys<run_login_tour_scenario>).before(sys<follow_camera_sky>));
+  app.add_systems(Update, sys<hotbar_tour>.after(sys<run_login_tour_scenario>));
 
   app.add_systems(PostUpdate, sys<hide_ui_for_beauty>.before(sets::Visibility));
   app.add_systems(PostUpdate, sys<hotbar_tour_probe>.after(sets::UiLayout));
@@ -278,6 +280,15 @@ void expect_pairs(const std::vector<std::string>& order,
   }
 }
 
+// The run order with the stand-ins' namespace left out.
+std::vector<std::string> bare_order(App& app, ScheduleLabel label) {
+  std::vector<std::string> out = app.system_order(label);
+  for (auto& name : out) {
+    if (name.rfind("stand_in::", 0) == 0) name.erase(0, 10);
+  }
+  return out;
+}
+
 void print_order(const char* label, const std::vector<std::string>& order) {
   std::cout << label << " (" << order.size() << "):";
   for (const auto& n : order) std::cout << ' ' << n;
@@ -287,10 +298,10 @@ void print_order(const char* label, const std::vector<std::string>& order) {
 TEST(ClientSchedule, SortsWithoutACycleAndRunsOneFrameHeadless) {
   App app;
   assemble(app, false);
-  auto startup = app.system_order(Startup);
-  auto update = app.system_order(Update);
-  auto post = app.system_order(PostUpdate);
-  auto last = app.system_order(Last);
+  auto startup = bare_order(app, Startup);
+  auto update = bare_order(app, Update);
+  auto post = bare_order(app, PostUpdate);
+  auto last = bare_order(app, Last);
   print_order("Startup", startup);
   print_order("Update", update);
   print_order("PostUpdate", post);
@@ -322,7 +333,7 @@ TEST(ClientSchedule, SortsWithoutACycleAndRunsOneFrameHeadless) {
 TEST(ClientSchedule, TheInputProbesFitInToo) {
   App app;
   assemble(app, true);
-  auto update = app.system_order(Update);
+  auto update = bare_order(app, Update);
   EXPECT_EQ(update.size(), 20u + 45u + 5u);
   auto pairs = required_pairs();
   pairs.insert(pairs.end(), {{"probe_window_events", "dispatch_ui_actions"},

@@ -63,7 +63,7 @@ KeyboardInput key(KeyCode k, ButtonState s, bool repeat = false) {
 
 void drive(ResMut<Script> script, EventWriter<KeyboardInput> keys, EventWriter<MouseButtonInput> buttons,
            EventWriter<MouseWheel> wheel, EventWriter<MouseMotion> motion, EventWriter<WindowFocused> focus) {
-  int f = ++script->frame;
+  int f = ++script.write().frame;
   if (f == 1) {
     keys.send(key(KeyCode::KeyQ, ButtonState::Pressed));
     keys.send(key(KeyCode::KeyQ, ButtonState::Released));
@@ -91,7 +91,7 @@ void observe(Res<ButtonInput<KeyCode>> keys, Res<ButtonInput<MouseButton>> butto
   line += " wheel:" + std::to_string(static_cast<int>(wheel->delta.y));
   line += " motion:" + std::to_string(static_cast<int>(motion->delta.x)) + "," +
           std::to_string(static_cast<int>(motion->delta.y));
-  out->lines.push_back(line);
+  out.write().lines.push_back(line);
 }
 
 TEST(InputPlugin, InjectedEventsDriveTheInputStateOnTheNextFrame) {

@@ -18,7 +18,7 @@ struct Trace {
 
 template <int N>
 void node(ResMut<Trace> t) {
-  t->order.push_back(N);
+  t.write().order.push_back(N);
 }
 
 std::vector<int> run_once(Schedule& s) {
@@ -39,16 +39,16 @@ TEST(Schedule, UnconstrainedSystemsKeepTheOrderTheyWereAdded) {
 TEST(Schedule, ChainsAndAfterBeforeAreHonoured) {
   Schedule s("Test");
   s.add_systems(chain(sys<node<1>>, sys<node<2>>, sys<node<3>>));
-  s.add_systems(sys<node<4>>.before(node<1>));          // by plain function
-  s.add_systems(sys<node<5>>.after(sys<node<2>>).before(node<3>));
+  s.add_systems(sys<node<4>>.before(sys<node<1>>));
+  s.add_systems(sys<node<5>>.after(sys<node<2>>).before(sys<node<3>>));
   s.add_systems(sys<node<6>>);
   EXPECT_EQ(run_once(s), (std::vector<int>{4, 1, 2, 5, 3, 6}));
 }
 
 TEST(Schedule, ConstraintsOnAGroupHoldForEveryMember) {
   Schedule s("Test");
-  s.add_systems(chain(sys<node<7>>, sys<node<8>>).after(node<2>));
-  s.add_systems(group(sys<node<5>>, sys<node<6>>).after(node<1>).before(node<2>));
+  s.add_systems(chain(sys<node<7>>, sys<node<8>>).after(sys<node<2>>));
+  s.add_systems(group(sys<node<5>>, sys<node<6>>).after(sys<node<1>>).before(sys<node<2>>));
   s.add_systems(chain(sys<node<1>>, sys<node<2>>));
   EXPECT_EQ(run_once(s), (std::vector<int>{1, 5, 6, 2, 7, 8}));
 }
@@ -64,24 +64,26 @@ TEST(Schedule, NamedSetsOrderTheirMembersEvenWhenEmptyInBetween) {
   EXPECT_EQ(run_once(s), (std::vector<int>{1, 2, 4, 3}));
 }
 
-void pump(ResMut<Trace> t) { t->order.push_back(1); }
-void chat(ResMut<Trace> t) { t->order.push_back(2); }
-void dispatch(ResMut<Trace> t) { t->order.push_back(3); }
-void bystander(ResMut<Trace> t) { t->order.push_back(4); }
-void loop_back(ResMut<Trace> t) { t->order.push_back(5); }
-void absent(ResMut<Trace> t) { t->order.push_back(6); }
+void pump(ResMut<Trace> t) { t.write().order.push_back(1); }
+void chat(ResMut<Trace> t) { t.write().order.push_back(2); }
+void dispatch(ResMut<Trace> t) { t.write().order.push_back(3); }
+void bystander(ResMut<Trace> t) { t.write().order.push_back(4); }
+void loop_back(ResMut<Trace> t) { t.write().order.push_back(5); }
+void absent(ResMut<Trace> t) { t.write().order.push_back(6); }
 
 TEST(Schedule, ACycleIsAnErrorThatNamesItsSystems) {
   Schedule s("Update");
   s.add_systems(chain(sys<pump>, sys<chat>, sys<dispatch>));
   s.add_systems(sys<bystander>);
-  s.add_systems(sys<loop_back>.after(dispatch).before(pump));
+  s.add_systems(sys<loop_back>.after(sys<dispatch>).before(sys<pump>));
   try {
     s.build();
     FAIL() << "expected ScheduleBuildError";
   } catch (const ScheduleBuildError& e) {
     std::string msg = e.what();
-    EXPECT_EQ(msg, "schedule Update has an ordering cycle: pump -> chat -> dispatch -> loop_back -> pump");
+    EXPECT_EQ(msg,
+              "schedule Update has an ordering cycle: engine::pump -> engine::chat -> engine::dispatch -> "
+              "engine::loop_back -> engine::pump");
   }
 }
 
@@ -92,19 +94,46 @@ TEST(Schedule, OrderingAgainstAnAbsentSystemOrATwiceAddedSystemIsAnError) {
     a.build();
     FAIL();
   } catch (const ScheduleBuildError& e) {
-    EXPECT_STREQ(e.what(), "schedule Update: pump is ordered after absent, which is not in this schedule");
+    EXPECT_STREQ(e.what(),
+                 "schedule Update: engine::pump is ordered after engine::absent, which is not in this schedule");
   }
   Schedule b("Update");
   b.add_systems(sys<pump>);
   EXPECT_THROW(b.add_systems(sys<pump>), ScheduleBuildError);
 }
 
-TEST(Schedule, PlainFunctionPointersWorkAsSystemsAndAsLabels) {
+// Identical bodies: a linker that folds identical code may give these one
+// address (the ICF test program links this file so); they stay two systems.
+void twin_a(ResMut<Trace> t) { t.write().order.push_back(7); }
+void twin_b(ResMut<Trace> t) { t.write().order.push_back(7); }
+
+TEST(Schedule, SystemsWithIdenticalBodiesStayTwoSystemsWithTheirOwnNames) {
   Schedule s("Test");
-  s.add_systems(SystemConfig(dispatch).after(pump));
-  s.add_systems(chain(chat, pump));
-  EXPECT_EQ(run_once(s), (std::vector<int>{2, 1, 3}));
-  EXPECT_EQ(s.order().size(), 3u);  // names come from the symbol table where it has them
+  s.add_systems(sys<twin_b>.after(sys<twin_a>));
+  s.add_systems(sys<twin_a>.after(sys<node<1>>));
+  s.add_systems(sys<node<1>>);
+  EXPECT_EQ(s.order(), (std::vector<std::string>{"engine::node<1>", "engine::twin_a", "engine::twin_b"}));
+  EXPECT_EQ(run_once(s), (std::vector<int>{1, 7, 7}));
+  EXPECT_NE(SystemConfig::to_target(sys<twin_a>).key, SystemConfig::to_target(sys<twin_b>).key);
+  // Type keys are distinct objects as well, even for empty types.
+  struct EmptyA {};
+  struct EmptyB {};
+  EXPECT_NE(type_key<EmptyA>(), type_key<EmptyB>());
+  EXPECT_EQ(type_key<const EmptyA>(), type_key<EmptyA>());
+}
+
+TEST(Schedule, SystemNamesKeepTheirNamespacesBelowTheProjectRoot) {
+  struct Case {
+    const char* pretty;
+    const char* name;
+  };
+  for (const Case& c : {Case{"tw::client::app::net_pump", "client::app::net_pump"},
+                        Case{"&tw::engine::(anonymous namespace)::keyboard_input", "engine::keyboard_input"},
+                        Case{"tw::engine::{anonymous}::node<3>", "engine::node<3>"},
+                        Case{"stand_in::net_pump", "stand_in::net_pump"},
+                        Case{"tw::ui::layout<tw::ui::Row>(int)", "ui::layout<tw::ui::Row>"}}) {
+    EXPECT_EQ(detail::short_function_name(c.pretty), c.name);
+  }
 }
 
 // Random constraint sets drawn from a hidden total order are always

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,18 @@ struct Ping {
 
 // ---- change ticks ----
 
-void write_score(ResMut<Score> s) { s->value += 1; }
+void write_score(ResMut<Score> s) { s.write().value += 1; }
 void write_same_score(ResMut<Score> s) { s.set_if_changed(Score{s.read().value}); }
 void touch_without_mark(ResMut<Score> s) { s.bypass_change_detection().value += 100; }
+void only_read_score(ResMut<Score> s) {
+  const int a = s->value;
+  const int b = (*s).value;
+  const int c = s.read().value;
+  if (a + b + c != 0) s.set_changed();  // never: the score is 0
+}
+void set_score(ResMut<Score> s) { s.set(Score{5}); }
 void watch_score(Res<Score> s, ResMut<Seen> seen) {
-  seen->lines.push_back(s.is_changed() ? "changed" : "same");
+  seen.write().lines.push_back(s.is_changed() ? "changed" : "same");
 }
 
 TEST(ChangeTicks, WritesMarkButUnchangedAndBypassedWritesDoNot) {
@@ -41,7 +49,8 @@ TEST(ChangeTicks, WritesMarkButUnchangedAndBypassedWritesDoNot) {
     int value;
   };
   for (const Case& c : {Case{write_score, "changed", 1}, Case{write_same_score, "same", 0},
-                        Case{touch_without_mark, "same", 100}}) {
+                        Case{touch_without_mark, "same", 100}, Case{only_read_score, "same", 0},
+                        Case{set_score, "changed", 5}}) {
     World w;
     w.insert_resource(Score{});
     w.insert_resource(Seen{});
@@ -78,10 +87,10 @@ TEST(ChangeTicks, ExplicitMarkAfterBypassIsSeenOnlyWhenMade) {
 }
 
 void count_added(Query<const Marker, Added<Marker>> q, ResMut<Seen> seen) {
-  for (const Marker& m : q) seen->lines.push_back(fmt::format("A{}", m.id));
+  for (const Marker& m : q) seen.write().lines.push_back(fmt::format("A{}", m.id));
 }
 void count_added_too(Query<const Marker, Added<Marker>> q, ResMut<Seen> seen) {
-  for (const Marker& m : q) seen->lines.push_back(fmt::format("B{}", m.id));
+  for (const Marker& m : q) seen.write().lines.push_back(fmt::format("B{}", m.id));
 }
 
 TEST(ChangeTicks, AddedIsSeenOnceByEachReader) {
@@ -99,6 +108,39 @@ TEST(ChangeTicks, AddedIsSeenOnceByEachReader) {
   EXPECT_EQ(w.resource<Seen>().lines, (std::vector<std::string>{"A1", "B1", "B2", "A2"}));
 }
 
+void read_markers_mutably(Query<Marker> q, ResMut<Seen> seen) {
+  int sum = 0;
+  for (Mut<Marker> m : q) sum += m->id + (*m).id + m.read().id;
+  q.for_each([&](Mut<Marker> m) { sum += m->id; });
+  seen.write().lines.push_back(fmt::format("sum {}", sum));
+}
+void bump_odd_markers(Query<Marker> q) {
+  q.for_each([](Mut<Marker> m) {
+    if (m->id % 2 == 1) m.write().id += 10;
+  });
+}
+void list_changed_markers(Query<const Marker, Changed<Marker>> q, ResMut<Seen> seen) {
+  std::string line = "changed";
+  for (const Marker& m : q) line += fmt::format(" {}", m.id);
+  seen.write().lines.push_back(line);
+}
+
+TEST(ChangeTicks, AReadOnlyWalkThroughAMutableQueryLeavesChangedFalse) {
+  World w;
+  w.insert_resource(Seen{});
+  for (int i = 1; i <= 4; ++i) w.spawn(Marker{i});
+  SystemRunner reader(read_markers_mutably, "read_markers_mutably");
+  SystemRunner writer(bump_odd_markers, "bump_odd_markers");
+  SystemRunner watcher(list_changed_markers, "list_changed_markers");
+  watcher.run(w);  // the first run sees every marker as new
+  reader.run(w);
+  watcher.run(w);
+  writer.run(w);
+  watcher.run(w);
+  EXPECT_EQ(w.resource<Seen>().lines,
+            (std::vector<std::string>{"changed 1 2 3 4", "sum 40", "changed", "changed 11 13"}));
+}
+
 // ---- commands ----
 
 void spawn_marker(Commands cmds, Local<int> n) {
@@ -107,7 +149,7 @@ void spawn_marker(Commands cmds, Local<int> n) {
 void list_markers(Query<const Marker> q, ResMut<Seen> seen) {
   std::string line = "markers";
   for (const Marker& m : q) line += fmt::format(" {}", m.id);
-  seen->lines.push_back(line);
+  seen.write().lines.push_back(line);
 }
 
 TEST(Commands, AreAppliedBetweenChainedSystems) {
@@ -127,7 +169,7 @@ void despawn_all_markers(Query<Entity, With<Marker>> q, Commands cmds) {
   for (Entity e : q) cmds.entity(e).despawn_recursive();
 }
 void collect_removed(RemovedComponents<Marker> removed, ResMut<Seen> seen) {
-  for (Entity e : removed.read()) seen->lines.push_back(fmt::format("removed {}", to_string(e)));
+  for (Entity e : removed.read()) seen.write().lines.push_back(fmt::format("removed {}", to_string(e)));
 }
 
 TEST(Commands, DespawnReachesRemovedComponentReadersOnce) {
@@ -187,7 +229,7 @@ void replace_markers(Query<Entity, const Marker> q, Commands cmds, ResMut<Seen> 
   // Queued changes are not part of the world yet, not even for this system.
   std::string line = "own";
   for (auto [e, m] : q) line += fmt::format(" {}", m.id);
-  seen->lines.push_back(line);
+  seen.write().lines.push_back(line);
 }
 
 TEST(Commands, QueuedChangesStayInvisibleUntilAppliedAfterTheSystem) {
@@ -233,14 +275,144 @@ TEST(Commands, DespawningTwiceOrInsideAnAlreadyDespawnedTreeIsSkipped) {
   EXPECT_EQ(w.entity_count(), 1u);
 }
 
+struct Boom {};
+
+void spawn_then_throw(Commands cmds, Query<Entity, const Marker> q, Local<int> runs) {
+  ++*runs;
+  for (auto [e, m] : q) cmds.entity(e).despawn();
+  cmds.spawn(Marker{100});
+  cmds.spawn_empty();
+  cmds.spawn(Marker{101}).with_children([](ChildSpawner& c) { c.spawn(Marker{102}); });
+  cmds.insert_resource(Score{9});
+  if (*runs == 1) throw Boom{};
+}
+
+TEST(Commands, ASystemThatThrowsLeavesNoHalfAppliedCommandsAndNoEmptyEntities) {
+  World w;
+  Entity keep = w.spawn(Marker{1});
+  SystemRunner r(spawn_then_throw, "spawn_then_throw");
+  EXPECT_THROW(r.run(w), Boom);
+  EXPECT_EQ(w.entity_count(), 1u);
+  EXPECT_TRUE(w.is_alive(keep));
+  EXPECT_FALSE(w.contains_resource<Score>());
+  // The next run applies its own commands only, once.
+  r.run(w);
+  EXPECT_FALSE(w.is_alive(keep));
+  std::vector<int> ids;
+  for (const Marker& m : Query<const Marker>(w, 0, w.change_tick())) ids.push_back(m.id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<int>{100, 101, 102}));
+  EXPECT_EQ(w.entity_count(), 4u);  // with the one spawned empty on purpose
+  EXPECT_EQ(w.resource<Score>().value, 9);
+}
+
+TEST(Commands, ACommandThatThrowsDropsTheRestAndTheEntitiesLeftEmpty) {
+  World w;
+  CommandQueue q;
+  Commands cmds(&w, &q);
+  Entity first = cmds.spawn(Marker{1}).id();
+  cmds.add([](World&) { throw Boom{}; });
+  Entity second = cmds.spawn(Marker{2}).id();
+  EXPECT_THROW(q.apply(w), Boom);
+  EXPECT_TRUE(w.is_alive(first));
+  EXPECT_FALSE(w.is_alive(second));
+  EXPECT_EQ(w.entity_count(), 1u);
+  q.apply(w);  // nothing left over
+  EXPECT_EQ(w.entity_count(), 1u);
+}
+
+void order_children(Query<Entity, const Marker, Without<Parent>> roots, Query<Entity, const Marker, With<Parent>> kids,
+                    Commands cmds) {
+  for (auto [root, rm] : roots) {
+    for (auto [kid, km] : kids) cmds.entity(root).insert_child(0, kid);  // each in front: reversed
+  }
+}
+void detach_children(Query<Entity, const Children> parents, Commands cmds) {
+  for (auto [p, ch] : parents) {
+    for (Entity c : ch.entities) cmds.entity(c).remove_parent();
+  }
+}
+
+TEST(Commands, HierarchyChangesThroughCommandsKeepBothSidesInStep) {
+  World w;
+  Entity root = w.spawn(Marker{0});
+  std::vector<Entity> kids;
+  for (int i = 1; i <= 3; ++i) {
+    kids.push_back(w.spawn(Marker{i}));
+    w.set_parent(kids.back(), root);
+  }
+  SystemRunner order(order_children, "order_children");
+  order.run(w);
+  auto view = w.children_of(root);
+  EXPECT_EQ(std::vector<Entity>(view.begin(), view.end()), (std::vector<Entity>{kids[2], kids[1], kids[0]}));
+  SystemRunner detach(detach_children, "detach_children");
+  detach.run(w);
+  EXPECT_FALSE(w.has<Children>(root));
+  for (Entity k : kids) EXPECT_FALSE(w.parent_of(k).has_value());
+}
+
+// ---- parameter access ----
+
+void two_mutable_queries(Query<Marker>, Query<Entity, Marker>) {}
+void mutable_beside_const(Query<Marker>, Query<const Marker>) {}
+void one_query_twice(Query<Marker, Option<const Marker>>) {}
+void resmut_beside_res(ResMut<Score>, Res<Score>) {}
+void resmut_twice(Option<ResMut<Score>>, ResMut<Score>) {}
+void kept_apart(Query<Marker, With<Ping>>, Query<Marker, Without<Ping>>) {}
+void reads_only(Query<const Marker>, Query<Entity, const Marker>, Res<Score>, Res<Score>) {}
+void distinct_types(Query<Marker>, ResMut<Score>, Res<Seen>, Query<const Ping>) {}
+
+TEST(Access, AliasingParametersAreRefusedWhenTheScheduleIsBuilt) {
+  struct Case {
+    SystemConfig config;
+    const char* problem;  // empty: accepted
+  };
+  const Case cases[] = {
+      {sys<two_mutable_queries>, "Marker, both mutably"},
+      {sys<mutable_beside_const>, "Marker, one mutably"},
+      {sys<one_query_twice>, "Marker twice, mutably"},
+      {sys<resmut_beside_res>, "Score> beside Res<"},
+      {sys<resmut_twice>, "Score> beside ResMut<"},
+      {sys<kept_apart>, ""},
+      {sys<reads_only>, ""},
+      {sys<distinct_types>, ""},
+  };
+  for (const Case& c : cases) {
+    App app;
+    app.insert_resource(Score{});
+    app.insert_resource(Seen{});
+    app.add_systems(Update, c.config);
+    const std::string problem = c.problem;
+    if (problem.empty()) {
+      EXPECT_NO_THROW(app.update()) << c.config.name();
+      continue;
+    }
+    try {
+      app.update();
+      ADD_FAILURE() << c.config.name() << " was accepted";
+    } catch (const ScheduleBuildError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find("schedule Update: system " + c.config.name() + " has parameters that alias"),
+                std::string::npos)
+          << msg;
+      EXPECT_NE(msg.find(problem), std::string::npos) << msg;
+    }
+  }
+  // A runner outside any schedule refuses the same way before the first run.
+  World w;
+  w.insert_resource(Score{});
+  SystemRunner r(resmut_beside_res, "resmut_beside_res");
+  EXPECT_THROW(r.run(w), SystemAccessError);
+}
+
 // ---- events ----
 
 void send_ping(EventWriter<Ping> out, Local<int> n) { out.send(Ping{++*n}); }
 void read_ping_a(EventReader<Ping> in, ResMut<Seen> seen) {
-  for (const Ping& p : in.read()) seen->lines.push_back(fmt::format("a{}", p.n));
+  for (const Ping& p : in.read()) seen.write().lines.push_back(fmt::format("a{}", p.n));
 }
 void read_ping_b(EventReader<Ping> in, ResMut<Seen> seen) {
-  for (const Ping& p : in.read()) seen->lines.push_back(fmt::format("b{}", p.n));
+  for (const Ping& p : in.read()) seen.write().lines.push_back(fmt::format("b{}", p.n));
 }
 
 TEST(Events, EveryReaderSeesEveryEventOnceEvenWhenRunningBeforeTheWriter) {
@@ -257,10 +429,10 @@ TEST(Events, EveryReaderSeesEveryEventOnceEvenWhenRunningBeforeTheWriter) {
 // ---- locals ----
 
 void count_local(Local<int> n, ResMut<Seen> seen) {
-  seen->lines.push_back(std::to_string(++*n));
+  seen.write().lines.push_back(std::to_string(++*n));
 }
 void count_local_other(Local<int> n, ResMut<Seen> seen) {
-  seen->lines.push_back(fmt::format("o{}", ++*n));
+  seen.write().lines.push_back(fmt::format("o{}", ++*n));
 }
 
 TEST(Locals, AreKeptPerSystem) {
@@ -278,7 +450,7 @@ TEST(Locals, AreKeptPerSystem) {
 
 void needs_score(Res<Score>) {}
 void maybe_score(Option<Res<Score>> s, Option<ResMut<Seen>> seen) {
-  if (seen) (*seen)->lines.push_back(s ? fmt::format("score {}", s->value) : "no score");
+  if (seen) (*seen).write().lines.push_back(s ? fmt::format("score {}", s->value) : "no score");
 }
 
 TEST(Resources, MissingRequiredResourceNamesSystemAndType) {
@@ -308,7 +480,7 @@ TEST(Resources, ARequiredResourceRemovedMidFrameGivesAClearErrorAndNoDamage) {
     FAIL() << "expected MissingError";
   } catch (const MissingError& e) {
     std::string msg = e.what();
-    EXPECT_NE(msg.find("system write_score"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("system engine::write_score"), std::string::npos) << msg;
     EXPECT_NE(msg.find("Score"), std::string::npos) << msg;
   }
   // With the resource back the next frame runs normally.

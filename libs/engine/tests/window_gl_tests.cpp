@@ -36,9 +36,9 @@ void read_centre_pixel(Query<const Window, With<PrimaryWindow>> windows, ResMut<
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(static_cast<GLint>(w->get().physical_width / 2), static_cast<GLint>(w->get().physical_height / 2), 1,
                1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  out->pixels.push_back(px);
-  glGetIntegerv(GL_MAJOR_VERSION, &out->gl_major);
-  glGetIntegerv(GL_MINOR_VERSION, &out->gl_minor);
+  out.write().pixels.push_back(px);
+  glGetIntegerv(GL_MAJOR_VERSION, &out.write().gl_major);
+  glGetIntegerv(GL_MINOR_VERSION, &out.write().gl_minor);
 }
 
 struct Frames {
@@ -49,7 +49,7 @@ struct Frames {
 // The window's close button is pressed (a synthetic platform event) during
 // the second frame; the backend reports it in the third.
 void press_close(ResMut<Frames> f) {
-  if (++f->n == 2) {
+  if (++f.write().n == 2) {
     SDL_Event ev{};
     ev.type = SDL_WINDOWEVENT;
     ev.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -62,7 +62,7 @@ void press_close(ResMut<Frames> f) {
 void end_on_close(EventReader<WindowCloseRequested> requests, ResMut<Frames> f, EventWriter<AppExit> exit) {
   for (const auto& r : requests.read()) {
     (void)r;
-    ++f->close_requests;
+    ++f.write().close_requests;
     exit.send(AppExit::success());
   }
 }
@@ -105,8 +105,8 @@ TEST(WindowGl, ClearsToTheClearColourAndEndsOnACloseRequest) {
 }
 
 void count_close_requests(EventReader<WindowCloseRequested> requests, ResMut<Frames> f) {
-  f->close_requests += static_cast<int>(requests.read().size());
-  ++f->n;
+  f.write().close_requests += static_cast<int>(requests.read().size());
+  ++f.write().n;
 }
 
 TEST(WindowGl, ACloseRequestNobodyAnswersEndsNothing) {
@@ -132,8 +132,8 @@ void change_window(Query<Window, With<PrimaryWindow>> windows, Local<int> frame)
   auto w = windows.single();
   if (!w || ++*frame != 1) return;
   Mut<Window>& window = *w;
-  window->title = "renamed";
-  window->present_mode = PresentMode::AutoVsync;
+  window.write().title = "renamed";
+  window.write().present_mode = PresentMode::AutoVsync;
 }
 
 TEST(WindowGl, WindowChangesAndCursorIconsAreApplied) {
@@ -156,12 +156,14 @@ struct Typed {
 void record_keys(EventReader<KeyboardInput> keys, EventReader<MouseWheel> wheel, Res<ButtonInput<KeyCode>> held,
                  ResMut<Typed> out) {
   for (const KeyboardInput& k : keys.read()) {
-    out->lines.push_back(std::string(key_code_name(k.key_code)) + " " + std::string(button_state_name(k.state)) +
+    out.write().lines.push_back(std::string(key_code_name(k.key_code)) + " " + std::string(button_state_name(k.state)) +
                          (k.repeat ? " repeat" : "") + " text=" + k.text.value_or("-") + " logical=" +
                          k.logical_key.value);
   }
-  for (const MouseWheel& w : wheel.read()) out->lines.push_back("wheel " + std::to_string(static_cast<int>(w.y)));
-  if (held->just_pressed(KeyCode::KeyA)) out->lines.push_back("KeyA just pressed");
+  for (const MouseWheel& w : wheel.read()) {
+    out.write().lines.push_back("wheel " + std::to_string(static_cast<int>(w.y)));
+  }
+  if (held->just_pressed(KeyCode::KeyA)) out.write().lines.push_back("KeyA just pressed");
 }
 
 void push_key(Uint32 type, SDL_Scancode sc, SDL_Keycode sym, bool repeat) {

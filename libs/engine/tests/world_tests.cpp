@@ -22,6 +22,29 @@ struct Res1 {
   int v = 0;
 };
 
+std::vector<Entity> children(const World& w, Entity e) {
+  auto view = w.children_of(e);
+  return std::vector<Entity>(view.begin(), view.end());
+}
+
+// Both sides of every link agree: each child names its parent, each parent lists its children once.
+void expect_links_agree(const World& w, const std::vector<Entity>& all) {
+  for (Entity e : all) {
+    if (!w.is_alive(e)) continue;
+    for (Entity c : w.children_of(e)) {
+      EXPECT_EQ(w.parent_of(c), e) << to_string(c);
+      EXPECT_EQ(std::count(w.children_of(e).begin(), w.children_of(e).end(), c), 1) << to_string(c);
+    }
+    if (auto p = w.parent_of(e)) {
+      auto kids = children(w, *p);
+      EXPECT_NE(std::find(kids.begin(), kids.end(), e), kids.end()) << to_string(e);
+    }
+    if (w.has<Children>(e)) {
+      EXPECT_FALSE(w.children_of(e).empty()) << "an empty Children stays behind on " << to_string(e);
+    }
+  }
+}
+
 TEST(World, StaleHandlesNeverReachTheEntityThatReusesTheSlot) {
   World w;
   Entity a = w.spawn(Pos{1});
@@ -79,13 +102,13 @@ TEST(World, RecursiveDespawnTakesTheWholeSubtreeOnly) {
   ASSERT_TRUE(w.set_parent(a1, a));
   ASSERT_TRUE(w.set_parent(a2, a));
   ASSERT_TRUE(w.set_parent(b, root));
-  EXPECT_EQ(w.children_of(root), (std::vector<Entity>{a, b}));
+  EXPECT_EQ(children(w, root), (std::vector<Entity>{a, b}));
   ASSERT_TRUE(w.despawn_recursive(a));
   EXPECT_FALSE(w.is_alive(a));
   EXPECT_FALSE(w.is_alive(a1));
   EXPECT_FALSE(w.is_alive(a2));
   EXPECT_TRUE(w.is_alive(b));
-  EXPECT_EQ(w.children_of(root), (std::vector<Entity>{b}));
+  EXPECT_EQ(children(w, root), (std::vector<Entity>{b}));
 }
 
 TEST(World, PlainDespawnOrphansChildrenAndLeavesNoDanglingLinks) {
@@ -114,10 +137,50 @@ TEST(World, ParentLinksThatWouldFormALoopAreRefused) {
   // Moving a child to another parent leaves the old parent.
   ASSERT_TRUE(w.set_parent(c, a));
   EXPECT_TRUE(w.children_of(b).empty());
-  EXPECT_EQ(w.children_of(a), (std::vector<Entity>{b, c}));
+  EXPECT_EQ(children(w, a), (std::vector<Entity>{b, c}));
   // The recursive despawn terminates and takes all three.
   EXPECT_TRUE(w.despawn_recursive(a));
   EXPECT_EQ(w.entity_count(), 0u);
+}
+
+TEST(World, InsertChildPlacesChildrenInTheOrderAsked) {
+  World w;
+  Entity p = w.spawn();
+  Entity q = w.spawn();
+  Entity a = w.spawn(), b = w.spawn(), c = w.spawn(), d = w.spawn();
+  std::vector<Entity> all{p, q, a, b, c, d};
+  ASSERT_TRUE(w.insert_child(p, 0, a));
+  ASSERT_TRUE(w.insert_child(p, 0, b));    // in front
+  ASSERT_TRUE(w.insert_child(p, 99, c));   // past the end: last
+  ASSERT_TRUE(w.insert_child(p, 1, d));
+  EXPECT_EQ(children(w, p), (std::vector<Entity>{b, d, a, c}));
+  ASSERT_TRUE(w.insert_child(p, 3, b));    // a move within the same parent
+  EXPECT_EQ(children(w, p), (std::vector<Entity>{d, a, c, b}));
+  ASSERT_TRUE(w.insert_child(q, 0, a));    // a move to another parent
+  EXPECT_EQ(children(w, p), (std::vector<Entity>{d, c, b}));
+  EXPECT_EQ(children(w, q), (std::vector<Entity>{a}));
+  EXPECT_FALSE(w.insert_child(a, 0, q));   // q is a's parent: a loop
+  EXPECT_FALSE(w.insert_child(p, 0, p));
+  expect_links_agree(w, all);
+}
+
+TEST(World, DetachingEveryChildWhileWalkingACopyLeavesNoneLinked) {
+  World w;
+  Entity p = w.spawn();
+  std::vector<Entity> kids;
+  for (int i = 0; i < 5; ++i) {
+    kids.push_back(w.spawn(Pos{i}));
+    w.set_parent(kids.back(), p);
+  }
+  auto view = w.children_of(p);
+  std::vector<Entity> copy(view.begin(), view.end());
+  for (Entity c : copy) EXPECT_TRUE(w.remove_parent(c));
+  EXPECT_FALSE(w.has<Children>(p));
+  EXPECT_TRUE(w.children_of(p).empty());
+  for (Entity c : kids) EXPECT_FALSE(w.parent_of(c).has_value());
+  // A recursive despawn of the former parent leaves the former children alone.
+  w.despawn_recursive(p);
+  for (Entity c : kids) EXPECT_TRUE(w.is_alive(c));
 }
 
 TEST(World, ResourcesAreOptionalUntilRequired) {

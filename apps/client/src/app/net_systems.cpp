@@ -1,14 +1,18 @@
 #include "tw/client/app/net_systems.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "tw/client/net/net_pump.hpp"
 
 namespace tw::client::app {
 
 void net_pump(engine::ResMut<ServerConnection> connection, engine::ResMut<GameState> gs) {
-  ServerConnection& c = connection.bypass_change_detection();
-  const bool was_connected = c.connected;
-  if (tw::client::net_pump(c, gs.bypass_change_detection())) gs.set_changed();
-  if (c.connected != was_connected) connection.set_changed();
+  // A frame without events writes neither value, so neither counts as changed.
+  std::vector<NetEvent> events = receive_inbox(*connection);
+  if (events.empty()) return;
+  if (closes_connection(events) && connection->connected) connection.write().connected = false;
+  apply_net_events(*connection, gs.write(), std::move(events));
 }
 
 void net_keepalive(engine::Res<GameState> gs, engine::Res<ServerConnection> connection,

@@ -23,6 +23,12 @@ void return_to_login(GameState& gs, const std::string& reason) {
 
 bool net_pump(ServerConnection& connection, GameState& gs) {
   std::vector<NetEvent> events = drain_inbox(connection);
+  const bool any = !events.empty();
+  apply_net_events(connection, gs, std::move(events));
+  return any;
+}
+
+void apply_net_events(const ServerConnection& connection, GameState& gs, std::vector<NetEvent> events) {
   for (NetEvent& event : events) {
     if (auto* closed = std::get_if<NetClosed>(&event)) {
       return_to_login(gs, closed->reason);
@@ -33,7 +39,6 @@ bool net_pump(ServerConnection& connection, GameState& gs) {
     std::vector<C2S> answers = std::exchange(gs.outbox, {});
     for (C2S& answer : answers) send_c2s(connection, std::move(answer));
   }
-  return !events.empty();
 }
 
 void net_keepalive(const GameState& gs, const ServerConnection& connection, double& last_ping) {

@@ -82,7 +82,7 @@ void send_c2s(const ServerConnection& connection, protocol::C2S message) {
   (void)connection.outbound->send(std::move(message));  // a finished writer drops it
 }
 
-std::vector<NetEvent> drain_inbox(ServerConnection& connection) {
+std::vector<NetEvent> receive_inbox(const ServerConnection& connection) {
   std::vector<NetEvent> events;
   if (!connection.inbound) return events;
   InboundSlot& slot = *connection.inbound;
@@ -95,9 +95,19 @@ std::vector<NetEvent> drain_inbox(ServerConnection& connection) {
     slot.poisoned = true;
     throw;
   }
+  return events;
+}
+
+bool closes_connection(const std::vector<NetEvent>& events) {
   for (const auto& e : events) {
-    if (std::holds_alternative<NetClosed>(e)) connection.connected = false;
+    if (std::holds_alternative<NetClosed>(e)) return true;
   }
+  return false;
+}
+
+std::vector<NetEvent> drain_inbox(ServerConnection& connection) {
+  std::vector<NetEvent> events = receive_inbox(connection);
+  if (closes_connection(events)) connection.connected = false;
   return events;
 }
 

@@ -71,6 +71,8 @@ inline ClientResources test_resources() {
 // The game clock is advanced by the movement step, which this application
 // does not have yet; the tests advance it by the frame time instead, at the
 // start of the frame, so an answer drained in the next frame sees time passed.
+// The clock alone is not a change of the game state that its readers watch,
+// so the stand-in writes it unmarked.
 inline void advance_game_clock_for_test(engine::Res<engine::Time> time, engine::ResMut<GameState> gs) {
   gs.bypass_change_detection().clock += static_cast<double>(time->delta_seconds());
 }

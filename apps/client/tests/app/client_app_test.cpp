@@ -86,8 +86,9 @@ TEST_F(ClientApp, SchedulesResolveWithThePumpFirstAndTheStageLast) {
   const auto last = app.system_order(engine::Last);
   std::cout << "Update: " << joined(update) << "\nLast: " << joined(last) << "\n";
 
-  EXPECT_EQ(update, (std::vector<std::string>{"net_pump", "net_keepalive", "exit_on_close_request"}));
-  EXPECT_EQ(std::count(last.begin(), last.end(), "log_stage"), 1);
+  EXPECT_EQ(update, (std::vector<std::string>{"client::app::net_pump", "client::app::net_keepalive",
+                                              "client::app::exit_on_close_request"}));
+  EXPECT_EQ(std::count(last.begin(), last.end(), "client::app::log_stage"), 1);
   EXPECT_TRUE(app.system_order(engine::Startup).empty());
   // The application runs a frame with this order.
   EXPECT_FALSE(app.update().has_value());
@@ -127,7 +128,7 @@ struct ChangeLog {
   std::vector<bool> changed;
 };
 void record_game_state_change(engine::Res<GameState> gs, engine::ResMut<ChangeLog> log) {
-  log->changed.push_back(gs.is_changed());
+  log.write().changed.push_back(gs.is_changed());
 }
 
 TEST_F(ClientApp, PumpAppliesMessagesAndMarksTheStateOnlyInFramesWithEvents) {

@@ -70,8 +70,14 @@ void drop_connection(ServerConnection& connection);
 // trace on, every message but Move and Ping prints a "trace:" send line.
 void send_c2s(const ServerConnection& connection, protocol::C2S message);
 
-// Every event waiting now, oldest first; clears `connected` when one of them
-// is the closing event.
+// Every event waiting now, oldest first. The channel is reached through the
+// connection's slot: the connection value itself is left as it is.
+std::vector<NetEvent> receive_inbox(const ServerConnection& connection);
+
+// Whether one of the events is the closing event.
+bool closes_connection(const std::vector<NetEvent>& events);
+
+// receive_inbox, clearing `connected` when one of the events is the closing event.
 std::vector<NetEvent> drain_inbox(ServerConnection& connection);
 
 // The thread bodies that open_server_link starts; nothing else runs them.

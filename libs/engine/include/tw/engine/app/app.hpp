@@ -10,6 +10,10 @@
 //
 // A plugin is any value with `void build(App&)`; add_plugins calls it once
 // per plugin type (a second plugin of the same type is an error).
+//
+// Systems go into the schedules above only: a label the app does not run
+// (a misspelt ScheduleLabel{"Updte"}) is an error, not a schedule that
+// silently never runs.
 
 #include <map>
 #include <memory>
@@ -71,6 +75,8 @@ class App {
     return *this;
   }
 
+  // The schedule of a label the app runs; any other label is an error
+  // (ScheduleBuildError), so systems never land in a schedule that never runs.
   Schedule& schedule(ScheduleLabel label);
   // System names of a schedule in run order (builds it; throws on a cycle).
   std::vector<std::string> system_order(ScheduleLabel label) { return schedule(label).order(); }
@@ -81,6 +87,8 @@ class App {
   AppExit run();
 
  private:
+  Schedule& add_schedule(ScheduleLabel label);
+
   template <class P>
   void add_plugin(P&& plugin) {
     using D = std::decay_t<P>;

@@ -2,8 +2,8 @@
 // A schedule: systems with ordering constraints, sorted once (topologically,
 // ties broken by the order in which systems were added) and then run one
 // after another on the calling thread. A cycle or an ordering against a
-// system that is not in the schedule is an error at build time that names
-// the systems involved.
+// system that is not in the schedule, or a system whose parameters alias
+// each other, is an error at build time that names the systems involved.
 
 #include <memory>
 #include <stdexcept>

@@ -1,15 +1,18 @@
 #pragma once
 // How systems are handed to a schedule:
 //   sys<f>                      one system; its name is the function's name
-//   f                           the same by function pointer (the name is looked
-//                               up in the program's symbols where possible)
+//                               with its namespaces below the project's root
+//                               ("client::app::net_pump")
 //   chain(a, b, c)              members run in the listed order
 //   group(a, b)                 members with no order among them
 //   x.after(t) / x.before(t)    t: a function, sys<f>, or a SystemSet;
 //                               on a group, the constraint holds for every member
 //   x.in_set(s)                 membership in a named set
-// The function is the system's label: ordering against f means against the
-// system made from f in the same schedule.
+// sys<f> is the system's label: ordering against sys<f> means against the
+// system made from f in the same schedule. Its identity is an object tied to
+// the template sys<f>, never the function's address: a linker may fold two
+// functions with identical code into one address, and both must stay two
+// systems. For the same reason a bare function pointer is not accepted.
 
 #include <functional>
 #include <memory>
@@ -23,8 +26,9 @@
 namespace tw::engine {
 
 namespace detail {
+// The function's name as the compiler spells it, without a leading '&', a
+// parameter list, anonymous namespaces or the project's root namespace.
 std::string short_function_name(std::string_view pretty);
-std::string function_name_from_address(const void* fn);
 
 template <auto F>
 std::string function_name() {
@@ -41,15 +45,23 @@ std::string function_name() {
 #endif
 }
 
-template <class Fn>
-const void* function_key(Fn* fn) {
-  return reinterpret_cast<const void*>(fn);
+// One writable object per registered function: its address is the system's key.
+template <auto F>
+struct SystemKeyTag {
+  static inline char id = 0;
+};
+template <auto F>
+constexpr const void* system_key() {
+  return &SystemKeyTag<F>::id;
 }
+
+template <class...>
+inline constexpr bool always_false = false;
 }  // namespace detail
 
 // The target of an ordering constraint: a system's function or a named set.
 struct OrderTarget {
-  const void* fn = nullptr;
+  const void* key = nullptr;  // the system's key (see sys<f>); null for a set
   std::string set;
   std::string display;
 };
@@ -63,9 +75,9 @@ class SystemConfig {
   SystemConfig(std::string name, const void* key, std::function<std::unique_ptr<ErasedSystem>()> make)
       : name_(std::move(name)), key_(key), make_(std::move(make)) {}
   template <class... P>
-  SystemConfig(void (*fn)(P...))  // NOLINT: implicit on purpose, so a function can be passed as is
-      : SystemConfig(detail::function_name_from_address(detail::function_key(fn)),
-                     detail::function_key(fn), [fn] { return make_system(fn); }) {}
+  SystemConfig(void (*)(P...)) {  // NOLINT: implicit, to reach the message below
+    static_assert(detail::always_false<P...>, "pass a system as sys<f>, not as a function pointer");
+  }
   // A group.
   SystemConfig(std::vector<SystemConfig> children, bool chained)
       : children_(std::move(children)), chained_(chained), is_group_(true) {}
@@ -110,14 +122,17 @@ class SystemConfig {
   const std::vector<std::string>& sets() const { return sets_; }
 
   static OrderTarget to_target(const OrderTarget& t) { return t; }
-  static OrderTarget to_target(SystemSet s) { return OrderTarget{nullptr, std::string(s.name), "set " + std::string(s.name)}; }
+  static OrderTarget to_target(SystemSet s) {
+    return OrderTarget{nullptr, std::string(s.name), "set " + std::string(s.name)};
+  }
   template <class... P>
-  static OrderTarget to_target(void (*fn)(P...)) {
-    return OrderTarget{detail::function_key(fn), {}, detail::function_name_from_address(detail::function_key(fn))};
+  static OrderTarget to_target(void (*)(P...)) {
+    static_assert(detail::always_false<P...>, "order against sys<f>, not against a function pointer");
+    return {};
   }
   template <auto F>
   static OrderTarget to_target(const SysRef<F>&) {
-    return OrderTarget{detail::function_key(F), {}, detail::function_name<F>()};
+    return OrderTarget{detail::system_key<F>(), {}, detail::function_name<F>()};
   }
 
  private:
@@ -135,7 +150,7 @@ class SystemConfig {
 template <auto F>
 struct SysRef {
   SystemConfig config() const {
-    return SystemConfig(detail::function_name<F>(), detail::function_key(F), [] { return make_system(F); });
+    return SystemConfig(detail::function_name<F>(), detail::system_key<F>(), [] { return make_system(F); });
   }
   operator SystemConfig() const { return config(); }  // NOLINT: implicit on purpose
   template <class T>

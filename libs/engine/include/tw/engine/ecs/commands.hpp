@@ -3,6 +3,11 @@
 // resources) queued by a system and applied to the world right after that
 // system has run. Spawned entities get their handle at once; their
 // components arrive when the queue is applied.
+//
+// A system that throws has none of its commands applied, then or later, and
+// the entities it spawned are despawned again. A command that throws while
+// the queue is applied drops the commands after it; entities of the queue
+// that are still empty then are despawned too.
 
 #include <memory>
 #include <utility>
@@ -17,13 +22,17 @@ class CommandQueue {
   template <class F>
   void push(F&& f) {
     struct Impl final : Command {
-      explicit Impl(F&& fn) : fn(std::forward<F>(fn)) {}
+      explicit Impl(F&& f) : fn(std::forward<F>(f)) {}
       void apply(World& w) override { fn(w); }
       std::decay_t<F> fn;
     };
     commands_.push_back(std::make_unique<Impl>(std::forward<F>(f)));
   }
   void apply(World& world);
+  // Drops every queued command and despawns the entities reserved for them.
+  void discard(World& world);
+  // An entity spawned for this queue, which exists empty until the queue is applied.
+  void reserve(Entity e) { reserved_.push_back(e); }
   bool empty() const { return commands_.empty(); }
   std::size_t size() const { return commands_.size(); }
 
@@ -33,6 +42,7 @@ class CommandQueue {
     virtual void apply(World&) = 0;
   };
   std::vector<std::unique_ptr<Command>> commands_;
+  std::vector<Entity> reserved_;
 };
 
 // Warns (once per command) that a queued command found its entity gone.
@@ -47,6 +57,8 @@ class EntityCommands {
 
   template <class... C>
   EntityCommands& insert(C&&... components) {
+    static_assert((!is_hierarchy_component_v<std::remove_cvref_t<C>> && ...),
+                  "Parent and Children change only through set_parent, remove_parent, insert_child and the despawns");
     queue_->push([e = e_, ... c = std::forward<C>(components)](World& w) mutable {
       if (!w.is_alive(e)) {
         warn_missing_entity("insert", e);
@@ -58,6 +70,8 @@ class EntityCommands {
   }
   template <class T>
   EntityCommands& remove() {
+    static_assert(!is_hierarchy_component_v<T>,
+                  "Parent and Children change only through set_parent, remove_parent, insert_child and the despawns");
     queue_->push([e = e_](World& w) { w.remove<T>(e); });
     return *this;
   }
@@ -66,6 +80,8 @@ class EntityCommands {
   EntityCommands& set_parent(Entity parent);
   EntityCommands& remove_parent();
   EntityCommands& add_child(Entity child);
+  // Places `child` at position `index` among this entity's children.
+  EntityCommands& insert_child(std::size_t index, Entity child);
   // f(ChildSpawner&): spawns children of this entity, in order.
   template <class F>
   EntityCommands& with_children(F&& f);
@@ -80,7 +96,11 @@ class Commands {
  public:
   Commands(World* world, CommandQueue* queue) : world_(world), queue_(queue) {}
 
-  EntityCommands spawn_empty() { return EntityCommands(world_, queue_, world_->spawn()); }
+  EntityCommands spawn_empty() {
+    Entity e = world_->spawn();
+    queue_->reserve(e);
+    return EntityCommands(world_, queue_, e);
+  }
   template <class... C>
   EntityCommands spawn(C&&... components) {
     EntityCommands ec = spawn_empty();

@@ -12,7 +12,13 @@
 //
 // One data term yields its item directly; several yield a std::tuple, made
 // for structured bindings: for (auto [e, pos, vel] : query) ...
+// for_each(f) walks the same matches faster: query.for_each([](Entity e, Mut<Pos> p, const Vel& v) {...}).
+// Reading through Mut<T> leaves T unchanged; p.write() or p.set(...) marks it.
+//
+// Items are references into the storages, valid until the next structural
+// change of their type (see World). Parent and Children may only be read.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +27,10 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
+#include "tw/engine/ecs/access.hpp"
+#include "tw/engine/ecs/hierarchy.hpp"
 #include "tw/engine/ecs/mut.hpp"
 #include "tw/engine/ecs/world.hpp"
 
@@ -55,36 +64,60 @@ struct is_filter<Changed<T>> : std::true_type {};
 
 constexpr std::size_t NO_INDEX = static_cast<std::size_t>(-1);
 
-// Each term: lookup (its storage), size (for choosing the storage to walk),
-// probe (does the entity match; data terms also give the dense position)
-// and, for data terms, fetch (the item at that position).
-template <class T>
-struct QTerm {  // mutable component
-  using Store = SparseSet<T>*;
-  using Item = Mut<T>;
-  static constexpr bool required = true;
-  static Store lookup(World& w) { return w.storage<T>(); }
-  static bool probe(Store s, Entity e, Tick, std::size_t& idx) {
-    auto i = s ? s->dense_index(e) : std::nullopt;
-    idx = i.value_or(NO_INDEX);
-    return i.has_value();
+// Each term: lookup (its storage), required (whether an entity without the
+// component fails the term, which makes the storage a candidate to walk),
+// probe (does the entity match; data terms also give the dense position),
+// access (what it reads and writes) and, for data terms, fetch (the item at
+// that position). The probes of all component terms are these two.
+template <class S>
+bool probe_position(S s, Entity e, std::size_t& idx) {
+  auto i = s ? s->dense_index(e) : std::nullopt;
+  idx = i.value_or(NO_INDEX);
+  return i.has_value();
+}
+template <auto Field, class S>
+bool probe_tick(S s, Entity e, Tick last) {
+  const ComponentTicks* t = s ? s->ticks(e) : nullptr;
+  return t && tick_is_newer(t->*Field, last);
+}
+
+template <class T, bool Write>
+struct ComponentAccess {
+  using Store = std::conditional_t<Write, SparseSet<T>*, const SparseSet<T>*>;
+  static_assert(!Write || !is_hierarchy_component_v<T>,
+                "Parent and Children are read-only to queries: take const Parent / const Children");
+  static Store lookup(World& w) {
+    if constexpr (Write) {
+      return w.storage<T>();
+    } else {
+      return std::as_const(w).template storage<T>();
+    }
   }
-  static Item fetch(Store s, Entity, std::size_t idx, Tick last, Tick now) {
-    return Mut<T>(&s->value_at(idx), &s->ticks_at(idx), last, now);
+  static void access(ParamAccess& a, bool required) {
+    a.components.push_back(TypeAccess{type_key<T>(), type_name<T>(), Write});
+    if (required) a.required.push_back(type_key<T>());
   }
 };
+
 template <class T>
-struct QTerm<const T> {
-  using Store = SparseSet<T>*;
+struct QTerm : ComponentAccess<T, true> {  // mutable component
+  using Store = typename ComponentAccess<T, true>::Store;
+  using Item = Mut<T>;
+  static constexpr bool required = true;
+  static bool probe(Store s, Entity e, Tick, std::size_t& idx) { return probe_position(s, e, idx); }
+  static Item fetch(Store s, Entity, std::size_t idx, Tick last, Tick now) {
+    return Mut<T>(&s->value_at(idx), &s->ticks_at(idx), last, now, s->layout_version());
+  }
+  static void access(ParamAccess& a) { ComponentAccess<T, true>::access(a, true); }
+};
+template <class T>
+struct QTerm<const T> : ComponentAccess<T, false> {
+  using Store = typename ComponentAccess<T, false>::Store;
   using Item = const T&;
   static constexpr bool required = true;
-  static Store lookup(World& w) { return w.storage<T>(); }
-  static bool probe(Store s, Entity e, Tick, std::size_t& idx) {
-    auto i = s ? s->dense_index(e) : std::nullopt;
-    idx = i.value_or(NO_INDEX);
-    return i.has_value();
-  }
+  static bool probe(Store s, Entity e, Tick, std::size_t& idx) { return probe_position(s, e, idx); }
   static Item fetch(Store s, Entity, std::size_t idx, Tick, Tick) { return s->value_at(idx); }
+  static void access(ParamAccess& a) { ComponentAccess<T, false>::access(a, true); }
 };
 template <>
 struct QTerm<Entity> {
@@ -94,71 +127,70 @@ struct QTerm<Entity> {
   static Store lookup(World&) { return nullptr; }
   static bool probe(Store, Entity, Tick, std::size_t&) { return true; }
   static Item fetch(Store, Entity e, std::size_t, Tick, Tick) { return e; }
+  static void access(ParamAccess&) {}
 };
 template <class T>
-struct QTerm<Option<const T>> {
-  using Store = SparseSet<T>*;
+struct QTerm<Option<const T>> : ComponentAccess<T, false> {
+  using Store = typename ComponentAccess<T, false>::Store;
   using Item = const T*;
   static constexpr bool required = false;
-  static Store lookup(World& w) { return w.storage<T>(); }
   static bool probe(Store s, Entity e, Tick, std::size_t& idx) {
-    idx = s ? s->dense_index(e).value_or(NO_INDEX) : NO_INDEX;
+    probe_position(s, e, idx);
     return true;
   }
   static Item fetch(Store s, Entity, std::size_t idx, Tick, Tick) {
     return idx == NO_INDEX ? nullptr : &s->value_at(idx);
   }
+  static void access(ParamAccess& a) { ComponentAccess<T, false>::access(a, false); }
 };
 template <class T>
-struct QTerm<Option<T>> {
-  using Store = SparseSet<T>*;
+struct QTerm<Option<T>> : ComponentAccess<T, true> {
+  using Store = typename ComponentAccess<T, true>::Store;
   using Item = std::optional<Mut<T>>;
   static constexpr bool required = false;
-  static Store lookup(World& w) { return w.storage<T>(); }
   static bool probe(Store s, Entity e, Tick, std::size_t& idx) {
-    idx = s ? s->dense_index(e).value_or(NO_INDEX) : NO_INDEX;
+    probe_position(s, e, idx);
     return true;
   }
   static Item fetch(Store s, Entity, std::size_t idx, Tick last, Tick now) {
     if (idx == NO_INDEX) return std::nullopt;
-    return Mut<T>(&s->value_at(idx), &s->ticks_at(idx), last, now);
+    return Mut<T>(&s->value_at(idx), &s->ticks_at(idx), last, now, s->layout_version());
   }
+  static void access(ParamAccess& a) { ComponentAccess<T, true>::access(a, false); }
+};
+
+template <class T>
+struct FilterTerm {
+  using Store = const SparseSet<T>*;
+  static Store lookup(World& w) { return std::as_const(w).template storage<T>(); }
 };
 template <class T>
-struct QTerm<With<T>> {
-  using Store = SparseSet<T>*;
+struct QTerm<With<T>> : FilterTerm<T> {
   static constexpr bool required = true;
-  static Store lookup(World& w) { return w.storage<T>(); }
-  static bool probe(Store s, Entity e, Tick) { return s && s->contains(e); }
+  static bool probe(const SparseSet<T>* s, Entity e, Tick) { return s && s->contains(e); }
+  static void access(ParamAccess& a) { a.required.push_back(type_key<T>()); }
 };
 template <class T>
-struct QTerm<Without<T>> {
-  using Store = SparseSet<T>*;
+struct QTerm<Without<T>> : FilterTerm<T> {
   static constexpr bool required = false;
-  static Store lookup(World& w) { return w.storage<T>(); }
-  static bool probe(Store s, Entity e, Tick) { return !s || !s->contains(e); }
+  static bool probe(const SparseSet<T>* s, Entity e, Tick) { return !s || !s->contains(e); }
+  static void access(ParamAccess& a) { a.excluded.push_back(type_key<T>()); }
 };
 template <class T>
-struct QTerm<Added<T>> {
-  using Store = SparseSet<T>*;
+struct QTerm<Added<T>> : FilterTerm<T> {
   static constexpr bool required = true;
-  static Store lookup(World& w) { return w.storage<T>(); }
-  static bool probe(Store s, Entity e, Tick last) {
-    if (!s) return false;
-    auto* t = s->ticks(e);
-    return t && tick_is_newer(t->added, last);
+  static bool probe(const SparseSet<T>* s, Entity e, Tick last) {
+    return probe_tick<&ComponentTicks::added>(s, e, last);
   }
+  static void access(ParamAccess& a) { a.required.push_back(type_key<T>()); }
 };
 template <class T>
-struct QTerm<Changed<T>> {
-  using Store = SparseSet<T>*;
+struct QTerm<Changed<T>> : FilterTerm<T> {
   static constexpr bool required = true;
-  static Store lookup(World& w) { return w.storage<T>(); }
-  static bool probe(Store s, Entity e, Tick last) {
-    if (!s) return false;
-    auto* t = s->ticks(e);
-    return t && tick_is_newer(t->changed, last);
+  static bool probe(const SparseSet<T>* s, Entity e, Tick last) {
+    return probe_tick<&ComponentTicks::changed>(s, e, last);
   }
+  static void access(ParamAccess& a) { a.required.push_back(type_key<T>()); }
 };
 
 template <template <class> class Pred, bool Keep, class... Ts>
@@ -196,8 +228,18 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
     choose_driver();
   }
 
+  // What the query reads and writes, for the schedule's conflict check.
+  static void access(ParamAccess& a) {
+    (QTerm<D>::access(a), ...);
+    (QTerm<F>::access(a), ...);
+  }
+
   using Indices = std::array<std::size_t, sizeof...(D)>;
 
+  // Items are valid until the next structural change of their component
+  // type; the walk itself survives any change: it never goes past the live
+  // end of the walked storage, and entities that arrive meanwhile are not
+  // visited. Structural changes inside systems go through Commands.
   class iterator {
    public:
     using value_type = Item;
@@ -216,6 +258,8 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
 
    private:
     void skip() {
+      // Entities removed meanwhile shrink the walked storage: stop at its live end.
+      n_ = std::min(n_, q_->positions());
       while (pos_ < n_ && !q_->matches_at(pos_, e_, idx_)) ++pos_;
       if (pos_ > n_) pos_ = n_;
     }
@@ -228,6 +272,26 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
 
   iterator begin() const { return iterator(this, 0); }
   iterator end() const { return iterator(this, positions()); }
+
+  // Calls f for every match, with the items as separate arguments
+  // (f(e, pos, vel)) or, when f takes one argument, with the item as
+  // the iterator gives it. Faster than the iterator: the walked storage is
+  // chosen once and its own position needs no lookup. The same rules hold
+  // for changes made meanwhile.
+  template <class Fn>
+  void for_each(Fn&& f) const {
+    if (empty_) return;
+    if (driver_term_ != NO_INDEX) {
+      walk_data_terms(f, std::index_sequence_for<D...>{});
+      return;
+    }
+    const std::size_t n = positions();
+    Entity e;
+    Indices idx{};
+    for (std::size_t pos = 0; pos < n && pos < positions(); ++pos) {
+      if (matches_at(pos, e, idx)) call(f, e, idx, std::index_sequence_for<D...>{});
+    }
+  }
 
   bool contains(Entity e) const {
     Indices idx{};
@@ -311,9 +375,43 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
     return ((I == driver_term_ ? (idx[I] = pos, true) : QTerm<D>::probe(std::get<I>(data_), e, last_, idx[I])) &&
             ...);
   }
+  // The same with the walked term fixed at compile time, for for_each.
+  template <std::size_t K, std::size_t... I>
+  bool probe_data_except([[maybe_unused]] Entity e, [[maybe_unused]] Indices& idx, std::index_sequence<I...>) const {
+    return ((I == K || QTerm<D>::probe(std::get<I>(data_), e, last_, idx[I])) && ...);
+  }
   template <std::size_t... I>
   bool probe_filters([[maybe_unused]] Entity e, std::index_sequence<I...>) const {
     return (QTerm<F>::probe(std::get<I>(filters_), e, last_) && ...);
+  }
+  template <class Fn, std::size_t... I>
+  void walk_data_terms(Fn& f, std::index_sequence<I...>) const {
+    (void)((I == driver_term_ && (walk_driven_by<I>(f), true)) || ...);
+  }
+  template <std::size_t K, class Fn>
+  void walk_driven_by(Fn& f) const {
+    using Term = QTerm<std::tuple_element_t<K, std::tuple<D...>>>;
+    if constexpr (Term::required) {
+      const auto* store = std::get<K>(data_);
+      const std::size_t n = store->size();
+      Indices idx{};
+      for (std::size_t i = 0; i < n && i < store->size(); ++i) {
+        const Entity e = store->entities()[i];
+        idx[K] = i;
+        if (probe_data_except<K>(e, idx, std::index_sequence_for<D...>{}) &&
+            probe_filters(e, std::index_sequence_for<F...>{})) {
+          call(f, e, idx, std::index_sequence_for<D...>{});
+        }
+      }
+    }
+  }
+  template <class Fn, std::size_t... I>
+  void call(Fn& f, [[maybe_unused]] Entity e, [[maybe_unused]] const Indices& idx, std::index_sequence<I...>) const {
+    if constexpr (std::is_invocable_v<Fn&, typename QTerm<D>::Item...>) {
+      f(QTerm<D>::fetch(std::get<I>(data_), e, idx[I], last_, now_)...);
+    } else {
+      f(fetch(e, idx));
+    }
   }
   Item fetch(Entity e, const Indices& idx) const { return fetch_all(e, idx, std::index_sequence_for<D...>{}); }
   template <std::size_t... I>

@@ -2,6 +2,11 @@
 // One storage per component type: a sparse array from entity slot to a dense
 // position, and dense arrays of entities, values and change ticks. Removal
 // swaps the last element into the hole, so iteration stays over packed arrays.
+//
+// References to values and ticks stay valid until the next structural change
+// (an entity added to or removed from the set): an insert may move every
+// value, a removal moves the last one. layout_version() counts those changes
+// so that handles can check that they still point where they did.
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +49,10 @@ class SparseSet final : public ErasedStorage {
     auto i = dense_index(e);
     return i ? &values_[*i] : nullptr;
   }
+  const ComponentTicks* ticks(Entity e) const {
+    auto i = dense_index(e);
+    return i ? &ticks_[*i] : nullptr;
+  }
   ComponentTicks* ticks(Entity e) {
     auto i = dense_index(e);
     return i ? &ticks_[*i] : nullptr;
@@ -57,6 +66,7 @@ class SparseSet final : public ErasedStorage {
       return;
     }
     if (e.index >= sparse_.size()) sparse_.resize(static_cast<std::size_t>(e.index) + 1, ABSENT);
+    ++layout_version_;
     entities_.push_back(e);
     values_.push_back(std::move(value));
     ticks_.push_back(ComponentTicks{tick, tick});
@@ -81,10 +91,14 @@ class SparseSet final : public ErasedStorage {
   std::size_t size() const override { return entities_.size(); }
   const std::vector<Entity>& entities() const { return entities_; }
   T& value_at(std::size_t i) { return values_[i]; }
+  const T& value_at(std::size_t i) const { return values_[i]; }
   ComponentTicks& ticks_at(std::size_t i) { return ticks_[i]; }
+  const ComponentTicks& ticks_at(std::size_t i) const { return ticks_[i]; }
+  const std::uint64_t* layout_version() const { return &layout_version_; }
 
  private:
   void erase_at(std::size_t i) {
+    ++layout_version_;
     std::size_t last = entities_.size() - 1;
     sparse_[entities_[i].index] = ABSENT;
     if (i != last) {
@@ -102,6 +116,7 @@ class SparseSet final : public ErasedStorage {
   std::vector<Entity> entities_;
   std::vector<T> values_;
   std::vector<ComponentTicks> ticks_;
+  std::uint64_t layout_version_ = 0;
 };
 
 }  // namespace tw::engine

@@ -8,13 +8,21 @@
 //   EventReader<T>, EventWriter<T>     events (reader cursor kept per system)
 //   RemovedComponents<T>               entities that lost T (cursor per system)
 //   Local<T>                           state kept by this system between runs
-//   World&                             the whole world (an exclusive system)
+//   World&                             the whole world (an exclusive system,
+//                                      which takes nothing else)
+//
+// ResMut<T> reads without marking the resource changed; r.write(), r.set(v)
+// and r.set_if_changed(v) write it (see Mut). A system's parameters may not
+// alias: two queries that reach one component type, one of them mutably
+// (unless With/Without keep them apart), or ResMut<T> beside Res<T> or
+// ResMut<T>, are refused when the schedule is built.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <type_traits>
 
+#include "tw/engine/ecs/access.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/events.hpp"
 #include "tw/engine/ecs/mut.hpp"
@@ -145,6 +153,7 @@ struct ParamTraits<Res<T>> {
     if (!v) detail::missing_resource(m, type_name<T>());
     return Res<T>(v, w.resource_ticks<T>(), m.last_run);
   }
+  static void access(ParamAccess& a) { a.resources.push_back(TypeAccess{type_key<T>(), type_name<T>(), false}); }
 };
 template <class T>
 struct ParamTraits<ResMut<T>> {
@@ -155,6 +164,7 @@ struct ParamTraits<ResMut<T>> {
     if (!v) detail::missing_resource(m, type_name<T>());
     return ResMut<T>(v, w.resource_ticks<T>(), m.last_run, m.this_run);
   }
+  static void access(ParamAccess& a) { a.resources.push_back(TypeAccess{type_key<T>(), type_name<T>(), true}); }
 };
 template <class T>
 struct ParamTraits<Option<Res<T>>> {
@@ -165,6 +175,7 @@ struct ParamTraits<Option<Res<T>>> {
     if (const T* v = w.get_resource<T>()) out.inner.emplace(v, w.resource_ticks<T>(), m.last_run);
     return out;
   }
+  static void access(ParamAccess& a) { ParamTraits<Res<T>>::access(a); }
 };
 template <class T>
 struct ParamTraits<Option<ResMut<T>>> {
@@ -177,12 +188,14 @@ struct ParamTraits<Option<ResMut<T>>> {
     }
     return out;
   }
+  static void access(ParamAccess& a) { ParamTraits<ResMut<T>>::access(a); }
 };
 template <class T>
 struct ParamTraits<Local<T>> {
   using State = T;
   static void init(State&, World&, SystemMeta&) {}
   static Local<T> fetch(State& s, World&, SystemMeta&) { return Local<T>(&s); }
+  static void access(ParamAccess&) {}
 };
 template <class T>
 struct ParamTraits<EventReader<T>> {
@@ -191,6 +204,7 @@ struct ParamTraits<EventReader<T>> {
   static EventReader<T> fetch(State& s, World& w, SystemMeta&) {
     return EventReader<T>(&w.add_event<T>(), &s);
   }
+  static void access(ParamAccess&) {}
 };
 template <class T>
 struct ParamTraits<EventWriter<T>> {
@@ -199,6 +213,7 @@ struct ParamTraits<EventWriter<T>> {
   static EventWriter<T> fetch(State&, World& w, SystemMeta&) {
     return EventWriter<T>(&w.add_event<T>());
   }
+  static void access(ParamAccess&) {}
 };
 template <class T>
 struct ParamTraits<RemovedComponents<T>> {
@@ -207,6 +222,7 @@ struct ParamTraits<RemovedComponents<T>> {
   static RemovedComponents<T> fetch(State& s, World& w, SystemMeta&) {
     return RemovedComponents<T>(&w.removed_log(type_key<T>()), &s);
   }
+  static void access(ParamAccess&) {}
 };
 template <class... Ts>
 struct ParamTraits<Query<Ts...>> {
@@ -215,18 +231,21 @@ struct ParamTraits<Query<Ts...>> {
   static Query<Ts...> fetch(State&, World& w, SystemMeta& m) {
     return Query<Ts...>(w, m.last_run, m.this_run);
   }
+  static void access(ParamAccess& a) { Query<Ts...>::access(a); }
 };
 template <>
 struct ParamTraits<Commands> {
   using State = NoState;
   static void init(State&, World&, SystemMeta&) {}
   static Commands fetch(State&, World& w, SystemMeta& m) { return Commands(&w, &m.commands); }
+  static void access(ParamAccess&) {}
 };
 template <>
 struct ParamTraits<World&> {
   using State = NoState;
   static void init(State&, World&, SystemMeta&) {}
   static World& fetch(State&, World& w, SystemMeta&) { return w; }
+  static void access(ParamAccess&) {}
 };
 
 }  // namespace tw::engine

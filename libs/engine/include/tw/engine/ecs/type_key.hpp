@@ -9,9 +9,11 @@ namespace tw::engine {
 using TypeKey = const void*;
 
 namespace detail {
+// A writable object per type: a linker may fold identical constants (or
+// identical functions) into one address, but never two writable objects.
 template <class T>
 struct TypeKeyTag {
-  static constexpr char id = 0;
+  static inline char id = 0;
 };
 
 constexpr std::string_view extract_type_name(std::string_view pretty) {

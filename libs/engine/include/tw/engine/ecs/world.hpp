@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,50 +60,52 @@ class World {
   std::optional<Entity> entity_at(std::size_t slot) const;
 
   // ---- components ----
+  // References handed out here (get, get_mut, storage values) stay valid
+  // until the next structural change of that component type: an insert of
+  // the type on an entity that lacked it, a removal, a despawn of an entity
+  // that had it. Keep entities, not references, across such changes.
+  // Parent and Children are written only by the hierarchy operations below.
   template <class T>
   bool insert(Entity e, T&& component) {
     using V = std::remove_cvref_t<T>;
-    if (!is_alive(e)) return false;
-    storage_or_create<V>().insert(e, std::forward<T>(component), change_tick_);
-    return true;
+    static_assert(!is_hierarchy_component_v<V>, "Parent and Children change only through set_parent, remove_parent, "
+                                                "insert_child and the despawns");
+    return insert_component(e, std::forward<T>(component));
   }
   template <class T>
   std::optional<T> remove(Entity e) {
-    auto* s = storage<T>();
-    if (!s) return std::nullopt;
-    auto out = s->take(e);
-    if (out) removed_log(type_key<T>()).send(e);
-    return out;
+    static_assert(!is_hierarchy_component_v<T>, "Parent and Children change only through set_parent, remove_parent, "
+                                                "insert_child and the despawns");
+    return remove_component<T>(e);
   }
   template <class T>
   bool has(Entity e) const {
     auto* s = storage<T>();
     return s && s->contains(e);
   }
+  // Whether the entity has any component at all.
+  bool has_components(Entity e) const;
   template <class T>
   const T* get(Entity e) const {
     auto* s = storage<T>();
     return s ? s->get(e) : nullptr;
   }
-  // Write access that marks the component changed on write.
+  // Access that marks the component changed only when written (see Mut).
   template <class T>
   std::optional<Mut<T>> get_mut(Entity e) {
-    auto* s = storage<T>();
-    if (!s) return std::nullopt;
-    auto i = s->dense_index(e);
-    if (!i) return std::nullopt;
-    return Mut<T>(&s->value_at(*i), &s->ticks_at(*i), last_change_tick_, change_tick_);
+    static_assert(!is_hierarchy_component_v<T>, "Parent and Children are read-only: use the hierarchy operations");
+    return get_mut_component<T>(e);
   }
   template <class T>
   const ComponentTicks* component_ticks(Entity e) const {
     auto* s = storage<T>();
-    return s ? const_cast<SparseSet<T>*>(s)->ticks(e) : nullptr;
+    return s ? s->ticks(e) : nullptr;
   }
 
   template <class T>
   SparseSet<T>* storage() {
-    auto it = storages_.find(type_key<T>());
-    return it == storages_.end() ? nullptr : static_cast<SparseSet<T>*>(it->second.get());
+    static_assert(!is_hierarchy_component_v<T>, "Parent and Children are read-only: use the const storage");
+    return find_storage<T>();
   }
   template <class T>
   const SparseSet<T>* storage() const {
@@ -111,9 +114,8 @@ class World {
   }
   template <class T>
   SparseSet<T>& storage_or_create() {
-    auto& slot = storages_[type_key<T>()];
-    if (!slot) slot = std::make_unique<SparseSet<T>>();
-    return *static_cast<SparseSet<T>*>(slot.get());
+    static_assert(!is_hierarchy_component_v<T>, "Parent and Children are read-only: use the hierarchy operations");
+    return storage_or_create_internal<T>();
   }
 
   // ---- hierarchy ----
@@ -121,9 +123,16 @@ class World {
   // Refused (false) when either is dead, they are the same entity, or the
   // parent is a descendant of the child (a link that would form a loop).
   bool set_parent(Entity child, Entity parent);
+  // Makes `child` the child of `parent` at position `index` of its
+  // children (the end when past it), leaving its previous parent or place.
+  // Refused like set_parent.
+  bool insert_child(Entity parent, std::size_t index, Entity child);
   bool remove_parent(Entity child);
   std::optional<Entity> parent_of(Entity e) const;
-  const std::vector<Entity>& children_of(Entity e) const;
+  // The children in order. The view is invalid after any change of the
+  // hierarchy (a link made or removed, a despawn): to change links while
+  // walking them, walk a copy.
+  std::span<const Entity> children_of(Entity e) const;
 
   // ---- resources ----
   template <class T>
@@ -237,6 +246,43 @@ class World {
   };
 
   void despawn_one(Entity e);
+  bool can_link(Entity child, Entity parent) const;
+  void unlink(Entity child, Entity parent);
+
+  template <class T>
+  bool insert_component(Entity e, T&& component) {
+    using V = std::remove_cvref_t<T>;
+    if (!is_alive(e)) return false;
+    storage_or_create_internal<V>().insert(e, std::forward<T>(component), change_tick_);
+    return true;
+  }
+  template <class T>
+  std::optional<T> remove_component(Entity e) {
+    auto* s = find_storage<T>();
+    if (!s) return std::nullopt;
+    auto out = s->take(e);
+    if (out) removed_log(type_key<T>()).send(e);
+    return out;
+  }
+  template <class T>
+  std::optional<Mut<T>> get_mut_component(Entity e) {
+    auto* s = find_storage<T>();
+    if (!s) return std::nullopt;
+    auto i = s->dense_index(e);
+    if (!i) return std::nullopt;
+    return Mut<T>(&s->value_at(*i), &s->ticks_at(*i), last_change_tick_, change_tick_, s->layout_version());
+  }
+  template <class T>
+  SparseSet<T>* find_storage() {
+    auto it = storages_.find(type_key<T>());
+    return it == storages_.end() ? nullptr : static_cast<SparseSet<T>*>(it->second.get());
+  }
+  template <class T>
+  SparseSet<T>& storage_or_create_internal() {
+    auto& slot = storages_[type_key<T>()];
+    if (!slot) slot = std::make_unique<SparseSet<T>>();
+    return *static_cast<SparseSet<T>*>(slot.get());
+  }
 
   std::vector<EntityMeta> metas_;
   std::vector<std::uint32_t> free_;
