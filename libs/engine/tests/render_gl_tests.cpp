@@ -273,3 +273,117 @@ TEST(WindowGl, AWindowThatCannotOpenEndsTheRunWithCodeTwo) {
 
 }  // namespace
 }  // namespace tw::engine
+
+namespace tw::engine {
+namespace {
+
+using namespace test;
+
+TEST(RenderGl, ABoxCastsItsShadowOnAPlaneAndNowhereElse) {
+  App app;
+  app.add_plugins(small_window());
+  Entity cam = spawn_camera(app, {0, 9, 9}, {0, 0, 0});
+  app.world().insert(cam, AmbientLight{Color::WHITE(), 300.0f});
+  // The sun straight above, a little to the side, with two cascades.
+  Entity sun = spawn_sun(app, {0.3f, 10.0f, 0.0f}, 11000.0f, true);
+  app.world().insert(sun, CascadeShadowConfig{2, 0.1f, 80.0f, 20.0f, 0.2f});
+  Handle<StandardMaterial> grey = add_material(app, StandardMaterial::from_color(Color::srgb(0.7f, 0.7f, 0.7f)));
+  app.world().spawn(Mesh3d{add_mesh(app, plane_mesh(6.0f))}, MeshMaterial3d{grey}, Transform{});
+  // The box floats 1 m up, so its shadow lies on open ground around its foot.
+  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(1.5f, 1.0f, 1.5f))}, MeshMaterial3d{grey},
+                    Transform::from_xyz(0, 2.0f, 0));
+  // A second box casts nothing.
+  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(1.0f, 1.0f, 1.0f))}, MeshMaterial3d{grey},
+                    Transform::from_xyz(3.5f, 2.0f, 0), NotShadowCaster{});
+  app.update();
+  Image img = capture(app);
+  save(img, "shadow");
+  auto ground = [&](float x, float z) {
+    Vec2 p = project(app, cam, {x, 0, z});
+    return luma(px(img, p.x, p.y));
+  };
+  int lit = ground(-3.0f, 2.5f);
+  // Straight below the floating box (the sun is nearly overhead): shadow.
+  EXPECT_LT(ground(-0.06f, 0.5f), lit - 300);
+  EXPECT_LT(ground(0.0f, -0.5f), lit - 300);
+  // Open ground elsewhere, and below the box that casts nothing, is lit alike.
+  for (auto [x, z] : {std::pair{-3.0f, -2.0f}, std::pair{2.0f, 2.5f}, std::pair{3.44f, 0.0f}, std::pair{0.0f, 3.0f}}) {
+    EXPECT_NEAR(ground(x, z), lit, 30) << x << "," << z;
+  }
+}
+
+TEST(RenderGl, MaskCutsBlendSortsAndAddBrightens) {
+  App app;
+  app.add_plugins(small_window());
+  app.insert_resource(ClearColor{Color::srgb_u8(0, 0, 0)});
+  Entity cam = spawn_camera(app, {0, 0, 10}, {0, 0, 0});
+  Handle<Mesh> quad = add_mesh(app, box_mesh(2, 2, 0.01f));
+  auto mat = [&](Color c, AlphaMode mode) {
+    StandardMaterial m = unlit(c);
+    m.alpha_mode = mode;
+    return add_material(app, m);
+  };
+  // Left: a mask quad whose alpha is below the cutoff (cut away) over nothing.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{mat(Color::srgba(1, 1, 1, 0.3f), alpha::Mask{0.5f})},
+                    Transform::from_xyz(-3, 0, 0));
+  // Centre: a blue opaque backdrop, a red half-transparent quad in front;
+  // spawned front first so only sorting puts it last.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{mat(Color::srgba(1, 0, 0, 0.5f), alpha::Blend{})},
+                    Transform::from_xyz(0, 0, 1));
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{mat(Color::srgba(0, 1, 0, 0.5f), alpha::Blend{})},
+                    Transform::from_xyz(0, 0, 0.5f));
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{mat(Color::srgb(0, 0, 1), alpha::Opaque{})}, Transform{});
+  // Right: additive over a grey backdrop.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{mat(Color::srgb(0.3f, 0.3f, 0.3f), alpha::Opaque{})},
+                    Transform::from_xyz(3, 0, 0));
+  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(1, 1, 0.01f))},
+                    MeshMaterial3d{mat(Color::srgba(0.3f, 0.3f, 0.3f, 1.0f), alpha::Add{})},
+                    Transform::from_xyz(3, 0, 0.5f));
+  app.update();
+  Image img = capture(app);
+  save(img, "alpha_modes");
+  auto at = [&](float x, float y, float z) {
+    Vec2 p = project(app, cam, {x, y, z});
+    return px(img, p.x, p.y);
+  };
+  EXPECT_EQ(at(-3, 0, 0), (std::array<int, 3>{0, 0, 0}));
+  auto centre = at(0, 0, 1);
+  // Red was drawn last (on top): red dominates green, blue shows through least.
+  EXPECT_GT(centre[0], centre[1]);
+  EXPECT_GT(centre[1], 0);
+  EXPECT_GT(centre[2], 0);
+  EXPECT_GT(luma(at(3, 0, 0.5f)), luma(at(3, 0.8f, 0)) + 100);
+}
+
+TEST(RenderGl, ADepthBiasedOverlayShowsOnItsPlaneWithoutFighting) {
+  App app;
+  app.add_plugins(small_window());
+  Entity cam = spawn_camera(app, {0, 30, 40}, {0, 0, 0});
+  spawn_sun(app, {0.2f, 1.0f, 0.3f});
+  Handle<Mesh> ground = add_mesh(app, plane_mesh(40.0f, 7));
+  StandardMaterial base = StandardMaterial::from_color(Color::srgb(0.2f, 0.5f, 0.2f));
+  StandardMaterial overlay = StandardMaterial::from_color(Color::srgb(0.8f, 0.3f, 0.2f));
+  overlay.alpha_mode = alpha::Blend{};
+  overlay.depth_bias = 8.0f;
+  app.world().spawn(Mesh3d{ground}, MeshMaterial3d{add_material(app, base)}, Transform{});
+  // The same surface, split differently, drawn over it.
+  app.world().spawn(Mesh3d{add_mesh(app, plane_mesh(40.0f, 3))}, MeshMaterial3d{add_material(app, overlay)},
+                    Transform{});
+  app.update();
+  Image img = capture(app);
+  save(img, "depth_bias");
+  // Every ground pixel of the lower half shows the overlay's red over green.
+  int fights = 0, samples = 0;
+  for (std::uint32_t y = H / 2; y < H; y += 3) {
+    for (std::uint32_t x = 0; x < W; x += 3) {
+      auto c = px(img, static_cast<float>(x), static_cast<float>(y));
+      ++samples;
+      if (c[0] <= c[1]) ++fights;
+    }
+  }
+  EXPECT_EQ(fights, 0) << "of " << samples;
+  (void)cam;
+}
+
+}  // namespace
+}  // namespace tw::engine

@@ -18,13 +18,13 @@ namespace tw::engine::render {
 namespace {
 
 // Scene value that the tone map turns into linear colour `y` (the inverse
-// of the filmic curve used by the tone-map pass).
+// of the curve in the tone-map pass: linear below the knee, exponential
+// shoulder above).
 float untonemap(float y) {
-  y = std::clamp(y, 0.0f, 0.9999f);
-  float a = 2.51f - 2.43f * y;
-  float b = 0.03f - 0.59f * y;
-  float c = -0.14f * y;
-  return (-b + std::sqrt(b * b - 4.0f * a * c)) / (2.0f * a);
+  constexpr float KNEE = 0.8f;
+  y = std::clamp(y, 0.0f, 0.999f);
+  if (y <= KNEE) return y;
+  return KNEE - (1.0f - KNEE) * std::log(1.0f - (y - KNEE) / (1.0f - KNEE));
 }
 
 std::array<float, 3> display_to_scene(Color c) {

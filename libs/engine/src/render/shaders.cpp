@@ -109,13 +109,13 @@ uniform vec2 u_cascade_texel;  // world size of one texel per cascade
 
 const float PI = 3.14159265358979;
 
-// The inverse of the tone map: the scene value that displays as `c`.
+// The inverse of the tone map: the scene value that displays as `y`
+// (itself below the shoulder, so unlit colours blend as on a plain display).
+const float KNEE = 0.8;
 vec3 untonemap(vec3 y) {
-  y = clamp(y, 0.0, 0.9999);
-  vec3 a = 2.51 - 2.43 * y;
-  vec3 b = 0.03 - 0.59 * y;
-  vec3 c = -0.14 * y;
-  return (-b + sqrt(b * b - 4.0 * a * c)) / (2.0 * a);
+  y = clamp(y, 0.0, 0.999);
+  vec3 shoulder = KNEE - (1.0 - KNEE) * log(1.0 - (y - KNEE) / (1.0 - KNEE));
+  return mix(y, shoulder, vec3(greaterThan(y, vec3(KNEE))));
 }
 
 float sample_cascade(int i, vec3 world, vec3 n, float ndotl) {
@@ -236,14 +236,19 @@ void main() {
 }
 )";
 
-// Filmic curve (Narkowicz's fit of the ACES reference), then the sRGB encoding.
+// Filmic shoulder: linear up to the knee, then an exponential roll-off that
+// approaches white smoothly (values up to ~8 stay distinguishable), then the
+// sRGB encoding. Keeping the lower range linear means unlit colours and
+// alpha blending below the knee show exactly as authored.
 const char* const TONEMAP_FRAGMENT = R"(#version 330 core
 in vec2 v_uv;
 out vec4 o_color;
 uniform sampler2D u_hdr;
+const float KNEE = 0.8;
 vec3 tonemap(vec3 x) {
   x = max(x, vec3(0.0));
-  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+  vec3 shoulder = KNEE + (1.0 - KNEE) * (1.0 - exp(-(x - KNEE) / (1.0 - KNEE)));
+  return mix(x, shoulder, vec3(greaterThan(x, vec3(KNEE))));
 }
 vec3 encode_srgb(vec3 c) {
   vec3 lo = c * 12.92;

@@ -30,10 +30,11 @@ struct DirectionalLightShadowMap {
   std::uint32_t size = 1024;
 };
 
-// The fixed exposure: scene luminance × EXPOSURE enters the filmic tone
-// map. EV100 13.4, chosen so a 0.5-albedo grey facing a sun of 11,000 lux
-// under an ambient brightness of 360 comes out as mid-grey (sRGB ≈ 0.5).
-inline constexpr float EXPOSURE_EV100 = 13.4f;
-inline constexpr float EXPOSURE = 7.7093e-5f;  // 1 / (1.2 × 2^13.4)
+// The fixed exposure: scene luminance × EXPOSURE enters the tone map
+// (linear to 0.8, then a filmic shoulder). EV100 12.9, chosen so a 0.5-albedo
+// grey facing a sun of 11,000 lux under an ambient brightness of 360 comes
+// out as mid-grey (sRGB 0.5, linear 0.214).
+inline constexpr float EXPOSURE_EV100 = 12.9f;
+inline constexpr float EXPOSURE = 1.0902e-4f;  // 1 / (1.2 × 2^12.9)
 
 }  // namespace tw::engine
