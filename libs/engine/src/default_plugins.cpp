@@ -5,7 +5,7 @@
 namespace tw::engine {
 
 void DefaultPlugins::build(App& app) const {
-  app.add_plugins(log, time, window, input);
+  app.add_plugins(log, time, window, input, render);
   app.init_resource<ClearColor>();
 }
 

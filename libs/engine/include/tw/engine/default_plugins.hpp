@@ -4,6 +4,7 @@
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/input/input_plugin.hpp"
 #include "tw/engine/log/log_plugin.hpp"
+#include "tw/engine/render/render_plugin.hpp"
 #include "tw/engine/time/time.hpp"
 #include "tw/engine/window/window_plugin.hpp"
 
@@ -14,6 +15,7 @@ struct DefaultPlugins {
   TimePlugin time;
   WindowPlugin window;
   InputPlugin input;
+  RenderPlugin render;
 
   void build(App& app) const;
 };
