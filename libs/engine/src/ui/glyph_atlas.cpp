@@ -19,7 +19,10 @@ void GlyphAtlas::begin_frame(std::uint64_t frame) {
   frame_ = frame;
   if (full_ && last_fonts_) {
     full_ = false;
-    repack(*last_fonts_);
+    // Packing again helps only when something can go.
+    bool any_old = false;
+    for (const auto& [k, e] : entries_) any_old = any_old || e.last_used + keep_frames_ < frame_;
+    if (any_old) repack(*last_fonts_);
   }
 }
 

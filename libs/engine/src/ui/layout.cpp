@@ -41,7 +41,7 @@ Edges edges(const UiRect& r, OptF width_base) {
 float clampf(float v, float lo, float hi) { return std::max(std::min(v, hi), lo); }
 
 struct CacheEntry {
-  std::array<float, 6> key{};
+  std::array<float, 7> key{};
   Vec2 size;
 };
 
@@ -61,7 +61,10 @@ struct Axis {
   Vec2 vec(float m, float c) const { return row ? Vec2{m, c} : Vec2{c, m}; }
 };
 
-Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform);
+// content_only: size the node by its content alone, ignoring its own
+// width, height, min and max (the content size suggestion of a flex item).
+Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
+                 bool content_only = false);
 
 void hide_subtree(Ctx& ctx, std::uint32_t n) {
   ctx.out[n].laid_out = false;
@@ -206,8 +209,8 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       OptF kw = ax.row ? OptF{} : it.forced_cross;
       OptF kh = ax.row ? it.forced_cross : OptF{};
       float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
-      Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, 0.0f, mc, pw, ph, false)
-                       : layout_node(ctx, it.node, kw, kh, mc, 0.0f, pw, ph, false);
+      Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, 0.0f, mc, pw, ph, false, true)
+                       : layout_node(ctx, it.node, kw, kh, mc, 0.0f, pw, ph, false, true);
       float v = ax.main(sz);
       if (it.spec_main) v = std::min(v, *it.spec_main);
       it.auto_min_value = std::min(v, it.max_main);
@@ -505,8 +508,9 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   return inner;
 }
 
-Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform) {
-  std::array<float, 6> key{key_of(kw), key_of(kh), aw, ah, key_of(pw), key_of(ph)};
+Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
+                 bool content_only) {
+  std::array<float, 7> key{key_of(kw), key_of(kh), aw, ah, key_of(pw), key_of(ph), content_only ? 1.0f : 0.0f};
   if (!perform) {
     for (const CacheEntry& ce : ctx.cache[n]) {
       if (std::memcmp(ce.key.data(), key.data(), sizeof(key)) == 0) return ce.size;
@@ -518,16 +522,20 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
   const float pb_x = padding.left + padding.right + border.left + border.right;
   const float pb_y = padding.top + padding.bottom + border.top + border.bottom;
   Bounds bounds;
-  bounds.min_w = std::max(resolve0(s.min_width, pw), pb_x);
-  bounds.max_w = std::max(resolve(s.max_width, pw).value_or(INF), bounds.min_w);
-  bounds.min_h = std::max(resolve0(s.min_height, ph), pb_y);
-  bounds.max_h = std::max(resolve(s.max_height, ph).value_or(INF), bounds.min_h);
+  bounds.min_w = pb_x;
+  bounds.min_h = pb_y;
+  if (!content_only) {
+    bounds.min_w = std::max(resolve0(s.min_width, pw), pb_x);
+    bounds.max_w = std::max(resolve(s.max_width, pw).value_or(INF), bounds.min_w);
+    bounds.min_h = std::max(resolve0(s.min_height, ph), pb_y);
+    bounds.max_h = std::max(resolve(s.max_height, ph).value_or(INF), bounds.min_h);
+  }
   OptF w = kw;
   OptF h = kh;
-  if (!w) {
+  if (!w && !content_only) {
     if (OptF sw = resolve(s.width, pw)) w = clampf(*sw, bounds.min_w, bounds.max_w);
   }
-  if (!h) {
+  if (!h && !content_only) {
     if (OptF sh = resolve(s.height, ph)) h = clampf(*sh, bounds.min_h, bounds.max_h);
   }
   OptF inner_w = w ? OptF{std::max(*w - pb_x, 0.0f)} : OptF{};

@@ -34,9 +34,9 @@ void shape_run(const FontSet& fonts, std::uint32_t face, const std::u32string& c
                std::size_t end, std::uint32_t span_index, float size, float spacing, std::vector<ShapedGlyph>& out,
                hb_buffer_t* buf) {
   hb_buffer_clear_contents(buf);
-  for (std::size_t i = begin; i < end; ++i) {
-    hb_buffer_add(buf, static_cast<hb_codepoint_t>(cps[i]), static_cast<unsigned>(i));
-  }
+  // Clusters are indices into the whole span, with the text around the run as context.
+  hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(cps.data()), static_cast<int>(cps.size()),
+                      static_cast<unsigned>(begin), static_cast<int>(end - begin));
   hb_buffer_guess_segment_properties(buf);
   auto* font = static_cast<hb_font_t*>(fonts.hb_font(face));
   hb_shape(font, buf, nullptr, 0);
