@@ -1,0 +1,68 @@
+#pragma once
+// The flexbox layout of a tree of nodes, without the entity world: the UI
+// layout system feeds it from the world, the layout dump tool from JSON, and
+// tests from tables. Lengths are logical pixels.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tw/engine/math/vec2.hpp"
+#include "tw/engine/ui/node.hpp"
+
+namespace tw::engine::ui {
+
+// The content of a leaf that sizes itself (a text or an image): given the
+// width it may use (infinity: as wide as it likes; 0: as narrow as it can)
+// and the content-box sizes already fixed by the style, its content size.
+using MeasureFn =
+    std::function<Vec2(std::uint32_t node, float available_width, std::optional<float> width, std::optional<float> height)>;
+
+struct LayoutTree {
+  std::vector<const Node*> styles;
+  std::vector<std::vector<std::uint32_t>> children;
+  std::vector<std::uint8_t> measured;  // 1: the node's content comes from `measure`
+  MeasureFn measure;
+
+  std::uint32_t add(const Node* style, bool is_measured = false) {
+    styles.push_back(style);
+    children.emplace_back();
+    measured.push_back(is_measured ? 1 : 0);
+    return static_cast<std::uint32_t>(styles.size() - 1);
+  }
+  void clear() {
+    styles.clear();
+    children.clear();
+    measured.clear();
+  }
+};
+
+// Sides in the order left, right, top, bottom.
+struct Edges {
+  float left = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+  float bottom = 0.0f;
+  friend bool operator==(const Edges&, const Edges&) = default;
+};
+
+struct LayoutBox {
+  bool laid_out = false;  // false inside display: none
+  Vec2 position;          // border-box corner relative to the parent's border-box corner
+  Vec2 size;              // border box
+  // The extent of the children's margin boxes plus the end padding and
+  // border, from the border-box corner; at least the padding and border.
+  Vec2 content_size;
+  Edges border;
+  Edges padding;
+};
+
+// Lays out the tree under each root as the only child of a viewport-sized
+// row flex container that aligns its items to the start. `out` is resized to
+// the tree's node count; nodes under no root keep laid_out = false.
+void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
+                    std::vector<LayoutBox>& out);
+
+}  // namespace tw::engine::ui

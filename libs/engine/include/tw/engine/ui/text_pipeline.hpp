@@ -1,0 +1,32 @@
+#pragma once
+// TextPipeline (resource): the shaped form of every text node, reshaped only
+// when its content changes (not its colours), and the glyph atlas.
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "tw/engine/ecs/entity.hpp"
+#include "tw/engine/ui/glyph_atlas.hpp"
+#include "tw/engine/ui/text.hpp"
+#include "tw/engine/ui/text_shaping.hpp"
+
+namespace tw::engine::ui {
+
+struct CachedText {
+  Text source;  // as shaped (colours may be stale: they do not matter here)
+  ShapedText shaped;
+  bool seen = false;  // still on a node this frame
+};
+
+struct TextPipeline {
+  std::unordered_map<Entity, CachedText> texts;
+  GlyphAtlas atlas;
+  std::uint64_t frame = 0;
+  bool warned_no_fonts = false;
+  std::uint64_t shaped_count = 0;  // texts shaped so far (for tests and tuning)
+};
+
+// The shaped text of a node, reshaped when what shaping depends on changed.
+const ShapedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text);
+
+}  // namespace tw::engine::ui

@@ -1,0 +1,63 @@
+#pragma once
+// UiPlugin: the retained interface. A UI entity carries Node; children link
+// through the world's hierarchy; optional components give it text (Text,
+// TextShadow), an image (ImageNode), a look (BackgroundColor, BorderColor,
+// BorderRadius, BackgroundGradient, BorderGradient, BoxShadow, Outline), a
+// post-layout UiTransform, stacking (ZIndex, GlobalZIndex), Visibility,
+// a ScrollPosition and picking (Interaction).
+//
+// Systems: picking in PreUpdate after sets::Input (against the previous
+// frame's layout); layout in PostUpdate, set sets::UiLayout, which writes
+// ComputedNode, UiGlobalTransform, CalculatedClip and TextLayoutInfo; drawing
+// in Render, set sets::Draw, over whatever the frame holds (when a GL
+// context exists).
+//
+// Resources: FontSet (with the embedded faces registered, the regular sans
+// as the default face, unless embedded_fonts is false), UiImages,
+// TextPipeline, UiStack, UiPointer, and UiTarget when the app sets it.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tw/engine/ecs/entity.hpp"
+#include "tw/engine/math/vec2.hpp"
+
+namespace tw::engine {
+class App;
+class World;
+}  // namespace tw::engine
+
+namespace tw::engine::ui {
+
+struct UiPlugin {
+  bool embedded_fonts = true;
+  void build(App& app) const;
+};
+
+// The surface the interface is laid out on. Absent: the primary window.
+struct UiTarget {
+  std::uint32_t physical_width = 0;
+  std::uint32_t physical_height = 0;
+  float scale_factor = 1.0f;
+};
+
+// Every laid-out node in draw order (later entries on top), with whether
+// it is visible after inheritance.
+struct UiStack {
+  struct Entry {
+    Entity entity;
+    bool visible = true;
+  };
+  std::vector<Entry> entries;
+};
+
+// The systems, for apps that assemble their own schedules and for tests.
+void ui_layout_system(World& world);
+void ui_picking_system(World& world);
+
+// Whether a target point (physical px) lies in a laid-out node's border
+// box, under its transform and within its clip.
+bool node_contains_point(const World& world, Entity node, Vec2 physical_point);
+
+}  // namespace tw::engine::ui

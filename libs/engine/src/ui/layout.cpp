@@ -1,0 +1,615 @@
+// Flexbox layout: a single-pass CSS flex algorithm (flex base sizes, line
+// breaking, resolution of flexible lengths with min/max freezing, cross
+// sizes, stretch, justify and align) with absolute children placed in the
+// padding box. A node is sized by calling layout_node with what its parent
+// knows; measurement calls are cached per node so deep trees stay linear.
+
+#include "tw/engine/ui/layout.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tw::engine::ui {
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+using OptF = std::optional<float>;
+
+OptF resolve(Val v, OptF base) {
+  switch (v.unit) {
+    case Val::Unit::Px:
+      return v.value;
+    case Val::Unit::Percent:
+      if (base) return *base * v.value / 100.0f;
+      return std::nullopt;
+    case Val::Unit::Auto:
+      break;
+  }
+  return std::nullopt;
+}
+
+float resolve0(Val v, OptF base) { return resolve(v, base).value_or(0.0f); }
+
+Edges edges(const UiRect& r, OptF width_base) {
+  return {resolve0(r.left, width_base), resolve0(r.right, width_base), resolve0(r.top, width_base),
+          resolve0(r.bottom, width_base)};
+}
+
+float clampf(float v, float lo, float hi) { return std::max(std::min(v, hi), lo); }
+
+struct CacheEntry {
+  std::array<float, 7> key{};
+  Vec2 size;
+};
+
+// Optional floats as cache keys: "none" is a NaN, compared by bits.
+float key_of(OptF v) { return v ? *v : std::numeric_limits<float>::quiet_NaN(); }
+
+struct Ctx {
+  const LayoutTree& tree;
+  std::vector<LayoutBox>& out;
+  std::vector<std::vector<CacheEntry>> cache;
+};
+
+struct Axis {
+  bool row;
+  float main(Vec2 v) const { return row ? v.x : v.y; }
+  float cross(Vec2 v) const { return row ? v.y : v.x; }
+  Vec2 vec(float m, float c) const { return row ? Vec2{m, c} : Vec2{c, m}; }
+};
+
+// content_only: size the node by its content alone, ignoring its own
+// width, height, min and max (the content size suggestion of a flex item).
+Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
+                 bool content_only = false);
+
+void hide_subtree(Ctx& ctx, std::uint32_t n) {
+  ctx.out[n].laid_out = false;
+  for (std::uint32_t c : ctx.tree.children[n]) hide_subtree(ctx, c);
+}
+
+struct Item {
+  std::uint32_t node;
+  const Node* s;
+  Edges margin;
+  float m_main_start, m_main_end, m_cross_start, m_cross_end;
+  float pb_main, pb_cross;
+  OptF spec_main, spec_cross;
+  float min_main, max_main, min_cross, max_cross;
+  bool auto_min;  // min main size is automatic (content-based)
+  OptF auto_min_value;
+  AlignSelf align;
+  OptF forced_cross;  // cross size known before flexing (explicit or stretched in a definite container)
+  float base;
+  float hyp;
+  float target;
+  bool frozen;
+  float cross;
+  float main_pos;
+  float cross_pos;
+
+  float outer_main_margins() const { return m_main_start + m_main_end; }
+  float outer_cross_margins() const { return m_cross_start + m_cross_end; }
+};
+
+AlignSelf effective_align(const Node& item, const Node& container) {
+  if (item.align_self != AlignSelf::Auto) return item.align_self;
+  switch (container.align_items) {
+    case AlignItems::Stretch:
+      return AlignSelf::Stretch;
+    case AlignItems::Center:
+      return AlignSelf::Center;
+    case AlignItems::Start:
+      return AlignSelf::Start;
+    case AlignItems::End:
+      return AlignSelf::End;
+  }
+  return AlignSelf::Stretch;
+}
+
+struct Bounds {
+  float min_w = 0.0f, max_w = INF, min_h = 0.0f, max_h = INF;
+};
+
+// The flex algorithm for the children of container `n` with style `s`.
+// Inner (content-box) sizes: definite when given; otherwise determined from
+// the items and clamped into `bounds`. Returns the inner size used.
+Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& kids, OptF inner_w,
+                    OptF inner_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
+                    bool perform) {
+  const Axis ax{s.flex_direction == FlexDirection::Row};
+  const OptF main_def = ax.row ? inner_w : inner_h;
+  const OptF cross_def = ax.row ? inner_h : inner_w;
+  const float avail_main = ax.row ? avail_w : avail_h;
+  const float avail_cross = ax.row ? avail_h : avail_w;
+  const float min_main_c = ax.row ? bounds.min_w : bounds.min_h;
+  const float max_main_c = ax.row ? bounds.max_w : bounds.max_h;
+  const float min_cross_c = ax.row ? bounds.min_h : bounds.min_w;
+  const float max_cross_c = ax.row ? bounds.max_h : bounds.max_w;
+  const OptF pw = inner_w;
+  const OptF ph = inner_h;
+  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_def);
+  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, cross_def);
+
+  std::vector<Item> items;
+  items.reserve(kids.size());
+  std::vector<std::uint32_t> absolutes;
+  for (std::uint32_t c : kids) {
+    const Node& cs = *ctx.tree.styles[c];
+    if (cs.display == Display::None) {
+      if (perform) hide_subtree(ctx, c);
+      continue;
+    }
+    if (cs.position_type == PositionType::Absolute) {
+      absolutes.push_back(c);
+      continue;
+    }
+    Item it{};
+    it.node = c;
+    it.s = &cs;
+    it.margin = edges(cs.margin, pw);
+    it.m_main_start = ax.row ? it.margin.left : it.margin.top;
+    it.m_main_end = ax.row ? it.margin.right : it.margin.bottom;
+    it.m_cross_start = ax.row ? it.margin.top : it.margin.left;
+    it.m_cross_end = ax.row ? it.margin.bottom : it.margin.right;
+    Edges pad = edges(cs.padding, pw);
+    Edges bor = edges(cs.border, pw);
+    float pb_x = pad.left + pad.right + bor.left + bor.right;
+    float pb_y = pad.top + pad.bottom + bor.top + bor.bottom;
+    it.pb_main = ax.row ? pb_x : pb_y;
+    it.pb_cross = ax.row ? pb_y : pb_x;
+    OptF sw = resolve(cs.width, pw);
+    OptF sh = resolve(cs.height, ph);
+    it.spec_main = ax.row ? sw : sh;
+    it.spec_cross = ax.row ? sh : sw;
+    const Val& min_main_v = ax.row ? cs.min_width : cs.min_height;
+    it.min_main = resolve0(min_main_v, ax.row ? pw : ph);
+    it.max_main = resolve(ax.row ? cs.max_width : cs.max_height, ax.row ? pw : ph).value_or(INF);
+    it.min_cross = resolve0(ax.row ? cs.min_height : cs.min_width, ax.row ? ph : pw);
+    it.max_cross = resolve(ax.row ? cs.max_height : cs.max_width, ax.row ? ph : pw).value_or(INF);
+    OverflowAxis main_overflow = ax.row ? cs.overflow.x : cs.overflow.y;
+    it.auto_min = min_main_v.is_auto() && main_overflow == OverflowAxis::Visible;
+    it.align = effective_align(cs, s);
+    if (it.spec_cross) {
+      it.forced_cross = std::max(clampf(*it.spec_cross, it.min_cross, it.max_cross), it.pb_cross);
+    } else if (it.align == AlignSelf::Stretch && cross_def && s.flex_wrap == FlexWrap::NoWrap) {
+      it.forced_cross =
+          std::max(clampf(*cross_def - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
+    }
+    if (it.spec_main) *it.spec_main = std::max(*it.spec_main, it.pb_main);
+
+    // Flex base size.
+    OptF basis = resolve(cs.flex_basis, main_def);
+    const float measure_main = avail_main == 0.0f ? 0.0f : INF;
+    const float measure_cross =
+        cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
+    if (basis) {
+      it.base = *basis;
+    } else if (it.spec_main) {
+      it.base = *it.spec_main;
+    } else {
+      OptF kw = ax.row ? OptF{} : it.forced_cross;
+      OptF kh = ax.row ? it.forced_cross : OptF{};
+      Vec2 sz = ax.row ? layout_node(ctx, c, kw, kh, measure_main, measure_cross, pw, ph, false)
+                       : layout_node(ctx, c, kw, kh, measure_cross, measure_main, pw, ph, false);
+      it.base = ax.main(sz);
+    }
+    it.hyp = std::max(clampf(it.base, it.min_main, it.max_main), it.pb_main);
+    items.push_back(it);
+  }
+
+  // The automatic minimum main size: the item's min-content size, capped by
+  // its specified size; computed only when something would shrink under it.
+  auto auto_min_of = [&](Item& it) -> float {
+    if (!it.auto_min) return it.min_main;
+    if (!it.auto_min_value) {
+      OptF kw = ax.row ? OptF{} : it.forced_cross;
+      OptF kh = ax.row ? it.forced_cross : OptF{};
+      float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
+      Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, 0.0f, mc, pw, ph, false, true)
+                       : layout_node(ctx, it.node, kw, kh, mc, 0.0f, pw, ph, false, true);
+      float v = ax.main(sz);
+      if (it.spec_main) v = std::min(v, *it.spec_main);
+      it.auto_min_value = std::min(v, it.max_main);
+    }
+    return std::max(it.min_main, *it.auto_min_value);
+  };
+  for (Item& it : items) {
+    const Val& basis_v = it.s->flex_basis;
+    if (!basis_v.is_auto() && it.auto_min) it.hyp = std::max(it.hyp, auto_min_of(it));
+  }
+
+  // Lines.
+  std::vector<std::pair<std::size_t, std::size_t>> lines;  // [begin, end)
+  const float line_limit = main_def ? *main_def : avail_main;
+  if (s.flex_wrap == FlexWrap::Wrap && !items.empty()) {
+    std::size_t begin = 0;
+    float used = 0.0f;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      float outer = items[i].hyp + items[i].outer_main_margins();
+      if (i > begin && used + gap_main + outer > line_limit) {
+        lines.emplace_back(begin, i);
+        begin = i;
+        used = outer;
+      } else {
+        used += (i > begin ? gap_main : 0.0f) + outer;
+      }
+    }
+    lines.emplace_back(begin, items.size());
+  } else {
+    lines.emplace_back(0, items.size());
+  }
+
+  // The container's main size.
+  float container_main;
+  if (main_def) {
+    container_main = *main_def;
+  } else {
+    float longest = 0.0f;
+    for (auto [b, e] : lines) {
+      float sum = 0.0f;
+      for (std::size_t i = b; i < e; ++i) sum += items[i].hyp + items[i].outer_main_margins();
+      if (e > b) sum += gap_main * static_cast<float>(e - b - 1);
+      longest = std::max(longest, sum);
+    }
+    container_main = clampf(longest, min_main_c, max_main_c);
+  }
+
+  // Resolve the flexible lengths of each line.
+  for (auto [b, e] : lines) {
+    const float gaps = e > b ? gap_main * static_cast<float>(e - b - 1) : 0.0f;
+    float sum_hyp = gaps;
+    for (std::size_t i = b; i < e; ++i) sum_hyp += items[i].hyp + items[i].outer_main_margins();
+    const bool growing = sum_hyp < container_main;
+    for (std::size_t i = b; i < e; ++i) {
+      Item& it = items[i];
+      it.target = it.hyp;
+      float factor = growing ? it.s->flex_grow : it.s->flex_shrink;
+      it.frozen = sum_hyp == container_main || factor == 0.0f || (growing && it.base > it.hyp) ||
+                  (!growing && it.base < it.hyp);
+    }
+    auto outer_sum = [&](bool use_base_for_unfrozen) {
+      float sum = gaps;
+      for (std::size_t i = b; i < e; ++i) {
+        const Item& it = items[i];
+        float v = (it.frozen || !use_base_for_unfrozen) ? it.target : it.base;
+        sum += v + it.outer_main_margins();
+      }
+      return sum;
+    };
+    const float initial_free = container_main - outer_sum(true);
+    for (int guard = 0; guard < 64; ++guard) {
+      bool any_unfrozen = false;
+      for (std::size_t i = b; i < e; ++i) any_unfrozen = any_unfrozen || !items[i].frozen;
+      if (!any_unfrozen) break;
+      float remaining = container_main - outer_sum(true);
+      float factor_sum = 0.0f;
+      for (std::size_t i = b; i < e; ++i) {
+        if (!items[i].frozen) factor_sum += growing ? items[i].s->flex_grow : items[i].s->flex_shrink;
+      }
+      if (factor_sum < 1.0f && std::fabs(initial_free * factor_sum) < std::fabs(remaining)) {
+        remaining = initial_free * factor_sum;
+      }
+      if (growing) {
+        for (std::size_t i = b; i < e; ++i) {
+          Item& it = items[i];
+          if (it.frozen) continue;
+          it.target = factor_sum > 0.0f ? it.base + remaining * (it.s->flex_grow / factor_sum) : it.base;
+        }
+      } else {
+        float scaled_sum = 0.0f;
+        for (std::size_t i = b; i < e; ++i) {
+          const Item& it = items[i];
+          if (!it.frozen) scaled_sum += it.s->flex_shrink * std::max(it.base - it.pb_main, 0.0f);
+        }
+        for (std::size_t i = b; i < e; ++i) {
+          Item& it = items[i];
+          if (it.frozen) continue;
+          float scaled = it.s->flex_shrink * std::max(it.base - it.pb_main, 0.0f);
+          it.target = scaled_sum > 0.0f ? it.base - std::fabs(remaining) * (scaled / scaled_sum) : it.base;
+        }
+      }
+      // Clamp and freeze by the sign of the total violation.
+      float total_violation = 0.0f;
+      std::vector<float> violation(e - b, 0.0f);
+      for (std::size_t i = b; i < e; ++i) {
+        Item& it = items[i];
+        if (it.frozen) continue;
+        float lo = std::max(it.min_main, it.pb_main);
+        if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(it));
+        float clamped = std::max(std::min(it.target, it.max_main), lo);
+        violation[i - b] = clamped - it.target;
+        total_violation += violation[i - b];
+        it.target = clamped;
+      }
+      for (std::size_t i = b; i < e; ++i) {
+        Item& it = items[i];
+        if (it.frozen) continue;
+        float v = violation[i - b];
+        if (total_violation == 0.0f || (total_violation > 0.0f && v > 0.0f) || (total_violation < 0.0f && v < 0.0f)) {
+          it.frozen = true;
+        }
+      }
+    }
+  }
+
+  // Hypothetical cross sizes and line cross sizes.
+  std::vector<float> line_cross(lines.size(), 0.0f);
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    auto [b, e] = lines[li];
+    float longest = 0.0f;
+    for (std::size_t i = b; i < e; ++i) {
+      Item& it = items[i];
+      if (it.forced_cross) {
+        it.cross = *it.forced_cross;
+      } else {
+        float ac = (cross_def ? *cross_def : avail_cross) - it.outer_cross_margins();
+        Vec2 sz = ax.row ? layout_node(ctx, it.node, it.target, OptF{}, it.target, ac, pw, ph, false)
+                         : layout_node(ctx, it.node, OptF{}, it.target, ac, it.target, pw, ph, false);
+        it.cross = std::max(clampf(ax.cross(sz), it.min_cross, it.max_cross), it.pb_cross);
+      }
+      longest = std::max(longest, it.cross + it.outer_cross_margins());
+    }
+    line_cross[li] = longest;
+  }
+  float container_cross;
+  {
+    float sum = 0.0f;
+    for (float c : line_cross) sum += c;
+    if (!line_cross.empty()) sum += gap_cross * static_cast<float>(line_cross.size() - 1);
+    container_cross = cross_def ? *cross_def : clampf(sum, min_cross_c, max_cross_c);
+    if (s.flex_wrap == FlexWrap::NoWrap) {
+      line_cross[0] = container_cross;
+    } else if (container_cross > sum && !line_cross.empty()) {
+      // Lines stretch to share the container's spare cross space.
+      float extra = (container_cross - sum) / static_cast<float>(line_cross.size());
+      for (float& c : line_cross) c += extra;
+    }
+  }
+
+  if (!perform) return ax.vec(container_main, container_cross);
+
+  // Final sizes and positions.
+  const float content_x = border.left + padding.left;
+  const float content_y = border.top + padding.top;
+  float cross_cursor = 0.0f;
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    auto [b, e] = lines[li];
+    const float lc = line_cross[li];
+    float used = e > b ? gap_main * static_cast<float>(e - b - 1) : 0.0f;
+    for (std::size_t i = b; i < e; ++i) used += items[i].target + items[i].outer_main_margins();
+    const float free = container_main - used;
+    float offset = 0.0f;
+    float between = gap_main;
+    switch (s.justify_content) {
+      case JustifyContent::Start:
+        break;
+      case JustifyContent::Center:
+        offset = free / 2.0f;
+        break;
+      case JustifyContent::End:
+        offset = free;
+        break;
+      case JustifyContent::SpaceBetween:
+        if (free > 0.0f && e - b > 1) between += free / static_cast<float>(e - b - 1);
+        break;
+    }
+    float cursor = offset;
+    for (std::size_t i = b; i < e; ++i) {
+      Item& it = items[i];
+      if (it.align == AlignSelf::Stretch && !it.spec_cross) {
+        it.cross = std::max(clampf(lc - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
+      }
+      float cross_off = 0.0f;
+      float free_cross = lc - it.cross - it.outer_cross_margins();
+      switch (it.align) {
+        case AlignSelf::Center:
+          cross_off = free_cross / 2.0f;
+          break;
+        case AlignSelf::End:
+          cross_off = free_cross;
+          break;
+        default:
+          break;
+      }
+      it.main_pos = cursor + it.m_main_start;
+      it.cross_pos = cross_cursor + cross_off + it.m_cross_start;
+      cursor += it.m_main_start + it.target + it.m_main_end + between;
+
+      Vec2 size = ax.vec(it.target, it.cross);
+      float aw = size.x;
+      float ah = size.y;
+      layout_node(ctx, it.node, size.x, size.y, aw, ah, pw, ph, true);
+      Vec2 pos = ax.vec(it.main_pos, it.cross_pos);
+      pos.x += content_x;
+      pos.y += content_y;
+      // Relative offsets move the box after the flow placed it.
+      const Node& cs = *it.s;
+      if (OptF l = resolve(cs.left, pw)) {
+        pos.x += *l;
+      } else if (OptF r = resolve(cs.right, pw)) {
+        pos.x -= *r;
+      }
+      if (OptF t = resolve(cs.top, ph)) {
+        pos.y += *t;
+      } else if (OptF bt = resolve(cs.bottom, ph)) {
+        pos.y -= *bt;
+      }
+      ctx.out[it.node].position = pos;
+    }
+    cross_cursor += lc + gap_cross;
+  }
+
+  // Absolute children: placed in the padding box.
+  const Vec2 inner = ax.vec(container_main, container_cross);
+  const float cb_w = inner.x + padding.left + padding.right;
+  const float cb_h = inner.y + padding.top + padding.bottom;
+  for (std::uint32_t c : absolutes) {
+    const Node& cs = *ctx.tree.styles[c];
+    Edges m = edges(cs.margin, cb_w);
+    OptF l = resolve(cs.left, cb_w), r = resolve(cs.right, cb_w);
+    OptF t = resolve(cs.top, cb_h), bt = resolve(cs.bottom, cb_h);
+    OptF w = resolve(cs.width, cb_w), h = resolve(cs.height, cb_h);
+    if (!w && l && r) w = cb_w - *l - *r - m.left - m.right;
+    if (!h && t && bt) h = cb_h - *t - *bt - m.top - m.bottom;
+    auto clamp_opt = [](OptF v, Val lo, Val hi, float base) -> OptF {
+      if (!v) return v;
+      return std::max(std::min(*v, resolve(hi, base).value_or(INF)), resolve0(lo, base));
+    };
+    w = clamp_opt(w, cs.min_width, cs.max_width, cb_w);
+    h = clamp_opt(h, cs.min_height, cs.max_height, cb_h);
+    float aw = cb_w - l.value_or(0.0f) - m.left - m.right;
+    float ah = cb_h - t.value_or(0.0f) - m.top - m.bottom;
+    Vec2 size = layout_node(ctx, c, w, h, aw, ah, OptF{cb_w}, OptF{cb_h}, true);
+    float x, y;
+    if (l) {
+      x = border.left + *l + m.left;
+    } else if (r) {
+      x = border.left + cb_w - *r - size.x - m.right;
+    } else {
+      x = content_x + m.left;
+    }
+    if (t) {
+      y = border.top + *t + m.top;
+    } else if (bt) {
+      y = border.top + cb_h - *bt - size.y - m.bottom;
+    } else {
+      y = content_y + m.top;
+    }
+    // With no insets on an axis the box sits where the container's
+    // alignment would put a lone item.
+    if (!l && !r) {
+      float free = inner.x - size.x - m.left - m.right;
+      if (ax.row) {
+        if (s.justify_content == JustifyContent::Center) x += free / 2.0f;
+        if (s.justify_content == JustifyContent::End) x += free;
+      } else {
+        AlignSelf a = effective_align(cs, s);
+        if (a == AlignSelf::Center) x += free / 2.0f;
+        if (a == AlignSelf::End) x += free;
+      }
+    }
+    if (!t && !bt) {
+      float free = inner.y - size.y - m.top - m.bottom;
+      if (!ax.row) {
+        if (s.justify_content == JustifyContent::Center) y += free / 2.0f;
+        if (s.justify_content == JustifyContent::End) y += free;
+      } else {
+        AlignSelf a = effective_align(cs, s);
+        if (a == AlignSelf::Center) y += free / 2.0f;
+        if (a == AlignSelf::End) y += free;
+      }
+    }
+    ctx.out[c].position = {x, y};
+  }
+  return inner;
+}
+
+Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
+                 bool content_only) {
+  std::array<float, 7> key{key_of(kw), key_of(kh), aw, ah, key_of(pw), key_of(ph), content_only ? 1.0f : 0.0f};
+  if (!perform) {
+    for (const CacheEntry& ce : ctx.cache[n]) {
+      if (std::memcmp(ce.key.data(), key.data(), sizeof(key)) == 0) return ce.size;
+    }
+  }
+  const Node& s = *ctx.tree.styles[n];
+  const Edges padding = edges(s.padding, pw);
+  const Edges border = edges(s.border, pw);
+  const float pb_x = padding.left + padding.right + border.left + border.right;
+  const float pb_y = padding.top + padding.bottom + border.top + border.bottom;
+  Bounds bounds;
+  bounds.min_w = pb_x;
+  bounds.min_h = pb_y;
+  if (!content_only) {
+    bounds.min_w = std::max(resolve0(s.min_width, pw), pb_x);
+    bounds.max_w = std::max(resolve(s.max_width, pw).value_or(INF), bounds.min_w);
+    bounds.min_h = std::max(resolve0(s.min_height, ph), pb_y);
+    bounds.max_h = std::max(resolve(s.max_height, ph).value_or(INF), bounds.min_h);
+  }
+  OptF w = kw;
+  OptF h = kh;
+  if (!w && !content_only) {
+    if (OptF sw = resolve(s.width, pw)) w = clampf(*sw, bounds.min_w, bounds.max_w);
+  }
+  if (!h && !content_only) {
+    if (OptF sh = resolve(s.height, ph)) h = clampf(*sh, bounds.min_h, bounds.max_h);
+  }
+  OptF inner_w = w ? OptF{std::max(*w - pb_x, 0.0f)} : OptF{};
+  OptF inner_h = h ? OptF{std::max(*h - pb_y, 0.0f)} : OptF{};
+  const float avail_inner_w = inner_w ? *inner_w : std::max(aw - pb_x, 0.0f);
+  const float avail_inner_h = inner_h ? *inner_h : std::max(ah - pb_y, 0.0f);
+
+  Vec2 size;
+  Vec2 content{0.0f, 0.0f};
+  const auto& kids = ctx.tree.children[n];
+  if (ctx.tree.measured[n] && ctx.tree.measure) {
+    Vec2 m = ctx.tree.measure(n, avail_inner_w, inner_w, inner_h);
+    size.x = w ? *w : clampf(m.x + pb_x, bounds.min_w, bounds.max_w);
+    size.y = h ? *h : clampf(m.y + pb_y, bounds.min_h, bounds.max_h);
+    content = {m.x + pb_x, m.y + pb_y};
+    if (perform) {
+      for (std::uint32_t c : kids) hide_subtree(ctx, c);
+    }
+  } else {
+    Bounds inner_bounds{std::max(bounds.min_w - pb_x, 0.0f), std::max(bounds.max_w - pb_x, 0.0f),
+                        std::max(bounds.min_h - pb_y, 0.0f), std::max(bounds.max_h - pb_y, 0.0f)};
+    // A container measured in a definite available width still sizes its
+    // items to their content: the available width only limits line breaks.
+    Vec2 inner = flex_container(ctx, s, kids, inner_w, inner_h, avail_inner_w, avail_inner_h, inner_bounds, border,
+                                padding, perform && w && h);
+    size.x = w ? *w : inner.x + pb_x;
+    size.y = h ? *h : inner.y + pb_y;
+    if (perform && !(w && h)) {
+      // Place the children within the size now known.
+      inner = flex_container(ctx, s, kids, std::max(size.x - pb_x, 0.0f), std::max(size.y - pb_y, 0.0f),
+                             avail_inner_w, avail_inner_h, inner_bounds, border, padding, true);
+    }
+  }
+
+  if (perform) {
+    LayoutBox& box = ctx.out[n];
+    box.laid_out = true;
+    box.size = size;
+    box.border = border;
+    box.padding = padding;
+    if (!ctx.tree.measured[n]) {
+      Vec2 extent{pb_x, pb_y};
+      for (std::uint32_t c : kids) {
+        const LayoutBox& cb = ctx.out[c];
+        if (!cb.laid_out) continue;
+        Edges m = edges(ctx.tree.styles[c]->margin, w ? OptF{*w - pb_x} : OptF{});
+        extent.x = std::max(extent.x, cb.position.x + cb.size.x + m.right + padding.right + border.right);
+        extent.y = std::max(extent.y, cb.position.y + cb.size.y + m.bottom + padding.bottom + border.bottom);
+      }
+      content = extent;
+    }
+    box.content_size = content;
+  } else {
+    ctx.cache[n].push_back(CacheEntry{key, size});
+  }
+  return size;
+}
+
+}  // namespace
+
+void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
+                    std::vector<LayoutBox>& out) {
+  out.assign(tree.styles.size(), LayoutBox{});
+  Ctx ctx{tree, out, {}};
+  ctx.cache.resize(tree.styles.size());
+  Node viewport_style;
+  viewport_style.width = Val::px(viewport.x);
+  viewport_style.height = Val::px(viewport.y);
+  viewport_style.align_items = AlignItems::Start;
+  for (std::uint32_t root : roots) {
+    std::vector<std::uint32_t> one{root};
+    flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.x, viewport.y, Bounds{}, Edges{},
+                   Edges{}, true);
+  }
+}
+
+}  // namespace tw::engine::ui

@@ -1,0 +1,319 @@
+// The layout system: builds the layout tree from the world each frame, lays
+// it out, and writes back sizes, transforms, clips, text placement and the
+// stacking order. Text is reshaped only when its content changed, so a
+// frame where one label changes costs one shaping and a pass of arithmetic.
+
+#include <algorithm>
+#include <cmath>
+
+#include "tw/engine/ecs/world.hpp"
+#include "tw/engine/log/log.hpp"
+#include "tw/engine/ui/computed.hpp"
+#include "tw/engine/ui/font_set.hpp"
+#include "tw/engine/ui/image_node.hpp"
+#include "tw/engine/ui/layout.hpp"
+#include "tw/engine/ui/look.hpp"
+#include "tw/engine/ui/node.hpp"
+#include "tw/engine/ui/text.hpp"
+#include "tw/engine/ui/text_pipeline.hpp"
+#include "tw/engine/ui/ui_plugin.hpp"
+#include "tw/engine/window/window.hpp"
+
+namespace tw::engine::ui {
+namespace {
+
+constexpr std::uint32_t NONE = UINT32_MAX;
+
+bool same_shaping_input(const Text& a, const Text& b) {
+  if (a.spans.size() != b.spans.size() || a.line_height != b.line_height || a.letter_spacing != b.letter_spacing) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.spans.size(); ++i) {
+    const TextSpan& x = a.spans[i];
+    const TextSpan& y = b.spans[i];
+    if (x.text != y.text || x.faces != y.faces || x.font_size != y.font_size) return false;
+  }
+  return true;
+}
+
+struct Target {
+  Vec2 logical;
+  float scale = 1.0f;
+};
+
+std::optional<Target> find_target(World& world) {
+  if (const UiTarget* t = world.get_resource<UiTarget>()) {
+    float s = t->scale_factor > 0.0f ? t->scale_factor : 1.0f;
+    return Target{Vec2{static_cast<float>(t->physical_width) / s, static_cast<float>(t->physical_height) / s}, s};
+  }
+  auto* windows = world.storage<PrimaryWindow>();
+  if (!windows) return std::nullopt;
+  for (Entity e : windows->entities()) {
+    if (const Window* w = world.get<Window>(e)) return Target{Vec2{w->width(), w->height()}, w->scale_factor()};
+  }
+  return std::nullopt;
+}
+
+struct Scratch {
+  LayoutTree tree;
+  std::vector<Entity> entity_of;
+  std::vector<std::uint32_t> index_of;  // by entity slot
+  std::vector<std::uint32_t> roots;
+  std::vector<LayoutBox> boxes;
+  std::vector<const ShapedText*> shaped;
+  std::vector<const Text*> texts;
+  std::vector<std::uint8_t> visible;  // 1 visible, 2 hidden, 0 not laid out
+};
+
+Vec2 image_size(const UiImages* images, const ImageNode& img) {
+  if (img.rect) return img.rect->max - img.rect->min;
+  if (!images) return {};
+  const UiImage* im = images->get(img.image);
+  if (!im) return {};
+  return {static_cast<float>(im->width), static_cast<float>(im->height)};
+}
+
+}  // namespace
+
+const ShapedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text) {
+  CachedText& c = pipeline.texts[e];
+  c.seen = true;
+  if (!c.shaped.glyphs.empty() || c.shaped.line_height > 0.0f) {
+    if (same_shaping_input(c.source, text)) return c.shaped;
+  }
+  c.source = text;
+  c.shaped = shape_text(fonts, text);
+  ++pipeline.shaped_count;
+  return c.shaped;
+}
+
+void ui_layout_system(World& world) {
+  auto* nodes = world.storage<Node>();
+  if (!nodes || nodes->size() == 0) return;
+  std::optional<Target> target = find_target(world);
+  if (!target) return;
+  world.init_resource<TextPipeline>();
+  world.init_resource<FontSet>();
+  world.init_resource<UiStack>();
+  TextPipeline& pipeline = *world.get_resource_unmarked<TextPipeline>();
+  const FontSet& fonts = *world.get_resource<FontSet>();
+  const UiImages* images = world.get_resource<UiImages>();
+  ++pipeline.frame;
+  for (auto& [e, c] : pipeline.texts) c.seen = false;
+
+  if (!world.contains_resource<Scratch>()) world.insert_resource(Scratch{});
+  Scratch& sc = *world.get_resource_unmarked<Scratch>();
+  sc.tree.clear();
+  sc.entity_of.clear();
+  sc.roots.clear();
+  sc.shaped.clear();
+  sc.texts.clear();
+  sc.index_of.assign(world.entity_slots(), NONE);
+
+  const std::vector<Entity>& node_entities = nodes->entities();
+  for (std::size_t i = 0; i < node_entities.size(); ++i) {
+    Entity e = node_entities[i];
+    const Text* text = world.get<Text>(e);
+    bool measured = text != nullptr;
+    if (!measured && world.has<ImageNode>(e)) {
+      measured = true;
+      for (Entity c : world.children_of(e)) {
+        if (nodes->contains(c)) measured = false;
+      }
+    }
+    std::uint32_t idx = sc.tree.add(&nodes->value_at(i), measured);
+    sc.entity_of.push_back(e);
+    sc.index_of[e.index] = idx;
+    sc.texts.push_back(text);
+    sc.shaped.push_back(text ? &shaped_for(pipeline, fonts, e, *text) : nullptr);
+    if (text && fonts.empty() && !pipeline.warned_no_fonts) {
+      pipeline.warned_no_fonts = true;
+      tw::log::warn("tw::engine::ui", "no font faces are loaded: text nodes measure as empty and are not drawn");
+    }
+  }
+  for (std::uint32_t idx = 0; idx < sc.entity_of.size(); ++idx) {
+    Entity e = sc.entity_of[idx];
+    for (Entity c : world.children_of(e)) {
+      if (c.index < sc.index_of.size() && sc.index_of[c.index] != NONE) sc.tree.children[idx].push_back(sc.index_of[c.index]);
+    }
+    auto parent = world.parent_of(e);
+    if (!parent || parent->index >= sc.index_of.size() || sc.index_of[parent->index] == NONE) sc.roots.push_back(idx);
+  }
+  // Texts are pruned when their node is gone.
+  std::erase_if(pipeline.texts, [](const auto& kv) { return !kv.second.seen; });
+
+  sc.tree.measure = [&](std::uint32_t n, float avail_w, std::optional<float> w, std::optional<float> h) -> Vec2 {
+    if (const ShapedText* st = sc.shaped[n]) {
+      bool wrap = sc.texts[n]->linebreak == LineBreak::WordWrap;
+      float limit = w ? *w : avail_w;
+      auto lines = break_lines(*st, limit, wrap);
+      return block_size(*st, lines);
+    }
+    Entity e = sc.entity_of[n];
+    const ImageNode* img = world.get<ImageNode>(e);
+    Vec2 size = img ? image_size(images, *img) : Vec2{};
+    if (w && !h && size.x > 0.0f) return {*w, *w * size.y / size.x};
+    if (h && !w && size.y > 0.0f) return {*h * size.x / size.y, *h};
+    return size;
+  };
+  compute_layout(sc.tree, sc.roots, target->logical, sc.boxes);
+
+  // Write back; walk from the roots for transforms, clips, visibility and
+  // the stacking order.
+  const float scale = target->scale;
+  UiStack& stack = *world.get_resource_unmarked<UiStack>();
+  stack.entries.clear();
+
+  struct StackRoot {
+    std::int32_t global;
+    std::int32_t local;
+    std::size_t order;
+    std::uint32_t node;
+  };
+  std::vector<StackRoot> stack_roots;
+  auto local_z = [&](Entity e) {
+    const ZIndex* z = world.get<ZIndex>(e);
+    return z ? z->value : 0;
+  };
+  sc.visible.assign(sc.entity_of.size(), 0);
+
+  // Pass 1: sizes, transforms, clips, visibility and text placement; nodes
+  // with a GlobalZIndex are noted as stacking roots.
+  auto visit = [&](auto&& self, std::uint32_t n, const Affine2& parent, Vec2 parent_half,
+                   const std::optional<CalculatedClip>& clip, bool parent_visible) -> void {
+    Entity e = sc.entity_of[n];
+    const LayoutBox& box = sc.boxes[n];
+    if (!box.laid_out) return;
+    const Node& style = *sc.tree.styles[n];
+    const Visibility* vis = world.get<Visibility>(e);
+    bool visible = vis ? (*vis == Visibility::Visible || (*vis == Visibility::Inherited && parent_visible)) : parent_visible;
+    sc.visible[n] = visible ? 1 : 2;
+    if (const GlobalZIndex* g = world.get<GlobalZIndex>(e)) {
+      stack_roots.push_back(StackRoot{g->value, local_z(e), stack_roots.size(), n});
+    }
+
+    ComputedNode cn;
+    cn.size = box.size * scale;
+    cn.content_size = box.content_size * scale;
+    cn.border = Edges{box.border.left * scale, box.border.right * scale, box.border.top * scale, box.border.bottom * scale};
+    cn.padding =
+        Edges{box.padding.left * scale, box.padding.right * scale, box.padding.top * scale, box.padding.bottom * scale};
+    cn.inverse_scale_factor = 1.0f / scale;
+    if (const ComputedNode* old = world.get<ComputedNode>(e)) cn.stack_index = old->stack_index;
+    cn.visible = visible;
+
+    Vec2 centre = box.position * scale + cn.size * 0.5f - parent_half;
+    Affine2 m = parent * Affine2::translation(centre);
+    if (const UiTransform* t = world.get<UiTransform>(e)) {
+      m = m * Affine2::translation(t->translation * scale) * Affine2::rotation(t->rotation) * Affine2::scale(t->scale);
+    }
+    if (auto cur = world.get_mut<ComputedNode>(e)) {
+      cur->set_if_changed(cn);
+    } else {
+      world.insert(e, cn);
+    }
+    UiGlobalTransform gt{m};
+    if (auto cur = world.get_mut<UiGlobalTransform>(e)) {
+      cur->set_if_changed(gt);
+    } else {
+      world.insert(e, gt);
+    }
+    if (clip) {
+      if (auto cur = world.get_mut<CalculatedClip>(e)) {
+        cur->set_if_changed(*clip);
+      } else {
+        world.insert(e, *clip);
+      }
+    } else if (world.has<CalculatedClip>(e)) {
+      world.remove<CalculatedClip>(e);
+    }
+    if (sc.shaped[n]) {
+      const Text& text = *sc.texts[n];
+      float inner_w = box.size.x - box.padding.left - box.padding.right - box.border.left - box.border.right;
+      auto lines = break_lines(*sc.shaped[n], inner_w, text.linebreak == LineBreak::WordWrap);
+      world.insert(e, arrange_text(*sc.shaped[n], lines, inner_w, text.justify, scale));
+    }
+
+    // The children's clip: this node's padding box when it clips.
+    std::optional<CalculatedClip> child_clip = clip;
+    if (!style.overflow.is_visible()) {
+      Vec2 half = cn.size * 0.5f;
+      Vec2 lo{-half.x + cn.border.left, -half.y + cn.border.top};
+      Vec2 hi{half.x - cn.border.right, half.y - cn.border.bottom};
+      Vec2 corners[4] = {m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi), m.apply({lo.x, hi.y})};
+      CalculatedClip own{corners[0], corners[0]};
+      for (Vec2 c : corners) {
+        own.min = Vec2{std::min(own.min.x, c.x), std::min(own.min.y, c.y)};
+        own.max = Vec2{std::max(own.max.x, c.x), std::max(own.max.y, c.y)};
+      }
+      if (style.overflow.x == OverflowAxis::Visible) {
+        own.min.x = -INFINITY;
+        own.max.x = INFINITY;
+      }
+      if (style.overflow.y == OverflowAxis::Visible) {
+        own.min.y = -INFINITY;
+        own.max.y = INFINITY;
+      }
+      if (child_clip) {
+        own.min = Vec2{std::max(own.min.x, child_clip->min.x), std::max(own.min.y, child_clip->min.y)};
+        own.max = Vec2{std::min(own.max.x, child_clip->max.x), std::min(own.max.y, child_clip->max.y)};
+      }
+      child_clip = own;
+    }
+    Affine2 child_parent = m;
+    if (const ScrollPosition* sp = world.get<ScrollPosition>(e)) {
+      Vec2 shift{style.overflow.x == OverflowAxis::Scroll ? sp->offset.x : 0.0f,
+                 style.overflow.y == OverflowAxis::Scroll ? sp->offset.y : 0.0f};
+      child_parent = m * Affine2::translation(shift * (-scale));
+    }
+    for (std::uint32_t k : sc.tree.children[n]) self(self, k, child_parent, cn.size * 0.5f, child_clip, visible);
+  };
+  for (std::uint32_t r : sc.roots) {
+    Entity e = sc.entity_of[r];
+    if (!world.has<GlobalZIndex>(e)) stack_roots.push_back(StackRoot{0, local_z(e), stack_roots.size(), r});
+    visit(visit, r, Affine2{}, Vec2{}, std::nullopt, true);
+  }
+
+  // Pass 2: the draw order. Stacking roots in global order, each followed
+  // by its subtree in sibling z order, without the stacking roots inside it.
+  std::stable_sort(stack_roots.begin(), stack_roots.end(), [](const StackRoot& a, const StackRoot& b) {
+    if (a.global != b.global) return a.global < b.global;
+    if (a.local != b.local) return a.local < b.local;
+    return a.order < b.order;
+  });
+  auto emit = [&](auto&& self, std::uint32_t n) -> void {
+    if (!sc.boxes[n].laid_out) return;
+    Entity e = sc.entity_of[n];
+    auto idx = static_cast<std::uint32_t>(stack.entries.size());
+    stack.entries.push_back(UiStack::Entry{e, sc.visible[n] == 1});
+    if (auto cur = world.get_mut<ComputedNode>(e)) {
+      if (cur->read().stack_index != idx) (*cur)->stack_index = idx;
+    }
+    const auto& kids = sc.tree.children[n];
+    std::vector<std::uint32_t> order(kids.begin(), kids.end());
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return local_z(sc.entity_of[a]) < local_z(sc.entity_of[b]);
+    });
+    for (std::uint32_t k : order) {
+      if (world.has<GlobalZIndex>(sc.entity_of[k])) continue;
+      self(self, k);
+    }
+  };
+  for (const StackRoot& r : stack_roots) emit(emit, r.node);
+}
+
+bool node_contains_point(const World& world, Entity node, Vec2 p) {
+  const ComputedNode* cn = world.get<ComputedNode>(node);
+  const UiGlobalTransform* gt = world.get<UiGlobalTransform>(node);
+  if (!cn || !gt) return false;
+  if (const CalculatedClip* clip = world.get<CalculatedClip>(node)) {
+    if (!clip->contains(p)) return false;
+  }
+  auto inv = gt->matrix.inverse();
+  if (!inv) return false;
+  Vec2 local = inv->apply(p);
+  Vec2 half = cn->size * 0.5f;
+  return local.x >= -half.x && local.x < half.x && local.y >= -half.y && local.y < half.y;
+}
+
+}  // namespace tw::engine::ui
