@@ -282,6 +282,7 @@ std::vector<std::string> bare_order(App& app, ScheduleLabel label) {
   std::vector<std::string> out = app.system_order(label);
   for (auto& name : out) {
     if (name.rfind("stand_in::", 0) == 0) name.erase(0, 10);
+    if (name.rfind("engine::", 0) == 0) name.erase(0, 8);
   }
   return out;
 }

@@ -168,7 +168,7 @@ TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
   EXPECT_TRUE(w.get<InheritedVisibility>(leaf)->visible);      // its own Visible wins
   EXPECT_FALSE(w.get<InheritedVisibility>(inherits)->visible);  // takes the hidden root's
   // Moving the root moves the children in the same frame.
-  (*w.get_mut<Transform>(root))->translation = {0, 0, 0};
+  w.get_mut<Transform>(root)->write().translation = {0, 0, 0};
   app.update();
   expect_near(w.get<GlobalTransform>(leaf)->translation(), {0, 2, -2}, 1e-5f);
 }

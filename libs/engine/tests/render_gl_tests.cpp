@@ -177,7 +177,7 @@ TEST(RenderGl, RenderToImageGivesTheWindowsPicture) {
   Handle<Image> target = assets<Image>(app).add(Image::new_render_target(W, H));
   Entity on_window = spawn_camera(app, {3, 2, 4}, {0, 0, 0});
   Entity on_image = spawn_camera(app, {3, 2, 4}, {0, 0, 0}, ImageTarget{target, 1.0f});
-  (*app.world().get_mut<Camera>(on_image))->order = 1;
+  app.world().get_mut<Camera>(on_image)->write().order = 1;
   app.world().spawn(Mesh3d{add_mesh(app, sphere_uv_mesh(1.0f, 24, 12))},
                     MeshMaterial3d{add_material(app, StandardMaterial::from_color(Color::srgb(0.8f, 0.3f, 0.2f)))},
                     Transform{});
@@ -212,8 +212,8 @@ struct FrameColour {
 // Every frame the material takes a new colour (frame k: red = 10·k), and in
 // frame 3 a screenshot is requested from inside the update.
 void recolour_and_request(ResMut<FrameColour> f, ResMut<Assets<StandardMaterial>> materials, Commands commands) {
-  ++f->frame;
-  materials->get_mut(f->material)->base_color = Color::srgb_u8(static_cast<unsigned>(10 * f->frame), 100, 100);
+  ++f.write().frame;
+  materials.write().get_mut(f->material)->base_color = Color::srgb_u8(static_cast<unsigned>(10 * f->frame), 100, 100);
   if (f->frame == 3) commands.spawn(Screenshot::primary_window(), save_to_disk(f->path));
 }
 

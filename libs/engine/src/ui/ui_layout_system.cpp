@@ -287,7 +287,7 @@ void ui_layout_system(World& world) {
     auto idx = static_cast<std::uint32_t>(stack.entries.size());
     stack.entries.push_back(UiStack::Entry{e, sc.visible[n] == 1});
     if (auto cur = world.get_mut<ComputedNode>(e)) {
-      if (cur->read().stack_index != idx) (*cur)->stack_index = idx;
+      if (cur->read().stack_index != idx) cur->write().stack_index = idx;
     }
     const auto& kids = sc.tree.children[n];
     std::vector<std::uint32_t> order(kids.begin(), kids.end());

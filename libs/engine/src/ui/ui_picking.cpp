@@ -83,7 +83,7 @@ void ui_picking_system(World& world) {
   p.topmost = topmost;
   auto res = world.resource_mut<UiPointer>();
   const UiPointer& old = res.read();
-  if (old.position != p.position || old.hovered != p.hovered || old.topmost != p.topmost) *res = p;
+  if (old.position != p.position || old.hovered != p.hovered || old.topmost != p.topmost) res.set(p);
 }
 
 }  // namespace tw::engine::ui

@@ -233,7 +233,7 @@ UiImage slice_image() {
 }
 
 TEST_F(UiPixels, ImagesSliceStretchTileAndTint) {
-  ImageHandle img = world().resource_mut<UiImages>()->add(slice_image());
+  ImageHandle img = world().resource_mut<UiImages>().write().add(slice_image());
   Entity sliced = spawn(at(10, 10, 120, 60));
   ImageNode nine{img};
   nine.mode = ImageMode::Sliced;

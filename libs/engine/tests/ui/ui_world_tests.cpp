@@ -53,13 +53,13 @@ class UiWorld : public ::testing::Test {
   }
   // One frame with the pointer at a logical position and the left button state.
   void frame(std::optional<Vec2> cursor = std::nullopt, bool down = false) {
-    world().get_mut<Window>(window).value()->set_cursor_position(cursor);
+    world().get_mut<Window>(window).value().write().set_cursor_position(cursor);
     auto buttons = world().resource_mut<ButtonInput<MouseButton>>();
-    buttons->clear();
+    buttons.write().clear();
     if (down) {
-      buttons->press(MouseButton::left());
+      buttons.write().press(MouseButton::left());
     } else {
-      buttons->release(MouseButton::left());
+      buttons.write().release(MouseButton::left());
     }
     app.update();
   }
@@ -220,10 +220,10 @@ TEST_F(UiWorld, TextNodesSizeToTheirTextAndWrapInTheirWidth) {
   // A colour change does not shape again; a text change does.
   auto& pipeline = *world().get_resource_unmarked<TextPipeline>();
   std::uint64_t shaped = pipeline.shaped_count;
-  world().get_mut<Text>(free).value()->spans[0].color = Color::srgb(1, 0, 0);
+  world().get_mut<Text>(free).value().write().spans[0].color = Color::srgb(1, 0, 0);
   frame();
   EXPECT_EQ(pipeline.shaped_count, shaped);
-  world().get_mut<Text>(free).value()->spans[0].text = "Hello";
+  world().get_mut<Text>(free).value().write().spans[0].text = "Hello";
   frame();
   EXPECT_EQ(pipeline.shaped_count, shaped + 1);
 }
