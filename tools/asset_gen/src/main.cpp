@@ -7,6 +7,8 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "output.hpp"
 
@@ -57,15 +59,34 @@ int main(int argc, char** argv) {
   if (out.root.empty()) return usage();
 
   auto start = std::chrono::steady_clock::now();
+  // Three independent strands: pictures, then the two slowest encodings. Each
+  // writes its own files, so running them side by side changes no byte.
+  using Family = void (*)(Output&);
+  const std::vector<std::vector<Family>> strands = {
+      {generate_humanoids, generate_creatures, generate_hero_weapons, generate_props, generate_ground_textures,
+       generate_ui_images},
+      {generate_sound_effects, generate_menu_music},
+      {generate_town_music},
+  };
+  std::vector<Output> parts(strands.size(), out);
+  std::vector<std::exception_ptr> errors(strands.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < strands.size(); ++i)
+    threads.emplace_back([&, i] {
+      try {
+        for (Family f : strands[i]) f(parts[i]);
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    });
+  for (std::thread& t : threads) t.join();
   try {
-    generate_humanoids(out);
-    generate_creatures(out);
-    generate_hero_weapons(out);
-    generate_props(out);
-    generate_ground_textures(out);
-    generate_ui_images(out);
-    generate_sound_effects(out);
-    generate_music(out);
+    for (const std::exception_ptr& e : errors)
+      if (e) std::rethrow_exception(e);
+    for (const Output& p : parts) {
+      out.written.insert(out.written.end(), p.written.begin(), p.written.end());
+      out.bytes += p.bytes;
+    }
     // The marker goes last: a folder that holds it is complete.
     char text[1024];
     int n = std::snprintf(text, sizeof text, LICENSES, static_cast<unsigned long long>(out.seed));

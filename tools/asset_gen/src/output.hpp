@@ -27,6 +27,7 @@ void generate_props(Output& out);
 void generate_ground_textures(Output& out);
 void generate_ui_images(Output& out);
 void generate_sound_effects(Output& out);
-void generate_music(Output& out);
+void generate_menu_music(Output& out);
+void generate_town_music(Output& out);
 
 }  // namespace tw::asset_gen
