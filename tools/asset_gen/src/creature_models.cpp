@@ -149,11 +149,18 @@ std::vector<std::uint8_t> build_wolf(const WolfLook& lk, const std::string& name
   }
   mb.set_joint(Jaw);
   mb.box(at(head[Jaw] + Vec3{0, -0.02f, 0.08f} * s), Vec3{0.06f, 0.025f, 0.11f} * s, lk.belly);
+  // The tail: from its root back and down to the second joint, then a tip.
+  auto segment = [&](Vec3 from, Vec3 to, float r_from, float r_to, Rgba c) {
+    Vec3 d = from - to;
+    Vec3 axis = cross(Vec3{0, 1, 0}, normalize(d));
+    float angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, normalize(d).y)));
+    Quat r = length(axis) > 1e-5f ? axis_angle(axis, angle) : Quat{};
+    mb.cylinder(at(to, r), r_to, r_from, length(d), 6, c);
+  };
   mb.set_joint(Tail1);
-  mb.cylinder(at(head[Tail2], axis_angle({1, 0, 0}, -0.6f)), 0.035f * s, 0.05f * s, 0.18f * s, 6, lk.fur);
+  segment(head[Tail1], head[Tail2], 0.045f * s, 0.04f * s, lk.fur);
   mb.set_joint(Tail2);
-  mb.cylinder(at(head[Tail2] + Vec3{0, -0.1f, -0.1f} * s, axis_angle({1, 0, 0}, -0.9f)), 0.01f * s, 0.04f * s,
-              0.14f * s, 6, lk.dark);
+  segment(head[Tail2], head[Tail2] + Vec3{0, -0.12f, -0.1f} * s, 0.04f * s, 0.01f * s, lk.dark);
   for (int i : {FL, FR, BL, BR}) {
     std::size_t up = static_cast<std::size_t>(i), low = up + 1;
     mb.set_joint(i);

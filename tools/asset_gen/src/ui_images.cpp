@@ -84,6 +84,7 @@ struct IconPlan {
   std::string label;
   bool has_inset = false;  // a small second glyph (recipes, packs, enchantments)
   Glyph inset = Glyph::Star;
+  Rgba inset_colour = rgb(0.95f, 0.95f, 0.95f);
 };
 
 Glyph item_glyph(const std::string& k) {
@@ -147,6 +148,7 @@ IconPlan item_plan(const std::string& k) {
   if (starts(k, "recipe_")) {
     p.has_inset = true;
     p.inset = p.glyph;
+    p.inset_colour = p.glyph_colour;  // the weight's colour tells heavy, light and robe recipes apart
     p.glyph = Glyph::Scroll;
     p.glyph_colour = rgb(0.93f, 0.86f, 0.66f);
     p.label = "R" + p.label;
@@ -159,6 +161,7 @@ IconPlan item_plan(const std::string& k) {
   } else if (ends(k, "_pack")) {
     p.has_inset = true;
     p.inset = p.glyph;
+    p.inset_colour = p.glyph_colour;
     p.glyph = Glyph::Sack;
     p.glyph_colour = rgb(0.72f, 0.6f, 0.4f);
     p.label = "x5";
@@ -239,7 +242,7 @@ Image icon(const IconPlan& p, const Lettering& font, int size, bool round_plate)
   draw_glyph(img, p.glyph, s * 0.1f, s * 0.1f, s * 0.8f, p.glyph_colour, rim);
   if (p.has_inset) {
     img.circle(s * 0.5f, s * 0.52f, s * 0.2f, Rgba{0.1f, 0.08f, 0.06f, 0.55f});
-    draw_glyph(img, p.inset, s * 0.33f, s * 0.35f, s * 0.34f, rgb(0.95f, 0.95f, 0.95f), INK);
+    draw_glyph(img, p.inset, s * 0.33f, s * 0.35f, s * 0.34f, p.inset_colour, INK);
   }
   if (!p.label.empty())
     font.draw(img, p.label, s * 0.74f, s * 0.8f, s * (p.label.size() > 1 ? 0.26f : 0.32f), WHITE, INK);
