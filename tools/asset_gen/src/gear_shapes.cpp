@@ -117,10 +117,12 @@ bool draw_gear(MeshBuilder& mb, const std::string& name, float u) {
   } else if (name == "vanguard_shield") {
     shield_disc(mb, u, 0.15f, rgb(0.15f, 0.3f, 0.65f), rgb(0.9f, 0.75f, 0.3f), false, true);
   } else if (name == "Knight_Helmet") {
+    // The node sits at the centre of the head: the shell covers it, with a
+    // dark eye slit and a crest.
     mb.set_metallic(0.6f);
-    mb.ellipsoid(at(Vec3{0, 0.075f, 0} * u), Vec3{0.085f, 0.08f, 0.09f} * u, 6, 10, STEEL);
-    mb.box(at(Vec3{0, 0.075f, 0.08f} * u), Vec3{0.12f, 0.015f, 0.03f} * u, rgb(0.1f, 0.1f, 0.12f));
-    mb.box(at(Vec3{0, 0.16f, -0.01f} * u), Vec3{0.02f, 0.05f, 0.14f} * u, rgb(0.75f, 0.1f, 0.1f));
+    mb.ellipsoid(at(Vec3{0, 0.012f, -0.004f} * u), Vec3{0.094f, 0.1f, 0.096f} * u, 6, 10, STEEL);
+    mb.box(at(Vec3{0, 0.005f, 0.086f} * u), Vec3{0.11f, 0.016f, 0.02f} * u, rgb(0.1f, 0.1f, 0.12f));
+    mb.box(at(Vec3{0, 0.105f, -0.01f} * u), Vec3{0.02f, 0.05f, 0.15f} * u, rgb(0.75f, 0.1f, 0.1f));
     mb.set_metallic(0.0f);
   } else {
     return false;

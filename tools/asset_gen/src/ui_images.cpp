@@ -66,6 +66,8 @@ const Rgba INK = {0.05f, 0.04f, 0.06f, 0.9f};
 const Rgba WHITE = rgb(1, 1, 1);
 const Rgba GOLD = rgb(0.92f, 0.75f, 0.3f);
 const Rgba BORDER = rgb8(138, 109, 69);
+// Rgba{} is opaque white; "no colour" must be said explicitly.
+const Rgba CLEAR = {0, 0, 0, 0};
 
 // A colour picked from the key's hash, so unrelated keys differ.
 Rgba hashed_colour(const std::string& key, float sat, float val) {
@@ -277,20 +279,20 @@ void skin_images(Output& out) {
             frame(64, 32, rgb8(70, 56, 44), rgb8(48, 38, 32), BORDER, 2, 4, Rgba{1, 0.9f, 0.6f, 0.2f}));
   write_png(out, "ui/skin/button.png",
             frame(48, 32, rgb8(96, 78, 58), rgb8(58, 46, 36), rgb8(160, 128, 80), 2, 5, Rgba{1, 1, 1, 0.2f}));
-  write_png(out, "ui/skin/slot.png", frame(32, 32, rgb8(20, 18, 24), rgb8(32, 28, 36), rgb8(92, 76, 56), 1, 4, {}));
+  write_png(out, "ui/skin/slot.png", frame(32, 32, rgb8(20, 18, 24), rgb8(32, 28, 36), rgb8(92, 76, 56), 1, 4, CLEAR));
   write_png(out, "ui/skin/text_plate.png",
             frame(32, 32, Rgba{0.08f, 0.07f, 0.1f, 0.8f}, Rgba{0.05f, 0.04f, 0.06f, 0.8f}, Rgba{0.54f, 0.43f, 0.27f, 0.9f},
-                  1, 6, {}));
+                  1, 6, CLEAR));
   struct Cell {
     const char* name;
     Rgba edge;
     Rgba glow;
   };
-  for (Cell c : {Cell{"slot_56", rgb8(92, 76, 56), {}}, Cell{"slot_56_hover", rgb8(200, 170, 110), {1, 0.9f, 0.6f, 0.12f}},
+  for (Cell c : {Cell{"slot_56", rgb8(92, 76, 56), CLEAR}, Cell{"slot_56_hover", rgb8(200, 170, 110), {1, 0.9f, 0.6f, 0.12f}},
                  Cell{"slot_56_selected", rgb8(240, 200, 90), {1, 0.85f, 0.3f, 0.2f}},
                  Cell{"slot_56_drop_ok", rgb8(90, 200, 110), {0.3f, 1, 0.4f, 0.18f}},
                  Cell{"slot_56_drop_no", rgb8(210, 70, 60), {1, 0.3f, 0.25f, 0.2f}}}) {
-    Image img = frame(56, 56, rgb8(24, 21, 28), rgb8(36, 31, 40), c.edge, 2, 6, {});
+    Image img = frame(56, 56, rgb8(24, 21, 28), rgb8(36, 31, 40), c.edge, 2, 6, CLEAR);
     if (c.glow.a > 0) img.rounded_rect(2, 2, 53, 53, 5, c.glow);
     write_png(out, std::string("ui/skin/") + c.name + ".png", img);
   }
@@ -479,11 +481,9 @@ void generate_ui_images(Output& out) {
   for (const char* k : KIND_KEYS) write_png(out, std::string("ui/icons/") + k + ".png", icon(kind_plan(k), font, 64, false));
   for (const char* k : ITEM_KEYS) write_png(out, std::string("ui/icons/") + k + ".png", icon(item_plan(k), font, 64, false));
   for (const char* k : SKILL_KEYS) write_png(out, std::string("ui/icons/") + k + ".png", icon(skill_plan(k), font, 64, true));
-  IconPlan crowns{Glyph::Coin, GOLD, Rgba{0, 0, 0, 0}, ""};
   Image crowns_img(32, 32);
   draw_glyph(crowns_img, Glyph::Coin, 0, 4, 26, GOLD, INK);
   draw_glyph(crowns_img, Glyph::Coin, 6, 0, 26, GOLD, INK);
-  (void)crowns;
   write_png(out, "ui/icons/crowns.png", crowns_img);
   skin_images(out);
   slot_images(out);

@@ -76,9 +76,10 @@ TEST_P(AnimatedModel, LoadsWithEveryClipItsFamilyUsesAndASkin) {
     for (const auto& c : a.channels) EXPECT_TRUE(joints.count(c.target_node)) << file.path << " " << a.name;
 }
 
-TEST_P(AnimatedModel, HumanoidBonesAndGearSitWhereTheAttachmentFindsThem) {
+class HumanoidModel : public ::testing::TestWithParam<ModelFile> {};
+
+TEST_P(HumanoidModel, BonesAndGearSitWhereTheAttachmentFindsThem) {
   const ModelFile& file = GetParam();
-  if (file.family == Family::Wolf) GTEST_SKIP() << "four-legged rig";
   tinygltf::Model m;
   std::string err;
   ASSERT_TRUE(load(file.path, m, err)) << err;
@@ -109,7 +110,16 @@ TEST_P(AnimatedModel, HumanoidBonesAndGearSitWhereTheAttachmentFindsThem) {
   EXPECT_EQ(names.size(), m.nodes.size()) << file.path;
 }
 
+std::vector<ModelFile> two_legged() {
+  std::vector<ModelFile> out;
+  for (const ModelFile& f : model_files())
+    if (f.family != Family::Wolf) out.push_back(f);
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, AnimatedModel, ::testing::ValuesIn(model_files()),
+                         [](const auto& info) { return info.param.key; });
+INSTANTIATE_TEST_SUITE_P(Models, HumanoidModel, ::testing::ValuesIn(two_legged()),
                          [](const auto& info) { return info.param.key; });
 
 TEST(PropModels, OnePrimitiveOneMaterialAndTheNativeExtents) {
