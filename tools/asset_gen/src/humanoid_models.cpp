@@ -217,7 +217,7 @@ void add_gear_node(GltfDoc& doc, const HumanoidRig& rig, const std::string& gear
   doc.add_node(n, rig.node[static_cast<std::size_t>(bone)]);
 }
 
-std::vector<ClipSpec> mossbell_clips() {
+std::vector<ClipDef> mossbell_clips() {
   return {
       {"Idle", Motion::Idle, 2.0f, true},
       {"Running_A", Motion::Run, 0.7f, true},
@@ -237,7 +237,7 @@ std::vector<ClipSpec> mossbell_clips() {
   };
 }
 
-std::vector<ClipSpec> hero_clips() {
+std::vector<ClipDef> hero_clips() {
   return {
       {"Idle_Shield", Motion::IdleShield, 2.0f, true},  {"Idle_2H", Motion::Idle2H, 2.0f, true},
       {"Idle_Staff", Motion::IdleStaff, 2.0f, true},    {"Idle", Motion::Idle, 2.0f, true},
@@ -251,7 +251,7 @@ std::vector<ClipSpec> hero_clips() {
   };
 }
 
-std::vector<ClipSpec> monster_clips() {
+std::vector<ClipDef> monster_clips() {
   return {
       {"Idle", Motion::Idle, 2.2f, true},   {"Walk", Motion::Walk, 1.2f, true},
       {"Run", Motion::Run, 0.75f, true},    {"Weapon", Motion::Cleave, 1.2f, false},
@@ -263,7 +263,7 @@ struct ModelDef {
   const char* path;
   const char* name;
   Look look;
-  std::vector<ClipSpec> clips;
+  std::vector<ClipDef> clips;
   bool gear;             // carries the adventurer gear pack
   const char* built_in;  // a weapon that is part of the model itself, or nullptr
 };

@@ -333,9 +333,9 @@ int add_humanoid_skin(GltfDoc& doc, const HumanoidRig& rig, const std::string& n
   return static_cast<int>(doc.skins.size()) - 1;
 }
 
-void add_humanoid_clips(GltfDoc& doc, const HumanoidRig& rig, const std::vector<ClipSpec>& clips) {
+void add_humanoid_clips(GltfDoc& doc, const HumanoidRig& rig, const std::vector<ClipDef>& clips) {
   constexpr int KEYS = 16;
-  for (const ClipSpec& clip : clips) {
+  for (const ClipDef& clip : clips) {
     GltfAnimation anim;
     anim.name = clip.name;
     std::vector<HumanoidPose> poses;

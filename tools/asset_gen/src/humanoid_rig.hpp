@@ -50,7 +50,7 @@ enum class Motion {
   Death, Hit, Stunned, SitFloor, Lie, Cheer, Victory,
 };
 
-struct ClipSpec {
+struct ClipDef {
   std::string name;
   Motion motion;
   float seconds;
@@ -65,7 +65,7 @@ HumanoidRig add_humanoid_skeleton(GltfDoc& doc, const HumanoidBuild& build);
 // Adds the skin over every bone; returns the skin index.
 int add_humanoid_skin(GltfDoc& doc, const HumanoidRig& rig, const std::string& name);
 // Adds one animation per clip, sampled from the motion library.
-void add_humanoid_clips(GltfDoc& doc, const HumanoidRig& rig, const std::vector<ClipSpec>& clips);
+void add_humanoid_clips(GltfDoc& doc, const HumanoidRig& rig, const std::vector<ClipDef>& clips);
 
 // The pose of a motion at phase u in [0, 1] (exposed for tests of the library).
 HumanoidPose humanoid_pose(Motion m, float u);

@@ -118,8 +118,15 @@ struct Tri {
   float col[3];
 };
 
+bool load_model(const std::string& rel, tinygltf::Model& m) {
+  tinygltf::TinyGLTF loader;
+  std::string err, warn, path = (assets_dir() / rel).string();
+  return rel.size() > 4 && rel.substr(rel.size() - 4) == ".glb" ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
+                                                                : loader.LoadASCIIFromFile(&m, &err, &warn, path);
+}
+
 // Collects the model's triangles in model space, posed at `clip`/`time`.
-std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot) {
+std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot, const Mat& root = identity()) {
   std::size_t n = m.nodes.size();
   std::vector<std::array<float, 3>> t(n), s(n);
   std::vector<std::array<float, 4>> r(n);
@@ -167,7 +174,7 @@ std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot
       int p = parent[i];
       if (p >= 0 && !done[static_cast<std::size_t>(p)]) continue;
       Mat local = trs(t[i].data(), r[i].data(), s[i].data());
-      global[i] = p >= 0 ? mul(global[static_cast<std::size_t>(p)], local) : local;
+      global[i] = p >= 0 ? mul(global[static_cast<std::size_t>(p)], local) : mul(root, local);
       done[i] = true;
     }
   std::vector<Tri> tris;
@@ -221,6 +228,17 @@ std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot
       }
     }
   }
+  for (const auto& [file, node_name] : shot.attached) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (m.nodes[i].name != node_name) continue;
+      tinygltf::Model part;
+      if (!load_model(file, part)) continue;
+      ModelShot still{file, "", 0, {1, 1, 1}, 0, {}};
+      std::vector<Tri> more = posed_triangles(part, still, global[i]);
+      tris.insert(tris.end(), more.begin(), more.end());
+    }
+  }
+  if (shot.attached.empty() && shot.yaw == 0.0f) return tris;
   // Turn for the view.
   float cy = std::cos(shot.yaw), sy = std::sin(shot.yaw);
   for (Tri& tr : tris)
@@ -238,12 +256,7 @@ Pixels render_models(const std::vector<ModelShot>& shots, int cell, bool common_
   float span = 0;
   for (const ModelShot& shot : shots) {
     tinygltf::Model m;
-    tinygltf::TinyGLTF loader;
-    std::string err, warn, path = (assets_dir() / shot.path).string();
-    bool ok = shot.path.size() > 4 && shot.path.substr(shot.path.size() - 4) == ".glb"
-                  ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
-                  : loader.LoadASCIIFromFile(&m, &err, &warn, path);
-    if (!ok) return Pixels{};
+    if (!load_model(shot.path, m)) return Pixels{};
     all.push_back(posed_triangles(m, shot));
     for (const Tri& t : all.back())
       for (const V3& p : t.p) span = std::max({span, std::fabs(p.x) * 2.0f, p.y, std::fabs(p.z) * 2.0f});

@@ -30,6 +30,8 @@ struct ModelShot {
   float time = 0;      // seconds into the clip
   float tint[3] = {1, 1, 1};
   float yaw = 0;       // turn about +y before drawing (radians)
+  // Scenes drawn as children of a named node, as the client attaches weapons.
+  std::vector<std::pair<std::string, std::string>> attached;  // (file under the assets folder, node name)
 };
 
 // Draws each shot side by side (in rows of `columns`, 0 = one row), front view, `cell` pixels square, with a
