@@ -16,7 +16,7 @@ Xform at(Vec3 t, Quat r = {}) { return {t, r, {1, 1, 1}}; }
 Quat along_z() { return axis_angle({1, 0, 0}, PI / 2); }
 
 void blade(MeshBuilder& mb, float u, float length, float width, Rgba metal) {
-  mb.box(at(Vec3{0, 0, 0.02f} * u), Vec3{0.035f, 0.03f, 0.1f} * u, LEATHER);            // grip
+  mb.box(at(Vec3{0, 0, 0.02f} * u), Vec3{0.035f, 0.03f, 0.1f} * u, LEATHER);                        // grip
   mb.box(at(Vec3{0, 0, 0.075f} * u), Vec3{0.16f * width / 0.05f * 0.5f, 0.03f, 0.025f} * u, GOLD);  // guard
   mb.box(at(Vec3{0, 0, 0.09f + length * 0.5f} * u), Vec3{width, 0.012f, length} * u, metal);
   mb.prism(at(Vec3{0, 0, 0.09f + length} * u, axis_angle({1, 0, 0}, -PI / 2)),
@@ -39,8 +39,8 @@ void shield_disc(MeshBuilder& mb, float u, float radius, Rgba face, Rgba rim, bo
            rim);
   } else {
     mb.cylinder(at(centre, face_out), radius * u, radius * u, 0.02f * u, 12, face);
-    mb.cylinder(at(centre + rotate(face_out, Vec3{0, 0.02f, 0} * u), face_out), radius * 0.3f * u,
-                radius * 0.25f * u, 0.02f * u, 8, rim);
+    mb.cylinder(at(centre + rotate(face_out, Vec3{0, 0.02f, 0} * u), face_out), radius * 0.3f * u, radius * 0.25f * u,
+                0.02f * u, 8, rim);
   }
   if (spike)
     mb.cylinder(at(centre + rotate(face_out, Vec3{0, 0.03f, 0} * u), face_out), 0.03f * u, 0, 0.08f * u, 6, STEEL);

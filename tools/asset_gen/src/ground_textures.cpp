@@ -23,7 +23,8 @@ void speckles(Image& img, Rng& rng, int count, float r_lo, float r_hi, Rgba c0, 
     float x = rng.range(0, SIZE), y = rng.range(0, SIZE), r = rng.range(r_lo, r_hi);
     Rgba c = lerp(c0, c1, rng.unit());
     for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) img.circle(x + static_cast<float>(dx * SIZE), y + static_cast<float>(dy * SIZE), r, c);
+      for (int dy = -1; dy <= 1; ++dy)
+        img.circle(x + static_cast<float>(dx * SIZE), y + static_cast<float>(dy * SIZE), r, c);
   }
 }
 
@@ -64,7 +65,7 @@ Image forest_floor(std::uint64_t seed) {
   Image img = base(seed, rgb(0.24f, 0.2f, 0.13f), rgb(0.42f, 0.38f, 0.22f), 4, 2.0f);
   Rng rng(seed, "forest_floor");
   speckles(img, rng, 500, 1.5f, 3.5f, rgb(0.45f, 0.3f, 0.14f), rgb(0.6f, 0.45f, 0.2f));  // leaves
-  strokes(img, rng, 120, 14.0f, 0.9f, rgb(0.3f, 0.22f, 0.14f), rgb(0.4f, 0.3f, 0.18f));   // twigs
+  strokes(img, rng, 120, 14.0f, 0.9f, rgb(0.3f, 0.22f, 0.14f), rgb(0.4f, 0.3f, 0.18f));  // twigs
   speckles(img, rng, 150, 1.0f, 2.0f, rgb(0.3f, 0.45f, 0.2f), rgb(0.35f, 0.5f, 0.25f));  // moss
   return img;
 }

@@ -7,19 +7,15 @@ namespace tw::asset_gen {
 namespace {
 
 const char* const BONE_NAMES[HBONE_COUNT] = {
-    "Hips",         "Spine",        "Spine1",        "Spine2",          "Neck",     "Head",
-    "LeftShoulder", "LeftArm",      "LeftForeArm",   "LeftHand",        "LeftHandIndex1",
-    "RightShoulder", "RightArm",    "RightForeArm",  "RightHand",       "RightHandIndex1",
-    "LeftUpLeg",    "LeftLeg",      "LeftFoot",      "LeftToeBase",
-    "RightUpLeg",   "RightLeg",     "RightFoot",     "RightToeBase",
+    "Hips",         "Spine",        "Spine1",      "Spine2",          "Neck",           "Head",
+    "LeftShoulder", "LeftArm",      "LeftForeArm", "LeftHand",        "LeftHandIndex1", "RightShoulder",
+    "RightArm",     "RightForeArm", "RightHand",   "RightHandIndex1", "LeftUpLeg",      "LeftLeg",
+    "LeftFoot",     "LeftToeBase",  "RightUpLeg",  "RightLeg",        "RightFoot",      "RightToeBase",
 };
 
 const HBone PARENTS[HBONE_COUNT] = {
-    Hips,   Hips,      Spine,    Spine1, Spine2, Neck,
-    Spine2, LShoulder, LArm,     LForeArm, LHand,
-    Spine2, RShoulder, RArm,     RForeArm, RHand,
-    Hips,   LUpLeg,    LLeg,     LFoot,
-    Hips,   RUpLeg,    RLeg,     RFoot,
+    Hips,      Hips, Spine,    Spine1, Spine2, Neck,   Spine2, LShoulder, LArm, LForeArm, LHand, Spine2,
+    RShoulder, RArm, RForeArm, RHand,  Hips,   LUpLeg, LLeg,   LFoot,     Hips, RUpLeg,   RLeg,  RFoot,
 };
 
 // Smooth ramp from 0 at a to 1 at b.

@@ -13,20 +13,39 @@
 namespace tw::asset_gen {
 
 enum HBone : int {
-  Hips, Spine, Spine1, Spine2, Neck, Head,
-  LShoulder, LArm, LForeArm, LHand, LIndex,
-  RShoulder, RArm, RForeArm, RHand, RIndex,
-  LUpLeg, LLeg, LFoot, LToe,
-  RUpLeg, RLeg, RFoot, RToe,
+  Hips,
+  Spine,
+  Spine1,
+  Spine2,
+  Neck,
+  Head,
+  LShoulder,
+  LArm,
+  LForeArm,
+  LHand,
+  LIndex,
+  RShoulder,
+  RArm,
+  RForeArm,
+  RHand,
+  RIndex,
+  LUpLeg,
+  LLeg,
+  LFoot,
+  LToe,
+  RUpLeg,
+  RLeg,
+  RFoot,
+  RToe,
   HBONE_COUNT
 };
 
 // Proportions relative to the model height.
 struct HumanoidBuild {
-  float height = 1.0f;      // model units
-  float shoulder = 1.0f;    // width factor of shoulders and arms
-  float hip = 1.0f;         // width factor of the legs
-  float leg = 1.0f;         // leg length factor (1 = hips at half height)
+  float height = 1.0f;    // model units
+  float shoulder = 1.0f;  // width factor of shoulders and arms
+  float hip = 1.0f;       // width factor of the legs
+  float leg = 1.0f;       // leg length factor (1 = hips at half height)
 };
 
 struct HumanoidRig {
@@ -44,10 +63,33 @@ struct HumanoidPose {
 };
 
 enum class Motion {
-  Idle, IdleShield, Idle2H, IdleStaff, UnarmedIdle, Idle2HMelee,
-  Walk, WalkShield, Walk2H, WalkStaff, Run,
-  Chop, Slice, Sweep, Cleave, SpellShoot, Spellcasting, SpellLong, CastWall, CastCry,
-  Death, Hit, Stunned, SitFloor, Lie, Cheer, Victory,
+  Idle,
+  IdleShield,
+  Idle2H,
+  IdleStaff,
+  UnarmedIdle,
+  Idle2HMelee,
+  Walk,
+  WalkShield,
+  Walk2H,
+  WalkStaff,
+  Run,
+  Chop,
+  Slice,
+  Sweep,
+  Cleave,
+  SpellShoot,
+  Spellcasting,
+  SpellLong,
+  CastWall,
+  CastCry,
+  Death,
+  Hit,
+  Stunned,
+  SitFloor,
+  Lie,
+  Cheer,
+  Victory,
 };
 
 struct ClipDef {

@@ -68,7 +68,8 @@ TEST_P(AnimatedModel, LoadsWithEveryClipItsFamilyUsesAndASkin) {
     EXPECT_GT(it->second, 0.0) << file.path << " clip " << name;
   }
   ASSERT_EQ(m.skins.size(), 1u) << file.path;
-  bool skinned_mesh = std::any_of(m.nodes.begin(), m.nodes.end(), [](const auto& n) { return n.skin == 0 && n.mesh >= 0; });
+  bool skinned_mesh =
+      std::any_of(m.nodes.begin(), m.nodes.end(), [](const auto& n) { return n.skin == 0 && n.mesh >= 0; });
   EXPECT_TRUE(skinned_mesh) << file.path;
   // Every animated channel targets a joint of the skin.
   std::set<int> joints(m.skins[0].joints.begin(), m.skins[0].joints.end());
@@ -188,7 +189,8 @@ TEST(ModelPictures, HeroesMonstersPropsAndAWalk) {
     std::vector<std::pair<std::string, std::string>> weapons;
   };
   const std::vector<Hero> classes = {
-      {"vanguard_plate", "Idle_Shield",
+      {"vanguard_plate",
+       "Idle_Shield",
        {{"fernhold/heroes/vanguard_sword_1h.glb", "mixamorig:RightHand"},
         {"fernhold/heroes/vanguard_shield.glb", "mixamorig:LeftForeArm"}}},
       {"grove_robes", "Idle_Staff", {{"fernhold/heroes/grove_staff.glb", "mixamorig:RightHand"}}},
@@ -209,8 +211,7 @@ TEST(ModelPictures, HeroesMonstersPropsAndAWalk) {
 
   std::vector<ModelShot> monsters;
   for (const ModelFile& f : model_files())
-    if (f.path.find("heroes/") == std::string::npos)
-      monsters.push_back({f.path, "Idle", 0.3f, {1, 1, 1}, 0.5f, {}});
+    if (f.path.find("heroes/") == std::string::npos) monsters.push_back({f.path, "Idle", 0.3f, {1, 1, 1}, 0.5f, {}});
   Pixels b = render_models(monsters, 140, false, dir + "/asset_monsters.png");
   ASSERT_GT(b.w, 0);
   EXPECT_GT(drawn_fraction(b, 140), 0.05);

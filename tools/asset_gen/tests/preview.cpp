@@ -63,8 +63,9 @@ void write_contact_sheet(const std::vector<std::string>& names, const std::strin
         float a = static_cast<float>(img.at(sx, sy, 3)) / 255.0f;
         std::size_t i = static_cast<std::size_t>(((oy + 2 + y) * sheet.w + ox + 2 + x) * 4);
         for (int c = 0; c < 3; ++c)
-          sheet.rgba[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-              static_cast<float>(img.at(sx, sy, c)) * a + static_cast<float>(sheet.rgba[i + static_cast<std::size_t>(c)]) * (1 - a));
+          sheet.rgba[i + static_cast<std::size_t>(c)] =
+              static_cast<std::uint8_t>(static_cast<float>(img.at(sx, sy, c)) * a +
+                                        static_cast<float>(sheet.rgba[i + static_cast<std::size_t>(c)]) * (1 - a));
       }
   }
   write_png(out_path, sheet);
@@ -94,10 +95,22 @@ V3 xform_point(const Mat& m, V3 p, float w = 1) {
 }
 Mat trs(const float t[3], const float q[4], const float s[3]) {
   float x = q[0], y = q[1], z = q[2], w = q[3];
-  Mat m = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
-           2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
-           2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
-           t[0],                    t[1],                    t[2],                    1};
+  Mat m = {1 - 2 * (y * y + z * z),
+           2 * (x * y + z * w),
+           2 * (x * z - y * w),
+           0,
+           2 * (x * y - z * w),
+           1 - 2 * (x * x + z * z),
+           2 * (y * z + x * w),
+           0,
+           2 * (x * z + y * w),
+           2 * (y * z - x * w),
+           1 - 2 * (x * x + y * y),
+           0,
+           t[0],
+           t[1],
+           t[2],
+           1};
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) m[static_cast<std::size_t>(c * 4 + r)] *= s[c];
   return m;
@@ -202,7 +215,8 @@ std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot
         wgt = read_accessor<float>(m, prim.attributes.at("WEIGHTS_0"), 4);
       }
       std::vector<std::uint32_t> idx = read_accessor<std::uint32_t>(m, prim.indices, 1);
-      std::vector<double> base = m.materials[static_cast<std::size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
+      std::vector<double> base =
+          m.materials[static_cast<std::size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
       auto vertex = [&](std::uint32_t v) {
         V3 p{pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]};
         if (!jnt.empty()) {
