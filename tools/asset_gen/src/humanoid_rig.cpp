@@ -41,7 +41,7 @@ void leg(HumanoidPose& p, bool left, float pitch, float knee) {
 }
 // Spine: bend leans forward, twist turns the chest to the character's left.
 void spine(HumanoidPose& p, float bend, float twist, float side = 0.0f) {
-  for (HBone b : {Spine, Spine1, Spine2}) p.euler[b] = {bend / 3.0f, twist / 3.0f, side / 3.0f};
+  for (HBone b : {Spine, Spine1, Spine2}) p.euler[static_cast<std::size_t>(b)] = {bend / 3.0f, twist / 3.0f, side / 3.0f};
 }
 
 void breathe(HumanoidPose& p, float u, float amount) {
