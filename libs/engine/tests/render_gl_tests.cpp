@@ -387,3 +387,93 @@ TEST(RenderGl, ADepthBiasedOverlayShowsOnItsPlaneWithoutFighting) {
 
 }  // namespace
 }  // namespace tw::engine
+
+#include <chrono>
+#include <thread>
+
+#include "gltf_fixtures.hpp"
+
+namespace tw::engine {
+namespace {
+
+using namespace test;
+
+std::filesystem::path gl_fixture_root(const std::string& name) {
+  auto p = output_dir() / "fixtures" / name;
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+bool settle(App& app, std::uint64_t id) {
+  auto& server = *app.world().get_resource_unmarked<AssetServer>();
+  for (int i = 0; i < 2000; ++i) {
+    if (server.load_state(id) == LoadState::Loaded) {
+      app.update();
+      return true;
+    }
+    if (server.load_state(id) == LoadState::Failed) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    app.update();
+  }
+  return false;
+}
+
+// The GPU skinning agrees with the clip: at 90° the strip's top half lies
+// along -x above y = 1, where the unbent strip was empty, and the space it
+// left above is empty.
+TEST(RenderGl, ASkinnedStripIsDrawnWhereItsClipBendsIt) {
+  auto root = gl_fixture_root("skin");
+  write_text(root / "strip.gltf", strip_gltf().json.dump());
+  App app;
+  DefaultPlugins p = small_window();
+  p.assets.root = root;
+  app.add_plugins(p);
+  app.insert_resource(TimeUpdateStrategy::manual(std::chrono::milliseconds(500)));
+  app.insert_resource(ClearColor{Color::srgb_u8(0, 0, 0)});
+  Entity cam = spawn_camera(app, {0, 1, 6}, {0, 1, 0});
+  auto& server = *app.world().get_resource_unmarked<AssetServer>();
+  Handle<Scene> scene = server.load_scene("strip.gltf");
+  Handle<AnimationClip> clip = server.load_clip("strip.gltf#Animation0");
+  Entity actor = app.world().spawn(SceneRoot{scene}, Transform{});
+  ASSERT_TRUE(settle(app, scene.id));
+  ASSERT_TRUE(settle(app, clip.id));
+  World& w = app.world();
+  Entity armature{};
+  for (Entity c : w.children_of(actor)) armature = c;
+  auto [graph, nodes] = AnimationGraph::from_clips({clip});
+  w.insert(armature, AnimationGraphHandle{w.get_resource_unmarked<Assets<AnimationGraph>>()->add(graph)});
+  (*w.get_mut<AnimationPlayer>(armature))->play(nodes[0]);
+  app.update();                    // 0.5 s
+  Image img = capture(app);        // 1.0 s: bent 90°
+  save(img, "skinned_strip");
+  auto red = [&](Vec3 p3) {
+    Vec2 s = project(app, cam, p3);
+    auto c = px(img, s.x, s.y);
+    return c[0] > 200 && c[1] < 40;
+  };
+  EXPECT_TRUE(red({-0.6f, 1.0f, 0}));   // the bent upper half
+  EXPECT_TRUE(red({0.0f, 0.5f, 0}));    // the lower half, unmoved
+  EXPECT_FALSE(red({0.0f, 1.7f, 0}));   // where the upper half stood
+}
+
+TEST(RenderGl, ATexturedGltfQuadShowsItsExternalPng) {
+  auto root = gl_fixture_root("quad");
+  write_textured_quad(root / "models");
+  App app;
+  DefaultPlugins p = small_window();
+  p.assets.root = root;
+  app.add_plugins(p);
+  Entity cam = spawn_camera(app, {0, 0, 4}, {0, 0, 0});
+  Handle<Scene> scene = app.world().get_resource_unmarked<AssetServer>()->load_scene("models/quad.gltf");
+  app.world().spawn(SceneRoot{scene}, Transform{});
+  ASSERT_TRUE(settle(app, scene.id));
+  Image img = capture(app);
+  save(img, "textured_quad");
+  Vec2 left = project(app, cam, {-0.5f, 0, 0}), right = project(app, cam, {0.5f, 0, 0});
+  EXPECT_EQ(px(img, left.x, left.y), (std::array<int, 3>{0, 200, 0}));
+  EXPECT_EQ(px(img, right.x, right.y), (std::array<int, 3>{0, 0, 200}));
+}
+
+}  // namespace
+}  // namespace tw::engine

@@ -121,7 +121,8 @@ void advance_transitions(AnimationTransitions& transitions, AnimationPlayer& pla
     if (ActiveAnimation* a = player.animation(t.node)) a->weight = std::max(t.current_weight, 0.0f);
   }
   std::erase_if(transitions.transitions, [&](const AnimationTransitions::Transition& t) {
-    if (t.current_weight > 0.0f) return false;
+    // A small remainder is rounding of the steps that add up to the fade.
+    if (t.current_weight > 1e-5f) return false;
     player.stop(t.node);
     return true;
   });
