@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 #include "gltf_fixtures.hpp"
 #include "tw/engine/default_plugins.hpp"
 
@@ -17,14 +19,24 @@ namespace {
 using namespace test;
 using namespace std::chrono_literals;
 
-std::filesystem::path temp_root(const std::string& name) {
-  auto p = std::filesystem::temp_directory_path() /
-           ("tw_gltf_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(&name) & 0xffff));
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
-}
+// A folder of its own for each test (tests may run in parallel processes),
+// removed afterwards.
+struct TempRoot {
+  std::filesystem::path path;
+  explicit TempRoot(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path = std::filesystem::temp_directory_path() /
+           ("tw_gltf_" + name + "_" + info->name() + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  operator const std::filesystem::path&() const { return path; }
+  std::filesystem::path operator/(const std::string& s) const { return path / s; }
+};
 
 struct HeadlessApp {
   App app;
@@ -70,7 +82,7 @@ Entity find_named(World& w, Entity root, const std::string& name) {
 }
 
 TEST(GltfScene, GltfAndGlbSpawnNamedNodesWithSkinAndPlayer) {
-  auto root = temp_root("scene");
+  TempRoot root("scene");
   write_text(root / "models" / "strip.gltf", strip_gltf().json.dump());
   write_bytes(root / "models" / "strip.glb", strip_glb());
   for (const char* file : {"models/strip.gltf#Scene0", "models/strip.glb"}) {
@@ -114,7 +126,7 @@ Vec3 tip_at(float degrees) {
 }
 
 TEST(GltfAnimation, ASkinnedVertexIsWhereTheClipPutsItAndHoldsAfterPlayingOnce) {
-  auto root = temp_root("anim");
+  TempRoot root("anim");
   write_text(root / "strip.gltf", strip_gltf().json.dump());
   HeadlessApp h(root);
   Handle<Scene> scene = h.server().load_scene("strip.gltf");
@@ -198,7 +210,7 @@ TEST(GltfAnimation, CrossFadesDeclineLinearlyOverTheFadeAndRepeatWraps) {
 }
 
 TEST(AssetServer, PathsOutsideTheRootAreRefusedAndMissingFilesFail) {
-  auto root = temp_root("paths");
+  TempRoot root("paths");
   Image img = Image::new_fill(4, 4, ImageFormat::Rgba8UnormSrgb, {10, 20, 30, 255});
   std::string error;
   ASSERT_TRUE(write_png_file(root / "ui" / "icon.png", img, &error)) << error;
@@ -230,7 +242,7 @@ TEST(AssetServer, PathsOutsideTheRootAreRefusedAndMissingFilesFail) {
 // Each case breaks the valid strip in one way; every one must end in a
 // failed load with a message, never a crash (the suite runs under ASan).
 TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
-  auto root = temp_root("malformed");
+  TempRoot root("malformed");
   using J = nlohmann::json;
   struct Case {
     std::string name;

@@ -477,3 +477,74 @@ TEST(RenderGl, ATexturedGltfQuadShowsItsExternalPng) {
 
 }  // namespace
 }  // namespace tw::engine
+
+namespace tw::engine {
+namespace {
+
+using namespace test;
+
+// A 64 × 64 image with all seven mip levels given, each its own colour, and
+// nearest filtering between levels: what a surface shows tells which level
+// the sampler took.
+Image mip_chain() {
+  const std::array<std::array<std::uint8_t, 4>, 7> colours{{{250, 0, 0, 255},
+                                                           {0, 250, 0, 255},
+                                                           {0, 0, 250, 255},
+                                                           {250, 250, 0, 255},
+                                                           {0, 250, 250, 255},
+                                                           {250, 0, 250, 255},
+                                                           {250, 250, 250, 255}}};
+  Image img;
+  img.width = 64;
+  img.height = 64;
+  img.mip_level_count = 7;
+  img.sampler.mipmap_filter = FilterMode::Nearest;
+  img.sampler.min_filter = FilterMode::Nearest;
+  img.sampler.mag_filter = FilterMode::Nearest;
+  for (std::uint32_t l = 0; l < 7; ++l) {
+    std::size_t n = img.level_size_bytes(l) / 4;
+    for (std::size_t i = 0; i < n; ++i) img.data.insert(img.data.end(), colours[l].begin(), colours[l].end());
+  }
+  return img;
+}
+
+TEST(RenderGl, ImagesSampleTheirExplicitMipLevelsWithinTheirLodRange) {
+  App app;
+  app.add_plugins(small_window());
+  Entity cam = spawn_camera(app, {0, 0, 10}, {0, 0, 0});
+  Handle<Image> chain = assets<Image>(app).add(mip_chain());
+  Image clamped_img = mip_chain();
+  clamped_img.sampler.lod_min_clamp = 3.0f;
+  Handle<Image> clamped = assets<Image>(app).add(clamped_img);
+  auto textured = [&](Handle<Image> img) {
+    StandardMaterial m = unlit(Color::WHITE());
+    m.base_color_texture = img;
+    return add_material(app, m);
+  };
+  Handle<Mesh> quad = add_mesh(app, box_mesh(1, 1, 0.01f));
+  // About 4 pixels per texel in the picture → magnified: level 0.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(chain)}, Transform{{-1.2f, 0, 7}, {}, {0.8f, 0.8f, 1}});
+  // 64 texels over ~16 pixels → level 2.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(chain)}, Transform{{0, 0, 0}, {}, {0.74f, 0.74f, 1}});
+  // The same as the first, but never finer than level 3.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(clamped)}, Transform{{1.2f, 0, 7}, {}, {0.8f, 0.8f, 1}});
+  app.update();
+  Image img = capture(app);
+  save(img, "mip_levels");
+  auto at = [&](Vec3 p) {
+    Vec2 s = project(app, cam, p);
+    return px(img, s.x, s.y);
+  };
+  EXPECT_EQ(at({-1.2f, 0, 7}), (std::array<int, 3>{250, 0, 0}));
+  EXPECT_EQ(at({0, 0, 0}), (std::array<int, 3>{0, 0, 250}));
+  EXPECT_EQ(at({1.2f, 0, 7}), (std::array<int, 3>{250, 250, 0}));
+  // An image whose data does not fill its size draws white (and logs once).
+  Image broken = mip_chain();
+  broken.data.resize(100);
+  *assets<Image>(app).get_mut(chain) = broken;
+  img = capture(app);
+  EXPECT_EQ(at({-1.2f, 0, 7}), (std::array<int, 3>{255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace tw::engine

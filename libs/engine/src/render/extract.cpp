@@ -197,6 +197,13 @@ void extract_frame(World& world) {
   const auto* materials = world.get_resource<Assets<StandardMaterial>>();
   const auto* images = world.get_resource<Assets<Image>>();
   RenderStats stats;
+  // GPU copies of removed meshes and images are freed.
+  std::uint64_t mesh_removals = meshes ? meshes->removals() : 0, image_removals = images ? images->removals() : 0;
+  if (mesh_removals != state->seen_mesh_removals || image_removals != state->seen_image_removals) {
+    drop_stale(*state, meshes, images);
+    state->seen_mesh_removals = mesh_removals;
+    state->seen_image_removals = image_removals;
+  }
 
   // The sun: the first visible directional light.
   state->sun = Sun{};

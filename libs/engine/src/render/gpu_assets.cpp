@@ -243,12 +243,9 @@ bool upload_image(GpuImage& g, const Image& img) {
 
 GLuint prepare_image(RenderState& state, const Assets<Image>* images, Handle<Image> h, GLuint fallback) {
   std::uint64_t version = images ? images->version(h) : 0;
-  if (version == 0) {
-    if (state.warned_images.insert(h.id).second) {
-      tw::log::warn(LOG_TARGET, "an image a material uses does not exist; it draws white", {{"image", h.id}});
-    }
-    return fallback;
-  }
+  // Not (yet) in the store: still loading, or its load failed (the asset
+  // server logged that once); it draws white meanwhile.
+  if (version == 0) return fallback;
   GpuImage& g = state.images[h.id];
   if (g.version != version) {
     const Image& img = *images->get(h);

@@ -131,6 +131,8 @@ struct RenderState {
   std::unordered_map<std::uint64_t, HdrTarget> hdr_targets;  // by camera entity
   std::unordered_set<std::uint64_t> warned_images;
   std::unordered_set<std::uint64_t> warned_meshes;
+  std::uint64_t seen_mesh_removals = 0;  // stores' removal counts at the last clean-up
+  std::uint64_t seen_image_removals = 0;
 
   // This frame.
   Sun sun;
