@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,11 @@ void BM_CrowdFrame(benchmark::State& state) {
     extract += stats.extract_ms;
     draws = stats.draw_calls;
     shadow_draws = stats.shadow_draw_calls;
+  }
+  // TW_BENCH_SHOT=<file.png> saves one picture of the scene for a look.
+  if (const char* shot = std::getenv("TW_BENCH_SHOT")) {
+    crowd.app.world().spawn(Screenshot::primary_window(), save_to_disk(shot));
+    crowd.app.update();
   }
   state.counters["extract_ms"] = extract / static_cast<double>(state.iterations());
   state.counters["draws"] = draws;
