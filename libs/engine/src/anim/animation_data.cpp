@@ -1,7 +1,7 @@
-#include "tw/engine/anim/animation.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "tw/engine/anim/animation.hpp"
 
 namespace tw::engine {
 
