@@ -2,6 +2,8 @@
 // offscreen driver). Pictures are saved under the build folder's
 // test-output/render for review.
 
+#include <epoxy/gl.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -189,6 +191,10 @@ TEST(RenderGl, RenderToImageGivesTheWindowsPicture) {
   ASSERT_EQ(from_image->width, W);
   ASSERT_EQ(from_image->height, H);
   EXPECT_EQ(from_image->data, from_window.data);
+  // Other drawing code (the interface) can sample the capture image.
+  unsigned int tex = image_texture(app.world(), target);
+  EXPECT_NE(tex, 0u);
+  EXPECT_TRUE(glIsTexture(tex));
   // The image camera reports the image's size; the window camera the window's.
   EXPECT_EQ(app.world().get<Camera>(on_image)->physical_width, W);
   EXPECT_EQ(app.world().get<Camera>(on_window)->physical_height, H);
