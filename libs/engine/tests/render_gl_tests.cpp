@@ -478,6 +478,16 @@ TEST(RenderGl, ATexturedGltfQuadShowsItsExternalPng) {
   Vec2 left = project(app, cam, {-0.5f, 0, 0}), right = project(app, cam, {0.5f, 0, 0});
   EXPECT_EQ(px(img, left.x, left.y), (std::array<int, 3>{0, 200, 0}));
   EXPECT_EQ(px(img, right.x, right.y), (std::array<int, 3>{0, 0, 200}));
+  // Shifting the material's texture coordinates by half the width (as the
+  // water scrolls its map), changed in place, shows next frame: the left half
+  // now samples the blue texel.
+  Handle<StandardMaterial> m{};
+  auto* mats = app.world().storage<MeshMaterial3d>();
+  ASSERT_EQ(mats->size(), 1u);
+  m = mats->value_at(0).material;
+  assets<StandardMaterial>(app).get_mut(m)->uv_transform = Affine2::from_translation({0.5f, 0.0f});
+  img = capture(app);
+  EXPECT_EQ(px(img, left.x, left.y), (std::array<int, 3>{0, 0, 200}));
 }
 
 }  // namespace
