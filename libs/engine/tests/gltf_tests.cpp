@@ -138,7 +138,7 @@ TEST(GltfAnimation, ASkinnedVertexIsWhereTheClipPutsItAndHoldsAfterPlayingOnce) 
   Entity armature = find_named(w, actor, "Armature");
   auto [graph, nodes] = AnimationGraph::from_clips({clip});
   w.insert(armature, AnimationGraphHandle{w.get_resource_unmarked<Assets<AnimationGraph>>()->add(graph)});
-  (*w.get_mut<AnimationPlayer>(armature))->play(nodes[0]);  // once, speed 1
+  w.get_mut<AnimationPlayer>(armature)->write().play(nodes[0]);  // once, speed 1
   Entity prim = w.children_of(find_named(w, actor, "Strip"))[0];
   Handle<Mesh> mesh_handle = w.get<Mesh3d>(prim)->mesh;
   auto tip = [&] {
@@ -162,7 +162,7 @@ TEST(GltfAnimation, ASkinnedVertexIsWhereTheClipPutsItAndHoldsAfterPlayingOnce) 
   expect_tip(90.0f);
   EXPECT_TRUE(w.get<AnimationPlayer>(armature)->animation(nodes[0])->is_finished());
   // Seeking back and a speed of 0 hold the pose where it is.
-  (*w.get_mut<AnimationPlayer>(armature))->animation(nodes[0])->seek_to(0.25f).set_speed(0.0f);
+  w.get_mut<AnimationPlayer>(armature)->write().animation(nodes[0])->seek_to(0.25f).set_speed(0.0f);
   h.app.update();
   h.app.update();
   expect_tip(22.5f);

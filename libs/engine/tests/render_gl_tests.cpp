@@ -448,7 +448,7 @@ TEST(RenderGl, ASkinnedStripIsDrawnWhereItsClipBendsIt) {
   for (Entity c : w.children_of(actor)) armature = c;
   auto [graph, nodes] = AnimationGraph::from_clips({clip});
   w.insert(armature, AnimationGraphHandle{w.get_resource_unmarked<Assets<AnimationGraph>>()->add(graph)});
-  (*w.get_mut<AnimationPlayer>(armature))->play(nodes[0]);
+  w.get_mut<AnimationPlayer>(armature)->write().play(nodes[0]);
   app.update();              // 0.5 s
   Image img = capture(app);  // 1.0 s: bent 90°
   save(img, "skinned_strip");

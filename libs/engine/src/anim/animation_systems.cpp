@@ -16,7 +16,7 @@ void advance_animation_transitions(Query<AnimationTransitions, AnimationPlayer> 
   float dt = time->delta_seconds();
   for (auto [transitions, player] : players) {
     if (transitions.read().transitions.empty()) continue;
-    advance_transitions(*transitions, *player, dt);
+    advance_transitions(transitions.write(), player.write(), dt);
   }
 }
 
@@ -27,7 +27,7 @@ void advance_animations(Query<AnimationPlayer, const AnimationGraphHandle> playe
     if (player.read().active.empty()) continue;
     const AnimationGraph* g = graphs->get(gh.graph);
     if (!g) continue;
-    advance_player(*player, dt, *g, *clips);
+    advance_player(player.write(), dt, *g, *clips);
   }
 }
 
