@@ -5,7 +5,7 @@
 #include "test_support.hpp"
 #include "tw/client/core/audio_settings.hpp"
 #include "tw/client/core/options.hpp"
-#include "tw/client/core/startup.hpp"
+#include "tw/client/app/startup.hpp"
 
 namespace tw::client {
 namespace {
