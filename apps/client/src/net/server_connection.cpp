@@ -22,8 +22,10 @@ std::thread start_thread(std::string_view name, Body body) {
 }  // namespace
 
 std::string inbound_overflow_reason(std::size_t limit) {
-  return fmt::format("connection closed: the server sent more than {} MiB that the game has not taken in yet",
-                     limit >> 20);
+  constexpr std::size_t MIB = std::size_t{1} << 20;
+  const std::string amount =
+      limit % MIB == 0 ? fmt::format("{} MiB", limit / MIB) : fmt::format("{} bytes", limit);
+  return "connection closed: the server sent more than " + amount + " that the game has not taken in yet";
 }
 
 void LinkThreads::adopt(std::thread reader, std::thread writer) {

@@ -69,6 +69,9 @@ inline constexpr std::uint16_t ENTITY_NO_JUMP = 0x100;
 inline constexpr std::uint16_t ENTITY_JUMPING = 0x400;
 
 inline constexpr std::size_t CHAT_RING_LIMIT = 200;
+// The ring also drops its oldest lines while their authors and texts weigh
+// more than this together; the newest line always stays.
+inline constexpr std::size_t CHAT_RING_BYTE_LIMIT = std::size_t{256} << 10;
 inline constexpr std::size_t SNAPSHOT_RING_LIMIT = 8;
 // Remote entities are shown this far in the past, between two samples.
 inline constexpr double INTERPOLATION_DELAY_S = 0.15;
@@ -387,7 +390,7 @@ struct GameState {
   std::vector<std::tuple<std::int16_t, std::int16_t, protocol::RegionState>> region_states;
 
   // chat
-  std::deque<ChatEntry> chat;  // oldest first, at most 200
+  std::deque<ChatEntry> chat;  // oldest first, at most 200 lines and 256 KiB
   std::uint64_t chat_scroll = 0;
   std::uint64_t chat_unseen = 0;
   std::optional<std::string> chat_input;
