@@ -28,7 +28,8 @@ void print_order(const char* label, const std::vector<std::string>& order) {
   std::cout << '\n';
 }
 
-void expect_before(const std::vector<std::string>& order, const std::vector<std::pair<std::string, std::string>>& pairs) {
+void expect_before(const std::vector<std::string>& order,
+                   const std::vector<std::pair<std::string, std::string>>& pairs) {
   std::map<std::string, std::size_t> pos;
   for (std::size_t i = 0; i < order.size(); ++i) pos[order[i]] = i;
   for (const auto& [a, b] : pairs) {

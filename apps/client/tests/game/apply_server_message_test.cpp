@@ -101,7 +101,15 @@ TEST(ApplyWelcome, ImportsTheOldIgnoreListOncePerRun) {
 // Each message bumps the revision of exactly the sections it changes, so a
 // system that draws one section redraws only when that section changed.
 TEST_F(ApplyTest, MessagesBumpTheRevisionsOfTheSectionsTheyChange) {
-  enum Section : unsigned { ENTITIES = 1, OWN_STATS = 2, INVENTORY = 4, CHAT = 8, SOCIAL = 16, TRADE = 32, REGIONS = 64 };
+  enum Section : unsigned {
+    ENTITIES = 1,
+    OWN_STATS = 2,
+    INVENTORY = 4,
+    CHAT = 8,
+    SOCIAL = 16,
+    TRADE = 32,
+    REGIONS = 64,
+  };
   struct Case {
     const char* what;
     S2C message;

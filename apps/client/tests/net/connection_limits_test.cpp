@@ -87,7 +87,7 @@ TEST(ServerConnection, AFloodingServerIsCutOffAtTheInboundLimit) {
       written += 1;
     }
   });
-  EXPECT_TRUE(sees_end_of_stream(peer.native_handle(), 20000ms));
+  EXPECT_TRUE(sees_end_of_stream(peer, 20000ms));
 
   const auto events = drain_inbox(c);
   ASSERT_FALSE(events.empty());
@@ -134,7 +134,7 @@ TEST(ServerConnection, AGameThatKeepsDrainingIsNeverCutOff) {
     five.insert(five.end(), framed.begin(), framed.end());
   }
   send_bytes(peer, five);
-  EXPECT_TRUE(sees_end_of_stream(peer.native_handle()));
+  EXPECT_TRUE(sees_end_of_stream(peer));
   std::vector<NetEvent> rest;
   while (auto e = rx.receive()) rest.push_back(std::move(*e));
   reader.join();

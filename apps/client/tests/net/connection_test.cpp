@@ -107,7 +107,7 @@ TEST(NetWriter, ThreeSendsInOneFrameArriveInOrder) {
   send_c2s(c, c2s::Dev{"first"});
   send_c2s(c, c2s::Jump{});
   send_c2s(c, c2s::Dev{"third"});
-  const auto got = read_c2s(peer.native_handle(), 3);
+  const auto got = read_c2s(peer, 3);
   EXPECT_EQ(got, (std::vector<protocol::C2S>{c2s::Dev{"first"}, c2s::Jump{}, c2s::Dev{"third"}}));
 }
 
@@ -129,7 +129,7 @@ TEST(ServerConnection, ASecondConnectGetsNoEventsFromTheOldReader) {
   EXPECT_TRUE(c.connected);
   // The new writer is the one in use.
   send_c2s(c, c2s::Dev{"hello"});
-  EXPECT_EQ(read_c2s(new_peer.native_handle(), 1), (std::vector<protocol::C2S>{c2s::Dev{"hello"}}));
+  EXPECT_EQ(read_c2s(new_peer, 1), (std::vector<protocol::C2S>{c2s::Dev{"hello"}}));
 }
 
 TEST(ServerConnection, DroppingClosesTheStreamAtOnce) {
@@ -142,7 +142,7 @@ TEST(ServerConnection, DroppingClosesTheStreamAtOnce) {
   send_c2s(c, c2s::Jump{});  // dropped silently
   EXPECT_TRUE(drain_inbox(c).empty());
   // The server sees the end without having to send anything first.
-  EXPECT_TRUE(sees_end_of_stream(peer.native_handle(), 500ms));
+  EXPECT_TRUE(sees_end_of_stream(peer, 500ms));
 }
 
 TEST(NetWriter, AMessageTooLargeToFrameEndsOnlyTheWriter) {
@@ -157,7 +157,7 @@ TEST(NetWriter, AMessageTooLargeToFrameEndsOnlyTheWriter) {
   EXPECT_EQ(std::get<s2c::System>(std::get<protocol::S2C>(events[0])).text, "still reading");
   // The writer has gone: later sends are dropped without a report.
   send_c2s(c, c2s::Dev{"lost"});
-  EXPECT_TRUE(read_c2s(peer.native_handle(), 1, 300ms).empty());
+  EXPECT_TRUE(read_c2s(peer, 1, 300ms).empty());
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ TEST(ServerConnection, ALinkOpenedOnAnotherThreadWorksOnceInstalled) {
   const auto events = nettest::drain_until(c, [](const auto& all) { return !all.empty(); });
   ASSERT_EQ(events.size(), 1u);
   send_c2s(c, protocol::c2s::Jump{});
-  EXPECT_EQ(nettest::read_c2s(peer.native_handle(), 1), (std::vector<protocol::C2S>{protocol::c2s::Jump{}}));
+  EXPECT_EQ(nettest::read_c2s(peer, 1), (std::vector<protocol::C2S>{protocol::c2s::Jump{}}));
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ inline protocol::Bytes le32(std::uint32_t n) {
 }
 
 // Reads client messages until `count` arrived or the time is up.
-inline std::vector<protocol::C2S> read_c2s(int fd, std::size_t count, std::chrono::milliseconds limit = 3000ms) {
+inline std::vector<protocol::C2S> read_c2s(net::TcpSocket& peer, std::size_t count,
+                                           std::chrono::milliseconds limit = 3000ms) {
   std::vector<protocol::C2S> out;
   protocol::Bytes pending;
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -81,27 +82,27 @@ inline std::vector<protocol::C2S> read_c2s(int fd, std::size_t count, std::chron
     if (out.size() >= count) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{peer.native_handle(), POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     std::uint8_t chunk[4096];
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) break;
-    pending.insert(pending.end(), chunk, chunk + n);
+    const auto n = peer.read_some(chunk);
+    if (!n || *n == 0) break;
+    pending.insert(pending.end(), chunk, chunk + *n);
   }
   return out;
 }
 
 // True when the peer has ended the stream within the time limit.
-inline bool sees_end_of_stream(int fd, std::chrono::milliseconds limit = 3000ms) {
+inline bool sees_end_of_stream(net::TcpSocket& peer, std::chrono::milliseconds limit = 3000ms) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{peer.native_handle(), POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
     std::uint8_t chunk[256];
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) return true;
+    const auto n = peer.read_some(chunk);
+    if (!n || *n == 0) return true;
   }
 }
 
@@ -124,7 +125,7 @@ inline std::vector<NetEvent> drain_for(ServerConnection& c, std::chrono::millise
 
 inline std::size_t count_closed(const std::vector<NetEvent>& events) {
   std::size_t n = 0;
-  for (const auto& e : events) n += std::holds_alternative<NetClosed>(e) ? 1 : 0;
+  for (const auto& e : events) n += std::holds_alternative<NetClosed>(e) ? 1u : 0u;
   return n;
 }
 
