@@ -160,7 +160,7 @@ class TestServerProcess {
       ::dup2(pipe_fds[1], 1);
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
-      ::execv(TEST_SERVER_EXE, argv.data());
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
     ::close(pipe_fds[1]);
