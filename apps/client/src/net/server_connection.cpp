@@ -40,6 +40,28 @@ void LinkThreads::stop() {
   control_.close();
 }
 
+ServerConnection& ServerConnection::operator=(ServerConnection&& other) noexcept {
+  if (this != &other) {
+    drop_connection(*this);
+    threads = std::move(other.threads);
+    inbound = std::move(other.inbound);
+    outbound = std::move(other.outbound);
+    connected = std::exchange(other.connected, false);
+  }
+  return *this;
+}
+
+ServerLink& ServerLink::operator=(ServerLink&& other) noexcept {
+  if (this != &other) {
+    // The old channel ends go before the old threads are stopped, or the
+    // old writer would wait for a message for ever.
+    outbound = std::move(other.outbound);
+    inbound = std::move(other.inbound);
+    threads = std::move(other.threads);
+  }
+  return *this;
+}
+
 std::string address_with_port(std::string_view address) {
   std::string text(address);
   if (text.find(':') == std::string::npos) {

@@ -68,6 +68,31 @@ TEST(ServerConnection, ConnectDropCyclesLeaveNoThreadOrDescriptorBehind) {
   }
 }
 
+TEST(ServerConnection, AssigningOverALiveConnectionEndsTheOldOne) {
+  LoopbackListener server;
+  const std::size_t threads_before = thread_count();
+  {
+    ServerConnection c;
+    ASSERT_TRUE(connect_server(c, server.address()).has_value());
+    net::TcpSocket old_peer = server.accept_one();
+    ServerConnection other;
+    ASSERT_TRUE(connect_server(other, server.address()).has_value());
+    net::TcpSocket new_peer = server.accept_one();
+    c = std::move(other);
+    EXPECT_TRUE(c.connected);
+    EXPECT_FALSE(other.connected || other.threads);
+    EXPECT_TRUE(sees_end_of_stream(old_peer, 1000ms));
+    send_c2s(c, c2s::Jump{});
+    EXPECT_EQ(read_c2s(new_peer, 1), (std::vector<protocol::C2S>{c2s::Jump{}}));
+
+    ServerLink link = *open_server_link(server.address());
+    net::TcpSocket link_peer = server.accept_one();
+    link = ServerLink{};
+    EXPECT_TRUE(sees_end_of_stream(link_peer, 1000ms));
+  }
+  EXPECT_EQ(thread_count(), threads_before);
+}
+
 TEST(ServerConnection, AFloodingServerIsCutOffAtTheInboundLimit) {
   LoopbackListener server;
   ServerConnection c;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tw/client/net/net_event.hpp"
@@ -63,8 +64,13 @@ struct InboundSlot {
 };
 
 // The threads come first so that they are stopped after both channel ends
-// are gone.
+// are gone; an assignment drops the old connection before taking the new.
 struct ServerConnection {
+  ServerConnection() = default;
+  ServerConnection(ServerConnection&&) noexcept = default;
+  ServerConnection& operator=(ServerConnection&& other) noexcept;
+  ~ServerConnection() = default;
+
   std::unique_ptr<LinkThreads> threads;
   std::unique_ptr<InboundSlot> inbound;
   std::optional<ChannelSender<protocol::C2S>> outbound;
@@ -76,6 +82,13 @@ struct ServerConnection {
 // done off the main thread; dropping it ends the threads like a drop of the
 // connection does.
 struct ServerLink {
+  ServerLink() = default;
+  ServerLink(std::unique_ptr<LinkThreads> t, ChannelSender<protocol::C2S> out, ChannelReceiver<NetEvent> in)
+      : threads(std::move(t)), outbound(std::move(out)), inbound(std::move(in)) {}
+  ServerLink(ServerLink&&) noexcept = default;
+  ServerLink& operator=(ServerLink&& other) noexcept;
+  ~ServerLink() = default;
+
   std::unique_ptr<LinkThreads> threads;
   ChannelSender<protocol::C2S> outbound;
   ChannelReceiver<NetEvent> inbound;
