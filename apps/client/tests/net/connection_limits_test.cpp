@@ -35,6 +35,19 @@ std::size_t entries_in(const char* folder) {
 std::size_t thread_count() { return entries_in("/proc/self/task"); }
 std::size_t descriptor_count() { return entries_in("/proc/self/fd"); }
 
+// A joined thread may stay listed for a moment after its join returns (the
+// system removes it just after waking the joiner): wait briefly for the
+// count to fall to the expected one. A thread that never ends still shows.
+std::size_t settled_thread_count(std::size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  std::size_t n = thread_count();
+  while (n > expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+    n = thread_count();
+  }
+  return n;
+}
+
 // `read_c2s` is not used on the peer: it never reads, and its receive
 // buffer is small, so the client's writer soon blocks in its send.
 void cycle_against(LoopbackListener& server, bool flood_the_peer) {
@@ -63,7 +76,7 @@ TEST(ServerConnection, ConnectDropCyclesLeaveNoThreadOrDescriptorBehind) {
       cycle_against(server, k.flood);
       if (::testing::Test::HasFatalFailure()) return;
     }
-    EXPECT_EQ(thread_count(), threads_before) << k.peer;
+    EXPECT_LE(settled_thread_count(threads_before), threads_before) << k.peer;
     EXPECT_EQ(descriptor_count(), fds_before) << k.peer;
   }
 }
@@ -90,7 +103,7 @@ TEST(ServerConnection, AssigningOverALiveConnectionEndsTheOldOne) {
     link = ServerLink{};
     EXPECT_TRUE(sees_end_of_stream(link_peer, 1000ms));
   }
-  EXPECT_EQ(thread_count(), threads_before);
+  EXPECT_LE(settled_thread_count(threads_before), threads_before);
 }
 
 TEST(ServerConnection, AFloodingServerIsCutOffAtTheInboundLimit) {
