@@ -13,7 +13,7 @@ endfunction()
 function(tw_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tw_testing GTest::gtest GTest::gtest_main GTest::gmock)
   if(ARG_ENV)
     # Test discovery flattens a list of variables into one, so binaries that
     # need an environment run as one CTest test with all of it.

@@ -8,6 +8,7 @@
 #include "tw/client/app/close_request.hpp"
 #include "tw/client/app/game_log_layer.hpp"
 #include "tw/client/app/net_systems.hpp"
+#include "tw/client/app/queue_systems.hpp"
 #include "tw/client/app/stage_system.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/net/server_connection.hpp"
@@ -49,6 +50,11 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   // system runs; the keep-alive closes the chain.
   application.add_systems(engine::Update, chain(sys<app::net_pump>, sys<app::net_keepalive>));
   application.add_systems(engine::Update, sys<app::exit_on_close_request>.after(sys<app::net_pump>));
+  // What the handlers of this frame's messages recorded is carried out after
+  // the pump, in the same frame.
+  application.add_systems(engine::Update, sys<app::retire_ignore_file>.after(sys<app::net_pump>));
+  application.add_systems(engine::Update, sys<app::play_sfx>.after(sys<app::net_pump>));
+  application.add_systems(engine::Update, sys<app::update_effects>.after(sys<app::net_pump>));
   application.add_systems(engine::Last, sys<app::log_stage>);
 }
 

@@ -54,19 +54,28 @@ void save_ignore_list(const IgnoreList& list) {
   (void)write_file_bytes(*list.path, text);
 }
 
-std::optional<std::vector<std::string>> import_old_ignore_list(IgnoreList& list) {
-  std::optional<std::filesystem::path> path = std::move(list.path);
+IgnoreImport take_old_ignore_list(IgnoreList& list) {
+  IgnoreImport out;
+  out.file_to_retire = std::move(list.path);
   list.path.reset();
-  if (!path) return std::nullopt;
+  if (!out.file_to_retire) return out;
+  if (!list.names.empty()) out.names = std::vector<std::string>(list.names.begin(), list.names.end());
+  return out;
+}
+
+void retire_ignore_file(const std::filesystem::path& path) {
   std::error_code ec;
-  auto status = std::filesystem::symlink_status(*path, ec);
-  if (!ec && status.type() != std::filesystem::file_type::not_found) {
-    std::filesystem::path moved = *path;
-    moved.replace_extension("txt.imported");
-    std::filesystem::rename(*path, moved, ec);
-  }
-  if (list.names.empty()) return std::nullopt;
-  return std::vector<std::string>(list.names.begin(), list.names.end());
+  auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) return;
+  std::filesystem::path moved = path;
+  moved.replace_extension("txt.imported");
+  std::filesystem::rename(path, moved, ec);
+}
+
+std::optional<std::vector<std::string>> import_old_ignore_list(IgnoreList& list) {
+  IgnoreImport taken = take_old_ignore_list(list);
+  if (taken.file_to_retire) retire_ignore_file(*taken.file_to_retire);
+  return std::move(taken.names);
 }
 
 void set_ignore_names(IgnoreList& list, const std::vector<std::string>& names) {

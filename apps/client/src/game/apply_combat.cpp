@@ -94,6 +94,7 @@ void apply_level_up(GameState& gs, const protocol::s2c::LevelUp& m, double now) 
   const auto it = gs.entities.find(m.id);
   if (it != gs.entities.end()) {
     it->second.info.level = m.level;
+    gs.revisions.entities += 1;
     float_text(gs, "LEVEL UP", now, LEVEL_COLOUR, anchor_above(gs, m.id, LEVEL_TEXT_HEIGHT));
   }
 }

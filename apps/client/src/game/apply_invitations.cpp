@@ -16,6 +16,7 @@ void apply_party_invite(GameState& gs, protocol::s2c::PartyInvite m) {
   std::erase_if(gs.invite_order,
                 [](const PendingInvite& p) { return std::holds_alternative<pending_invite::Party>(p); });
   gs.invite_order.emplace_back(pending_invite::Party{});
+  gs.revisions.social += 1;
 }
 
 void apply_trade_request(GameState& gs, protocol::s2c::TradeRequest m) {
@@ -25,6 +26,7 @@ void apply_trade_request(GameState& gs, protocol::s2c::TradeRequest m) {
   }
   push_system_text(gs, m.from + " wants to trade. Press Y to accept, N to decline.");
   gs.trade_request = TradeInvite{std::move(m.from), m.from_id};
+  gs.revisions.social += 1;
 }
 
 void apply_friend_request(GameState& gs, protocol::s2c::FriendRequest m) {
@@ -40,6 +42,7 @@ void apply_friend_request(GameState& gs, protocol::s2c::FriendRequest m) {
     return f != nullptr && f->name == m.from;
   });
   gs.invite_order.emplace_back(pending_invite::Friend{std::move(m.from)});
+  gs.revisions.social += 1;
   gs.dirty = true;
 }
 

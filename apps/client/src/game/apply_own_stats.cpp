@@ -75,6 +75,7 @@ void apply_me(GameState& gs, protocol::s2c::Me m, double now) {
   if (n.crowns != o.crowns && coin_window_open(gs)) gs.sfx_queue.push_back(SfxCue::Coin);
 
   gs.own_stats = std::move(n);
+  gs.revisions.own_stats += 1;
 }
 
 }  // namespace tw::client::apply_detail

@@ -34,9 +34,11 @@ void apply_server_message(GameState& gs, protocol::S2C message) {
           [&](s2c::Enter& m) {
             const EntityId id = m.info.id;
             gs.entities.insert_or_assign(id, new_entity_entry(std::move(m.info)));
+            gs.revisions.entities += 1;
           },
           [&](s2c::Leave& m) {
             gs.entities.erase(m.id);
+            gs.revisions.entities += 1;
             if (gs.target && *gs.target == m.id) gs.target.reset();
           },
           [&](s2c::Snapshot& m) { apply_snapshot(gs, std::move(m), now); },
@@ -49,6 +51,7 @@ void apply_server_message(GameState& gs, protocol::S2C message) {
             gs.inventory_items = std::move(m.items);
             gs.inventory_worn = std::move(m.worn);
             gs.known_recipes = std::move(m.recipes);
+            gs.revisions.inventory += 1;
             gs.dirty = true;
           },
           [&](s2c::Damage& m) { apply_damage(gs, m, now); },
@@ -103,6 +106,7 @@ void apply_server_message(GameState& gs, protocol::S2C message) {
           },
           [&](s2c::Trade& m) {
             gs.trade_rev = m.rev;
+            gs.revisions.trade += 1;
             gs.trade = TradeState{std::move(m.partner), std::move(m.mine),  std::move(m.theirs),
                                   m.my_money,           m.their_money,      m.mine_confirmed,
                                   m.theirs_confirmed};
@@ -112,6 +116,7 @@ void apply_server_message(GameState& gs, protocol::S2C message) {
           [&](s2c::TradeRequest& m) { apply_trade_request(gs, std::move(m)); },
           [&](s2c::TradeClosed& m) {
             gs.trade.reset();
+            gs.revisions.trade += 1;
             if (gs.open_window && std::holds_alternative<open_window::Trade>(*gs.open_window)) {
               gs.open_window.reset();
             }
@@ -121,11 +126,15 @@ void apply_server_message(GameState& gs, protocol::S2C message) {
           [&](s2c::World& m) {
             gs.region_states = std::move(m.regions);
             gs.players_online = m.players_online;
+            gs.revisions.regions += 1;
           },
           [&](s2c::Pong& m) { gs.ping_ms = static_cast<float>((now - m.client_time) * 1000.0); },
           [&](s2c::Info& m) {
             const auto it = gs.entities.find(m.info.id);
-            if (it != gs.entities.end()) it->second.info = std::move(m.info);
+            if (it != gs.entities.end()) {
+              it->second.info = std::move(m.info);
+              gs.revisions.entities += 1;
+            }
           },
           [&](s2c::WorkshopView& m) {
             gs.open_window =
@@ -139,12 +148,16 @@ void apply_server_message(GameState& gs, protocol::S2C message) {
           [&](s2c::FriendRequest& m) { apply_friend_request(gs, std::move(m)); },
           [&](s2c::FriendList& m) {
             gs.friend_list = std::move(m.friends);
+            gs.revisions.social += 1;
             gs.dirty = true;
           },
           [&](s2c::FriendStatus& m) {
             const auto it = std::find_if(gs.friend_list.begin(), gs.friend_list.end(),
                                          [&](const protocol::FriendView& f) { return f.name == m.name; });
-            if (it != gs.friend_list.end()) it->online = std::move(m.online);
+            if (it != gs.friend_list.end()) {
+              it->online = std::move(m.online);
+              gs.revisions.social += 1;
+            }
             gs.dirty = true;
           },
           [&](s2c::IgnoreList& m) { set_ignore_names(gs.ignore, m.names); },

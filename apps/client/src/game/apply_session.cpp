@@ -8,6 +8,7 @@ namespace {
 void reset_combat_side(GameState& gs) {
   gs.own_stats.attacking.reset();
   gs.own_stats.swing_timer.reset();
+  gs.revisions.own_stats += 1;
   gs.swing.state = SwingState::Unset;
   gs.own_cast_done_at.reset();
   gs.recent_hits.clear();
@@ -29,16 +30,19 @@ void apply_characters(GameState& gs, protocol::s2c::Characters m) {
   gs.friend_list.clear();
   gs.friend_requests.clear();
   gs.invite_order.clear();
+  gs.revisions.social += 1;
   gs.characters = std::move(m.heroes);
   gs.phase = GamePhase::Characters;
   gs.own_id.reset();
   gs.entities.clear();
+  gs.revisions.entities += 1;
   gs.notice.clear();
   reset_combat_side(gs);
 }
 
 void apply_welcome(GameState& gs, protocol::s2c::Welcome m) {
   gs.own_id = m.you;
+  gs.revisions.entities += 1;
   gs.own_pos = m.pos;
   gs.welcome_flag = m.welcome_flag ? 1 : 0;
   gs.server_tick = m.tick;
@@ -48,9 +52,12 @@ void apply_welcome(GameState& gs, protocol::s2c::Welcome m) {
   gs.phase = GamePhase::World;
   gs.open_window.reset();
   gs.dirty = true;
-  // The names kept in the old file go to the server once per run.
-  if (auto names = import_old_ignore_list(gs.ignore); names && !names->empty()) {
-    gs.outbox.emplace_back(protocol::c2s::Dev{"ignoreimport " + joined_names(*names)});
+  // The names kept in the old file go to the server once per run; the
+  // file itself is moved aside by a system, not here.
+  IgnoreImport imported = take_old_ignore_list(gs.ignore);
+  if (imported.file_to_retire) gs.ignore_file_to_retire = std::move(imported.file_to_retire);
+  if (imported.names && !imported.names->empty()) {
+    gs.outbox.emplace_back(protocol::c2s::Dev{"ignoreimport " + joined_names(*imported.names)});
   }
 }
 

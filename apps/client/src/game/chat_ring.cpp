@@ -2,9 +2,23 @@
 
 namespace tw::client {
 
+namespace {
+
+std::size_t weight_of(const ChatEntry& entry) { return entry.author.size() + entry.text.size(); }
+
+}  // namespace
+
 void push_chat_line(GameState& gs, ChatChannel channel, std::string author, std::string text) {
   gs.chat.push_back(ChatEntry{channel, std::move(author), std::move(text)});
+  gs.revisions.chat += 1;
   while (gs.chat.size() > CHAT_RING_LIMIT) gs.chat.pop_front();
+  // A server's lines may be long: the ring is held to a byte budget too.
+  std::size_t bytes = 0;
+  for (const ChatEntry& entry : gs.chat) bytes += weight_of(entry);
+  while (gs.chat.size() > 1 && bytes > CHAT_RING_BYTE_LIMIT) {
+    bytes -= weight_of(gs.chat.front());
+    gs.chat.pop_front();
+  }
   // A reader scrolled back keeps looking at the same lines.
   if (gs.chat_scroll != 0) {
     gs.chat_scroll += 1;

@@ -6,6 +6,13 @@
 
 namespace tw::client {
 
+GameState::GameState() = default;
+GameState::GameState(const GameState&) = default;
+GameState::GameState(GameState&&) noexcept = default;
+GameState& GameState::operator=(const GameState&) = default;
+GameState& GameState::operator=(GameState&&) noexcept = default;
+GameState::~GameState() = default;
+
 std::string_view phase_name(GamePhase phase) {
   switch (phase) {
     case GamePhase::Login:

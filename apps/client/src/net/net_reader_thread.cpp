@@ -1,5 +1,6 @@
 // The reader thread: frames from the socket, decoded, onto the inbound
-// channel, until the connection ends or the game lets go of the channel.
+// channel, until the connection ends, the game lets go of the channel, or the
+// game falls too far behind.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -15,7 +16,7 @@ constexpr std::size_t READ_BUFFER_BYTES = 8192;
 
 class BufferedSocketReader {
  public:
-  explicit BufferedSocketReader(TcpSocket& socket) : socket_(socket), buffer_(READ_BUFFER_BYTES) {}
+  explicit BufferedSocketReader(net::TcpSocket& socket) : socket_(socket), buffer_(READ_BUFFER_BYTES) {}
 
   tw::Result<void, protocol::IoError> read_exact(std::span<std::uint8_t> out) {
     std::size_t filled = 0;
@@ -44,7 +45,7 @@ class BufferedSocketReader {
   }
 
  private:
-  TcpSocket& socket_;
+  net::TcpSocket& socket_;
   std::vector<std::uint8_t> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -52,7 +53,7 @@ class BufferedSocketReader {
 
 }  // namespace
 
-void net_reader_thread(TcpSocket socket, ChannelSender<NetEvent> inbound) {
+void net_reader_thread(net::TcpSocket socket, ChannelSender<NetEvent> inbound, std::size_t inbound_limit) {
   BufferedSocketReader reader(socket);
   const protocol::ReadExact read_exact = [&reader](std::span<std::uint8_t> out) { return reader.read_exact(out); };
   for (;;) {
@@ -61,13 +62,20 @@ void net_reader_thread(TcpSocket socket, ChannelSender<NetEvent> inbound) {
       (void)inbound.send(NetClosed{"connection closed: " + payload.error().message});
       return;
     }
+    const std::size_t weight = payload->size();
+    if (weight > inbound_limit || inbound.queued_weight() > inbound_limit - weight) {
+      (void)inbound.send(NetClosed{inbound_overflow_reason(inbound_limit)});
+      // The writer shares the stream: it ends too.
+      socket.shutdown_both();
+      return;
+    }
     auto message = protocol::decode_s2c(*payload);
     if (!message) {
       (void)inbound.send(NetClosed{"bad message from server: " + std::string(message.error().text())});
       return;
     }
     // A refused send means the game dropped this connection: end quietly.
-    if (!inbound.send(NetEvent{std::move(*message)})) return;
+    if (!inbound.send(NetEvent{std::move(*message)}, weight)) return;
   }
 }
 

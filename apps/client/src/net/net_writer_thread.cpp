@@ -14,7 +14,7 @@ constexpr std::size_t WRITE_BUFFER_BYTES = 8192;
 
 class BufferedSocketWriter {
  public:
-  explicit BufferedSocketWriter(TcpSocket& socket) : socket_(socket) { buffer_.reserve(WRITE_BUFFER_BYTES); }
+  explicit BufferedSocketWriter(net::TcpSocket& socket) : socket_(socket) { buffer_.reserve(WRITE_BUFFER_BYTES); }
   BufferedSocketWriter(const BufferedSocketWriter&) = delete;
   BufferedSocketWriter& operator=(const BufferedSocketWriter&) = delete;
   // What is still buffered gets one more try; its failure no longer matters.
@@ -35,7 +35,7 @@ class BufferedSocketWriter {
   }
 
  private:
-  TcpSocket& socket_;
+  net::TcpSocket& socket_;
   std::vector<std::uint8_t> buffer_;
 };
 
@@ -47,7 +47,7 @@ bool write_message(BufferedSocketWriter& writer, const protocol::C2S& message) {
 
 }  // namespace
 
-void net_writer_thread(TcpSocket socket, ChannelReceiver<protocol::C2S> outbound) {
+void net_writer_thread(net::TcpSocket socket, ChannelReceiver<protocol::C2S> outbound) {
   BufferedSocketWriter writer(socket);
   for (;;) {
     std::optional<protocol::C2S> message = outbound.receive();

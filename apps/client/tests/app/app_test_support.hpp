@@ -94,7 +94,7 @@ struct FakeLink {
 inline FakeLink install_fake_link(ServerConnection& connection) {
   auto [out_tx, out_rx] = make_channel<protocol::C2S>();
   auto [in_tx, in_rx] = make_channel<NetEvent>();
-  install_server_link(connection, ServerLink{std::move(out_tx), std::move(in_rx)});
+  install_server_link(connection, ServerLink{nullptr, std::move(out_tx), std::move(in_rx)});
   return FakeLink{std::move(in_tx), std::move(out_rx)};
 }
 

@@ -1,11 +1,9 @@
 // The assembled client application, run headless: its resources, the
-// resolved order of its schedules, the window settings, the change marking of
-// the message pump, the keep-alive rhythm, and the end of a run on a window
-// close request.
+// window settings, the change marking of the message pump, the keep-alive
+// rhythm, and the end of a run on a window close request. Its schedule has
+// a test of its own.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,12 +19,6 @@ namespace {
 using namespace apptest;
 namespace c2s = protocol::c2s;
 namespace s2c = protocol::s2c;
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-  return out;
-}
 
 class ClientApp : public ::testing::Test {
  protected:
@@ -77,21 +69,6 @@ TEST_F(ClientApp, HeadlessRunHoldsTheClientResources) {
   // Headless: the window's events exist, the window does not.
   EXPECT_EQ(w.entity_count(), 0u);
   EXPECT_EQ(w.get_resource<engine::FrameCount>()->value, 3u);
-}
-
-TEST_F(ClientApp, SchedulesResolveWithThePumpFirstAndTheStageLast) {
-  engine::App app;
-  assemble_client_app(app, test_values(world_), test_resources(), AppSetup{true});
-  const auto update = app.system_order(engine::Update);
-  const auto last = app.system_order(engine::Last);
-  std::cout << "Update: " << joined(update) << "\nLast: " << joined(last) << "\n";
-
-  EXPECT_EQ(update, (std::vector<std::string>{"client::app::net_pump", "client::app::net_keepalive",
-                                              "client::app::exit_on_close_request"}));
-  EXPECT_EQ(std::count(last.begin(), last.end(), "client::app::log_stage"), 1);
-  EXPECT_TRUE(app.system_order(engine::Startup).empty());
-  // The application runs a frame with this order.
-  EXPECT_FALSE(app.update().has_value());
 }
 
 TEST_F(ClientApp, WindowSettingsFollowTheStartUpValues) {

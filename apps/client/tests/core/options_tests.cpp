@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "test_support.hpp"
+#include "tw/client/app/startup.hpp"
 #include "tw/client/core/audio_settings.hpp"
 #include "tw/client/core/options.hpp"
-#include "tw/client/core/startup.hpp"
 
 namespace tw::client {
 namespace {

@@ -41,6 +41,28 @@ TEST(ChatRing, KeepsTheNewest200AndFollowsAScrolledView) {
   EXPECT_EQ(gs.chat.size(), 200u);
 }
 
+TEST(ChatRing, DropsTheOldestLinesOverItsByteBudget) {
+  GameState gs;
+  const std::string long_text(100 * 1024, 'x');
+  push_chat_line(gs, ChatChannel::Say, "ann", "short");
+  push_chat_line(gs, ChatChannel::Say, "bob", long_text);
+  push_chat_line(gs, ChatChannel::Say, "cid", long_text);
+  ASSERT_EQ(gs.chat.size(), 3u);  // 200 KiB and a little: within the budget
+  push_chat_line(gs, ChatChannel::Say, "dan", long_text);
+  // Over 256 KiB: the oldest lines go until it fits again.
+  ASSERT_EQ(gs.chat.size(), 2u);
+  EXPECT_EQ(gs.chat.front().author, "cid");
+  EXPECT_EQ(gs.chat.back().author, "dan");
+
+  // A line bigger than the whole budget stays alone, as the newest.
+  push_chat_line(gs, ChatChannel::System, "", std::string(CHAT_RING_BYTE_LIMIT + 1, 'y'));
+  ASSERT_EQ(gs.chat.size(), 1u);
+  EXPECT_EQ(gs.chat.back().text.size(), CHAT_RING_BYTE_LIMIT + 1);
+  push_system_line(gs, "after");
+  ASSERT_EQ(gs.chat.size(), 1u);
+  EXPECT_EQ(gs.chat.back().text, "after");
+}
+
 TEST(EntityLookups, UnknownIdsAndTheOwnHero) {
   GameState gs;
   EXPECT_EQ(entity_name(gs, EntityId{9}), "?");

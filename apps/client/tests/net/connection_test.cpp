@@ -45,9 +45,9 @@ TEST(NetReader, AcceptAndCloseGivesExactlyOneClosingEvent) {
   ServerConnection c;
   ASSERT_TRUE(connect_server(c, server.address()).has_value());
   EXPECT_TRUE(c.connected);
-  Fd peer = server.accept_one();
-  ASSERT_GE(peer.get(), 0);
-  peer.reset();
+  net::TcpSocket peer = server.accept_one();
+  ASSERT_GE(peer.native_handle(), 0);
+  peer.close();
   auto events = drain_until(c, [](const auto& all) { return count_closed(all) > 0; });
   for (auto& e : drain_for(c, 200ms)) events.push_back(std::move(e));
   ASSERT_EQ(events.size(), 1u);
@@ -70,8 +70,8 @@ TEST(NetReader, OversizedAndEmptyFrames) {
     LoopbackListener server;
     ServerConnection c;
     ASSERT_TRUE(connect_server(c, server.address()).has_value());
-    Fd peer = server.accept_one();
-    send_bytes(peer.get(), k.bytes);
+    net::TcpSocket peer = server.accept_one();
+    send_bytes(peer, k.bytes);
     const auto events = drain_until(c, [](const auto& all) { return count_closed(all) > 0; });
     ASSERT_EQ(events.size(), 1u);
     ASSERT_NE(closed_of(events[0]), nullptr);
@@ -86,11 +86,11 @@ TEST(NetReader, MessagesArriveInOrderThroughSmallAndLargeFrames) {
   LoopbackListener server;
   ServerConnection c;
   ASSERT_TRUE(connect_server(c, server.address()).has_value());
-  Fd peer = server.accept_one();
+  net::TcpSocket peer = server.accept_one();
   const std::string big(20000, 'x');  // larger than the read buffer
-  send_s2c(peer.get(), s2c::System{"one"});
-  send_s2c(peer.get(), s2c::System{big});
-  send_s2c(peer.get(), s2c::Pong{1.5, 9});
+  send_s2c(peer, s2c::System{"one"});
+  send_s2c(peer, s2c::System{big});
+  send_s2c(peer, s2c::Pong{1.5, 9});
   const auto events = drain_until(c, [](const auto& all) { return all.size() >= 3; });
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(std::get<s2c::System>(std::get<protocol::S2C>(events[0])).text, "one");
@@ -103,11 +103,11 @@ TEST(NetWriter, ThreeSendsInOneFrameArriveInOrder) {
   LoopbackListener server;
   ServerConnection c;
   ASSERT_TRUE(connect_server(c, server.address()).has_value());
-  Fd peer = server.accept_one();
+  net::TcpSocket peer = server.accept_one();
   send_c2s(c, c2s::Dev{"first"});
   send_c2s(c, c2s::Jump{});
   send_c2s(c, c2s::Dev{"third"});
-  const auto got = read_c2s(peer.get(), 3);
+  const auto got = read_c2s(peer, 3);
   EXPECT_EQ(got, (std::vector<protocol::C2S>{c2s::Dev{"first"}, c2s::Jump{}, c2s::Dev{"third"}}));
 }
 
@@ -116,12 +116,12 @@ TEST(ServerConnection, ASecondConnectGetsNoEventsFromTheOldReader) {
   LoopbackListener new_server;
   ServerConnection c;
   ASSERT_TRUE(connect_server(c, old_server.address()).has_value());
-  Fd old_peer = old_server.accept_one();
+  net::TcpSocket old_peer = old_server.accept_one();
   ASSERT_TRUE(connect_server(c, new_server.address()).has_value());
-  Fd new_peer = new_server.accept_one();
-  send_s2c(old_peer.get(), s2c::System{"old"});
-  old_peer.reset();
-  send_s2c(new_peer.get(), s2c::System{"new"});
+  net::TcpSocket new_peer = new_server.accept_one();
+  send_s2c(old_peer, s2c::System{"old"});
+  old_peer.close();
+  send_s2c(new_peer, s2c::System{"new"});
   auto events = drain_until(c, [](const auto& all) { return !all.empty(); });
   for (auto& e : drain_for(c, 300ms)) events.push_back(std::move(e));
   ASSERT_EQ(events.size(), 1u);
@@ -129,38 +129,35 @@ TEST(ServerConnection, ASecondConnectGetsNoEventsFromTheOldReader) {
   EXPECT_TRUE(c.connected);
   // The new writer is the one in use.
   send_c2s(c, c2s::Dev{"hello"});
-  EXPECT_EQ(read_c2s(new_peer.get(), 1), (std::vector<protocol::C2S>{c2s::Dev{"hello"}}));
+  EXPECT_EQ(read_c2s(new_peer, 1), (std::vector<protocol::C2S>{c2s::Dev{"hello"}}));
 }
 
-TEST(ServerConnection, DroppingEndsTheThreadsAndTheReaderAtItsNextFrame) {
+TEST(ServerConnection, DroppingClosesTheStreamAtOnce) {
   LoopbackListener server;
   ServerConnection c;
   ASSERT_TRUE(connect_server(c, server.address()).has_value());
-  Fd peer = server.accept_one();
+  net::TcpSocket peer = server.accept_one();
   drop_connection(c);
-  EXPECT_FALSE(c.connected || c.inbound || c.outbound);
+  EXPECT_FALSE(c.connected || c.inbound || c.outbound || c.threads);
   send_c2s(c, c2s::Jump{});  // dropped silently
   EXPECT_TRUE(drain_inbox(c).empty());
-  // The reader still holds its handle; its next frame finds the game gone,
-  // it ends, and with its handle the connection closes.
-  EXPECT_FALSE(sees_end_of_stream(peer.get(), 200ms));
-  send_s2c(peer.get(), s2c::System{"anyone?"});
-  EXPECT_TRUE(sees_end_of_stream(peer.get()));
+  // The server sees the end without having to send anything first.
+  EXPECT_TRUE(sees_end_of_stream(peer, 500ms));
 }
 
 TEST(NetWriter, AMessageTooLargeToFrameEndsOnlyTheWriter) {
   LoopbackListener server;
   ServerConnection c;
   ASSERT_TRUE(connect_server(c, server.address()).has_value());
-  Fd peer = server.accept_one();
+  net::TcpSocket peer = server.accept_one();
   send_c2s(c, c2s::Dev{std::string(1048577, 'x')});
-  send_s2c(peer.get(), s2c::System{"still reading"});
+  send_s2c(peer, s2c::System{"still reading"});
   const auto events = drain_until(c, [](const auto& all) { return !all.empty(); });
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(std::get<s2c::System>(std::get<protocol::S2C>(events[0])).text, "still reading");
   // The writer has gone: later sends are dropped without a report.
   send_c2s(c, c2s::Dev{"lost"});
-  EXPECT_TRUE(read_c2s(peer.get(), 1, 300ms).empty());
+  EXPECT_TRUE(read_c2s(peer, 1, 300ms).empty());
 }
 
 }  // namespace
@@ -178,12 +175,12 @@ TEST(ServerConnection, ALinkOpenedOnAnotherThreadWorksOnceInstalled) {
   ServerConnection c;
   install_server_link(c, std::move(**opened));
   EXPECT_TRUE(c.connected);
-  nettest::Fd peer = server.accept_one();
-  nettest::send_s2c(peer.get(), protocol::s2c::System{"hi"});
+  net::TcpSocket peer = server.accept_one();
+  nettest::send_s2c(peer, protocol::s2c::System{"hi"});
   const auto events = nettest::drain_until(c, [](const auto& all) { return !all.empty(); });
   ASSERT_EQ(events.size(), 1u);
   send_c2s(c, protocol::c2s::Jump{});
-  EXPECT_EQ(nettest::read_c2s(peer.get(), 1), (std::vector<protocol::C2S>{protocol::c2s::Jump{}}));
+  EXPECT_EQ(nettest::read_c2s(peer, 1), (std::vector<protocol::C2S>{protocol::c2s::Jump{}}));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct FakeThreads {
 FakeThreads attach(ServerConnection& c) {
   auto [out_tx, out_rx] = make_channel<protocol::C2S>();
   auto [in_tx, in_rx] = make_channel<NetEvent>();
-  install_server_link(c, ServerLink{std::move(out_tx), std::move(in_rx)});
+  install_server_link(c, ServerLink{nullptr, std::move(out_tx), std::move(in_rx)});
   return FakeThreads{std::move(in_tx), std::move(out_rx)};
 }
 

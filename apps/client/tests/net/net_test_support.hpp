@@ -3,8 +3,6 @@
 // server by hand, frame reading and writing on raw sockets, waiting for
 // network events with a time limit, a tiny world folder, and the test
 // server as a child process.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -21,74 +19,47 @@
 
 #include "../core/test_support.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/net/listener.hpp"
+#include "tw/net/socket.hpp"
+#include "tw/net/unique_fd.hpp"
 #include "tw/protocol/framing.hpp"
 
 namespace tw::client::nettest {
 
 using namespace std::chrono_literals;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      reset();
-      fd_ = o.fd_;
-      o.fd_ = -1;
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int get() const { return fd_; }
+using net::UniqueFd;
 
- private:
-  int fd_;
-};
-
+// A loopback listener that plays the server; a failure to open it fails
+// the test.
 class LoopbackListener {
  public:
-  LoopbackListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(fd_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_.get(), 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+  LoopbackListener() {
+    auto opened = net::LoopbackListener::open();
+    if (!opened) {
+      ADD_FAILURE() << "cannot listen: " << opened.error();
+      return;
+    }
+    listener_ = std::move(*opened);
   }
-  std::uint16_t port() const { return port_; }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  // The next client, or an invalid Fd after the time limit.
-  Fd accept_one(std::chrono::milliseconds limit = 3000ms) {
-    pollfd p{fd_.get(), POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(limit.count())) <= 0) return Fd();
-    return Fd(::accept(fd_.get(), nullptr, nullptr));
+  std::uint16_t port() const { return listener_.port(); }
+  std::string address() const { return listener_.address(); }
+  net::LoopbackListener& inner() { return listener_; }
+  // The next client, or a closed socket after the time limit.
+  net::TcpSocket accept_one(std::chrono::milliseconds limit = 3000ms) {
+    auto client = listener_.accept_one(limit);
+    return client ? std::move(*client) : net::TcpSocket();
   }
 
  private:
-  Fd fd_;
-  std::uint16_t port_ = 0;
+  net::LoopbackListener listener_;
 };
 
-inline void send_bytes(int fd, const protocol::Bytes& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
+inline void send_bytes(net::TcpSocket& peer, const protocol::Bytes& bytes) { (void)peer.write_all(bytes); }
 
-inline void send_s2c(int fd, const protocol::S2C& m) { send_bytes(fd, *protocol::frame(protocol::encode_s2c(m))); }
+inline void send_s2c(net::TcpSocket& peer, const protocol::S2C& m) {
+  send_bytes(peer, *protocol::frame(protocol::encode_s2c(m)));
+}
 
 inline protocol::Bytes le32(std::uint32_t n) {
   return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
@@ -96,7 +67,8 @@ inline protocol::Bytes le32(std::uint32_t n) {
 }
 
 // Reads client messages until `count` arrived or the time is up.
-inline std::vector<protocol::C2S> read_c2s(int fd, std::size_t count, std::chrono::milliseconds limit = 3000ms) {
+inline std::vector<protocol::C2S> read_c2s(net::TcpSocket& peer, std::size_t count,
+                                           std::chrono::milliseconds limit = 3000ms) {
   std::vector<protocol::C2S> out;
   protocol::Bytes pending;
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -110,27 +82,27 @@ inline std::vector<protocol::C2S> read_c2s(int fd, std::size_t count, std::chron
     if (out.size() >= count) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{peer.native_handle(), POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     std::uint8_t chunk[4096];
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) break;
-    pending.insert(pending.end(), chunk, chunk + n);
+    const auto n = peer.read_some(chunk);
+    if (!n || *n == 0) break;
+    pending.insert(pending.end(), chunk, chunk + *n);
   }
   return out;
 }
 
 // True when the peer has ended the stream within the time limit.
-inline bool sees_end_of_stream(int fd, std::chrono::milliseconds limit = 3000ms) {
+inline bool sees_end_of_stream(net::TcpSocket& peer, std::chrono::milliseconds limit = 3000ms) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{peer.native_handle(), POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
     std::uint8_t chunk[256];
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) return true;
+    const auto n = peer.read_some(chunk);
+    if (!n || *n == 0) return true;
   }
 }
 
@@ -153,7 +125,7 @@ inline std::vector<NetEvent> drain_for(ServerConnection& c, std::chrono::millise
 
 inline std::size_t count_closed(const std::vector<NetEvent>& events) {
   std::size_t n = 0;
-  for (const auto& e : events) n += std::holds_alternative<NetClosed>(e) ? 1 : 0;
+  for (const auto& e : events) n += std::holds_alternative<NetClosed>(e) ? 1u : 0u;
   return n;
 }
 
@@ -188,11 +160,11 @@ class TestServerProcess {
       ::dup2(pipe_fds[1], 1);
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
-      ::execv(TEST_SERVER_EXE, argv.data());
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
     ::close(pipe_fds[1]);
-    out_ = Fd(pipe_fds[0]);
+    out_.reset(pipe_fds[0]);
     const std::string line = read_line(10000ms);
     const auto colon = line.rfind(':');
     if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos) {
@@ -226,7 +198,7 @@ class TestServerProcess {
   }
 
   pid_t pid_ = -1;
-  Fd out_;
+  UniqueFd out_;
   std::uint16_t port_ = 0;
 };
 

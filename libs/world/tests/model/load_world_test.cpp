@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "tw/common/fnv.hpp"
+#include "tw/testing/temp_dir.hpp"
 #include "tw/world/loader.hpp"
 #include "tw/world/parse.hpp"
 #include "tw/world/sight.hpp"
@@ -74,29 +74,16 @@ std::string crlf(const std::string& s) {
   return out;
 }
 
+// A world folder in the project's shared temporary folder.
 class TempWorld {
  public:
-  TempWorld() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("tw_load_test_" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(dir_ / "regions");
-  }
-  ~TempWorld() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  TempWorld(const TempWorld&) = delete;
-  TempWorld& operator=(const TempWorld&) = delete;
+  TempWorld() : tmp_("tw-load-test-") { fs::create_directories(tmp_ / "regions"); }
 
-  void write(const fs::path& rel, const std::string& bytes) const {
-    fs::create_directories((dir_ / rel).parent_path());
-    std::ofstream f(dir_ / rel, std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  const fs::path& dir() const { return dir_; }
+  void write(const fs::path& rel, const std::string& bytes) const { tw::testing::write_all(tmp_ / rel, bytes); }
+  const fs::path& dir() const { return tmp_.path(); }
 
  private:
-  fs::path dir_;
+  tw::testing::TempDir tmp_;
 };
 
 std::uint64_t fingerprint_of(const std::string& world_text,

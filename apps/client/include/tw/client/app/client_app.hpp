@@ -4,7 +4,7 @@
 // systems in their schedules.
 #include <string_view>
 
-#include "tw/client/core/startup.hpp"
+#include "tw/client/app/startup.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/default_plugins.hpp"
 

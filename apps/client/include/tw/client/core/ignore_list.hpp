@@ -28,6 +28,16 @@ void save_ignore_list(const IgnoreList& list);
 // The names to hand to the server, at most once: takes the path away and
 // moves the file to "ignore.txt.imported".
 std::optional<std::vector<std::string>> import_old_ignore_list(IgnoreList& list);
+
+// The same in two steps, for callers that must not touch files: the first
+// takes the path away and gives the names and the file to move; the second
+// moves the file (a failed move is ignored).
+struct IgnoreImport {
+  std::optional<std::vector<std::string>> names;
+  std::optional<std::filesystem::path> file_to_retire;
+};
+IgnoreImport take_old_ignore_list(IgnoreList& list);
+void retire_ignore_file(const std::filesystem::path& path);
 // The server's list, exactly as sent; nothing is saved.
 void set_ignore_names(IgnoreList& list, const std::vector<std::string>& names);
 

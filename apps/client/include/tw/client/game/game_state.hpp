@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ inline constexpr std::uint16_t ENTITY_NO_JUMP = 0x100;
 inline constexpr std::uint16_t ENTITY_JUMPING = 0x400;
 
 inline constexpr std::size_t CHAT_RING_LIMIT = 200;
+// The ring also drops its oldest lines while their authors and texts weigh
+// more than this together; the newest line always stays.
+inline constexpr std::size_t CHAT_RING_BYTE_LIMIT = std::size_t{256} << 10;
 inline constexpr std::size_t SNAPSHOT_RING_LIMIT = 8;
 // Remote entities are shown this far in the past, between two samples.
 inline constexpr double INTERPOLATION_DELAY_S = 0.15;
@@ -336,7 +340,32 @@ struct BoardMark {
   std::string name;
 };
 
+// How many times each section of the state has changed. A system that
+// draws from one section keeps the number it last drew and redraws only when
+// it differs; the `dirty` flag stays the window framework's signal. Whoever
+// changes a section bumps its counter.
+struct SectionRevisions {
+  std::uint64_t entities = 0;   // the entity table and the own id
+  std::uint64_t own_stats = 0;  // own_stats
+  std::uint64_t inventory = 0;  // inventory_items, inventory_worn, known_recipes
+  std::uint64_t chat = 0;       // the chat ring
+  std::uint64_t social = 0;     // friend_list, friend_requests, invite_order, party_invite, trade_request
+  std::uint64_t trade = 0;      // trade
+  std::uint64_t regions = 0;    // region_states, players_online
+  friend bool operator==(const SectionRevisions&, const SectionRevisions&) = default;
+};
+
+// Its special members live in the source file, so that the message and
+// window variants it holds are instantiated there once, not in every file
+// that includes this header.
 struct GameState {
+  GameState();
+  GameState(const GameState&);
+  GameState(GameState&&) noexcept;
+  GameState& operator=(const GameState&);
+  GameState& operator=(GameState&&) noexcept;
+  ~GameState();
+
   // run
   GamePhase phase = GamePhase::Login;
   std::optional<EntityId> own_id;
@@ -349,6 +378,7 @@ struct GameState {
   float ping_ms = 0.0f;
   std::uint32_t players_online = 0;
   bool dirty = false;
+  SectionRevisions revisions;
 
   // own hero
   P2 own_pos;
@@ -387,7 +417,7 @@ struct GameState {
   std::vector<std::tuple<std::int16_t, std::int16_t, protocol::RegionState>> region_states;
 
   // chat
-  std::deque<ChatEntry> chat;  // oldest first, at most 200
+  std::deque<ChatEntry> chat;  // oldest first, at most 200 lines and 256 KiB
   std::uint64_t chat_scroll = 0;
   std::uint64_t chat_unseen = 0;
   std::optional<std::string> chat_input;
@@ -397,6 +427,9 @@ struct GameState {
   std::vector<EffectRequest> effect_queue;
   std::vector<FloatTextRequest> float_texts;
   std::vector<C2S> outbox;  // automatic answers, sent right after their message
+  // File work the message handlers leave to a system: the old ignore file
+  // to move aside once its names went to the server.
+  std::optional<std::filesystem::path> ignore_file_to_retire;
 
   // stores
   IgnoreList ignore;

@@ -2,9 +2,11 @@
 
 #include <thread>
 
-#include "tw/client/net/channel.hpp"
+#include <string>
 
-namespace tw::client {
+#include "tw/common/channel.hpp"
+
+namespace tw {
 namespace {
 
 TEST(Channel, KeepsOrderAndReportsADroppedSenderAfterTheRest) {
@@ -44,5 +46,23 @@ TEST(Channel, ABlockedReceiverWakesForAValueAndForTheDrop) {
   EXPECT_EQ(second, std::nullopt);
 }
 
+TEST(Channel, KeepsTheWeightOfWhatIsStillQueued) {
+  auto [tx, rx] = make_channel<std::string>();
+  EXPECT_EQ(tx.queued_weight(), 0u);
+  tx.send("abc", 3);
+  tx.send("de", 2);
+  tx.send("unweighed");
+  EXPECT_EQ(tx.queued_weight(), 5u);
+  std::optional<std::string> v;
+  ASSERT_EQ(rx.try_receive(v), TryReceive::Value);
+  EXPECT_EQ(tx.queued_weight(), 2u);
+  ASSERT_EQ(rx.receive(), std::optional<std::string>("de"));
+  EXPECT_EQ(tx.queued_weight(), 0u);
+  // What a dropped receiver left behind weighs nothing any more.
+  tx.send("xyz", 3);
+  { auto gone = std::move(rx); }
+  EXPECT_EQ(tx.queued_weight(), 0u);
+}
+
 }  // namespace
-}  // namespace tw::client
+}  // namespace tw

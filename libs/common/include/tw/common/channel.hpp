@@ -1,23 +1,34 @@
 #pragma once
-// An unbounded queue between threads with one sending end and one receiving
-// end. Dropping either end disconnects the channel: the receiver then sees
-// what is left and afterwards "disconnected", the sender's sends fail. This
-// is how the network threads notice that the game let go of a connection.
+// A queue between threads with one sending end and one receiving end.
+// Dropping either end disconnects the channel: the receiver then sees what
+// is left and afterwards "disconnected", the sender's sends fail. This is how
+// a worker thread notices that its owner let go of it.
+//
+// A send may carry a weight (bytes, say); the channel keeps the sum of the
+// weights still queued, so a sender can refuse to run ahead of a slow
+// receiver without the channel itself ever blocking.
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
 
-namespace tw::client {
+namespace tw {
 
 namespace channel_detail {
+template <class T>
+struct Item {
+  T value;
+  std::size_t weight = 0;
+};
 template <class T>
 struct Shared {
   std::mutex lock;
   std::condition_variable ready;
-  std::deque<T> items;
+  std::deque<Item<T>> items;
+  std::size_t queued_weight = 0;
   bool sender_alive = true;
   bool receiver_alive = true;
 };
@@ -41,15 +52,23 @@ class ChannelSender {
   ~ChannelSender() { release(); }
 
   // False when the receiving end is gone; the value is then dropped.
-  bool send(T value) const {
+  bool send(T value, std::size_t weight = 0) const {
     if (!shared_) return false;
     {
       std::lock_guard<std::mutex> guard(shared_->lock);
       if (!shared_->receiver_alive) return false;
-      shared_->items.push_back(std::move(value));
+      shared_->items.push_back(channel_detail::Item<T>{std::move(value), weight});
+      shared_->queued_weight += weight;
     }
     shared_->ready.notify_one();
     return true;
+  }
+
+  // The sum of the weights sent and not yet received.
+  std::size_t queued_weight() const {
+    if (!shared_) return 0;
+    std::lock_guard<std::mutex> guard(shared_->lock);
+    return shared_->queued_weight;
   }
 
  private:
@@ -106,17 +125,20 @@ class ChannelReceiver {
  private:
   std::optional<T> pop_locked() {
     if (shared_->items.empty()) return std::nullopt;
-    std::optional<T> value(std::move(shared_->items.front()));
+    channel_detail::Item<T>& front = shared_->items.front();
+    std::optional<T> value(std::move(front.value));
+    shared_->queued_weight -= front.weight;
     shared_->items.pop_front();
     return value;
   }
   void release() {
     if (!shared_) return;
-    std::deque<T> dropped;
+    std::deque<channel_detail::Item<T>> dropped;
     {
       std::lock_guard<std::mutex> guard(shared_->lock);
       shared_->receiver_alive = false;
       dropped.swap(shared_->items);
+      shared_->queued_weight = 0;
     }
     shared_.reset();
   }
@@ -129,4 +151,4 @@ std::pair<ChannelSender<T>, ChannelReceiver<T>> make_channel() {
   return {ChannelSender<T>(shared), ChannelReceiver<T>(shared)};
 }
 
-}  // namespace tw::client
+}  // namespace tw

@@ -1,4 +1,4 @@
-#include "tw/client/core/entry.hpp"
+#include "tw/client/app/entry.hpp"
 
 #include <fmt/format.h>
 
@@ -13,7 +13,7 @@
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/panic.hpp"
 #include "tw/client/core/process_info.hpp"
-#include "tw/client/core/startup.hpp"
+#include "tw/client/app/startup.hpp"
 #include "tw/client/core/watchdog.hpp"
 #include "tw/common/utf8.hpp"
 #include "tw/protocol/version.hpp"

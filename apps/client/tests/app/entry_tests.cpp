@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tw/client/core/entry.hpp"
+#include "tw/client/app/entry.hpp"
 
 namespace tw::client {
 namespace {

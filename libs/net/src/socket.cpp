@@ -1,4 +1,4 @@
-#include "tw/client/net/tcp_socket.hpp"
+#include "tw/net/socket.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +18,7 @@
 #define MSG_NOSIGNAL 0  // platforms without it use SO_NOSIGPIPE below
 #endif
 
-namespace tw::client {
+namespace tw::net {
 
 namespace {
 
@@ -54,33 +54,24 @@ bool set_blocking(int fd, bool blocking) {
 
 std::string socket_error_text() { return error_text(errno); }
 
-TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-TcpSocket::~TcpSocket() {
-  if (fd_ >= 0) ::close(fd_);
+void TcpSocket::shutdown_both() {
+  if (fd_.is_open()) (void)::shutdown(fd_.get(), SHUT_RDWR);
 }
 
 tw::Result<TcpSocket, std::string> TcpSocket::duplicate() const {
-  const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  const int copy = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return tw::unexpected(socket_error_text());
   return TcpSocket(copy);
 }
 
 bool TcpSocket::set_no_delay() {
   int on = 1;
-  return ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+  return ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
 tw::Result<std::size_t, std::string> TcpSocket::read_some(std::span<std::uint8_t> out) {
   for (;;) {
-    const ssize_t n = ::recv(fd_, out.data(), out.size(), 0);
+    const ssize_t n = ::recv(fd_.get(), out.data(), out.size(), 0);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     return tw::unexpected(socket_error_text());
@@ -90,7 +81,7 @@ tw::Result<std::size_t, std::string> TcpSocket::read_some(std::span<std::uint8_t
 tw::Result<void, std::string> TcpSocket::write_all(std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::send(fd_, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd_.get(), data.data() + done, data.size() - done, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       return tw::unexpected(socket_error_text());
@@ -162,4 +153,4 @@ tw::Result<TcpSocket, std::string> connect_with_timeout(const ResolvedAddress& a
   return sock;
 }
 
-}  // namespace tw::client
+}  // namespace tw::net

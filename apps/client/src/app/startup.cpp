@@ -1,4 +1,4 @@
-#include "tw/client/core/startup.hpp"
+#include "tw/client/app/startup.hpp"
 
 #include <fmt/format.h>
 

@@ -1,3 +1,3 @@
-#include "tw/client/core/entry.hpp"
+#include "tw/client/app/entry.hpp"
 
 int main(int argc, char** argv) { return tw::client::client_entry(argc, argv); }

@@ -1,8 +1,8 @@
 #pragma once
-// The platform's TCP stream, reduced to what the connection needs: resolve
-// "host:port", connect with a time-out, duplicate the handle for a second
-// thread, read and write. Writes never raise SIGPIPE: a peer that has gone
-// away shows up as an error return.
+// The platform's TCP stream, reduced to what the game's connections need:
+// resolve "host:port", connect with a time-out, duplicate the handle for a
+// second thread, read, write, shut down. Writes never raise SIGPIPE: a peer
+// that has gone away shows up as an error return.
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "tw/common/result.hpp"
+#include "tw/net/unique_fd.hpp"
 
-namespace tw::client {
+namespace tw::net {
 
 // One socket address as the resolver gave it (family, address, port).
 struct ResolvedAddress {
@@ -26,14 +27,9 @@ class TcpSocket {
  public:
   TcpSocket() = default;
   explicit TcpSocket(int fd) : fd_(fd) {}
-  TcpSocket(const TcpSocket&) = delete;
-  TcpSocket& operator=(const TcpSocket&) = delete;
-  TcpSocket(TcpSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  TcpSocket& operator=(TcpSocket&& other) noexcept;
-  ~TcpSocket();
 
-  bool is_open() const { return fd_ >= 0; }
-  int native_handle() const { return fd_; }
+  bool is_open() const { return fd_.is_open(); }
+  int native_handle() const { return fd_.get(); }
 
   // A second handle on the same connection; the platform's message on failure.
   tw::Result<TcpSocket, std::string> duplicate() const;
@@ -41,10 +37,16 @@ class TcpSocket {
   bool set_no_delay();
   // Up to out.size() bytes; 0 when the peer has ended the stream.
   tw::Result<std::size_t, std::string> read_some(std::span<std::uint8_t> out);
+  // Writes everything, however many calls it takes.
   tw::Result<void, std::string> write_all(std::span<const std::uint8_t> data);
+  // Ends the stream both ways for every handle on it: a thread blocked in a
+  // read or a write on any of them returns at once.
+  void shutdown_both();
+  // Closes the handle now.
+  void close() { fd_.reset(); }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // The addresses of "host:port" (a literal address needs no lookup; an IPv6
@@ -59,4 +61,4 @@ tw::Result<TcpSocket, std::string> connect_with_timeout(const ResolvedAddress& a
 // The text of the last operating-system error of the calling thread.
 std::string socket_error_text();
 
-}  // namespace tw::client
+}  // namespace tw::net

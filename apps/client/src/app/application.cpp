@@ -1,5 +1,5 @@
 #include "tw/client/app/client_app.hpp"
-#include "tw/client/core/startup.hpp"
+#include "tw/client/app/startup.hpp"
 
 namespace tw::client {
 

@@ -1,0 +1,22 @@
+#include "tw/client/app/queue_systems.hpp"
+
+#include "tw/client/game/file_work.hpp"
+
+namespace tw::client::app {
+
+void retire_ignore_file(engine::ResMut<GameState> gs) {
+  if (!gs.read().ignore_file_to_retire) return;
+  (void)carry_out_file_work(*gs);
+}
+
+void play_sfx(engine::ResMut<GameState> gs) {
+  if (gs.read().sfx_queue.empty()) return;
+  gs->sfx_queue.clear();
+}
+
+void update_effects(engine::ResMut<GameState> gs) {
+  if (gs.read().effect_queue.empty()) return;
+  gs->effect_queue.clear();
+}
+
+}  // namespace tw::client::app
