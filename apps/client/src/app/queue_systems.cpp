@@ -6,17 +6,17 @@ namespace tw::client::app {
 
 void retire_ignore_file(engine::ResMut<GameState> gs) {
   if (!gs.read().ignore_file_to_retire) return;
-  (void)carry_out_file_work(*gs);
+  (void)carry_out_file_work(gs.write());
 }
 
 void play_sfx(engine::ResMut<GameState> gs) {
   if (gs.read().sfx_queue.empty()) return;
-  gs->sfx_queue.clear();
+  gs.write().sfx_queue.clear();
 }
 
 void update_effects(engine::ResMut<GameState> gs) {
   if (gs.read().effect_queue.empty()) return;
-  gs->effect_queue.clear();
+  gs.write().effect_queue.clear();
 }
 
 }  // namespace tw::client::app

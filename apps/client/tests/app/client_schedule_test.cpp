@@ -28,6 +28,15 @@ void print_order(const char* label, const std::vector<std::string>& order) {
   std::cout << '\n';
 }
 
+// System names carry their namespace; the places below are named by the bare function.
+std::vector<std::string> bare(std::vector<std::string> names) {
+  for (auto& n : names) {
+    auto cut = n.rfind("::");
+    if (cut != std::string::npos) n.erase(0, cut + 2);
+  }
+  return names;
+}
+
 void expect_before(const std::vector<std::string>& order,
                    const std::vector<std::pair<std::string, std::string>>& pairs) {
   std::map<std::string, std::size_t> pos;
@@ -51,9 +60,9 @@ class ClientSchedule : public ::testing::Test {
 TEST_F(ClientSchedule, TheApplicationsScheduleSortsAndRunsHeadless) {
   engine::App app;
   assemble_client_app(app, test_values(world_), test_resources(), AppSetup{true});
-  const auto startup = app.system_order(engine::Startup);
-  const auto update = app.system_order(engine::Update);
-  const auto last = app.system_order(engine::Last);
+  const auto startup = bare(app.system_order(engine::Startup));
+  const auto update = bare(app.system_order(engine::Update));
+  const auto last = bare(app.system_order(engine::Last));
   print_order("Startup", startup);
   print_order("Update", update);
   print_order("Last", last);
@@ -83,9 +92,9 @@ struct AfterPump {
   bool file_work = false;
 };
 void look_after_pump(engine::Res<GameState> gs, engine::ResMut<AfterPump> seen) {
-  seen->sfx = gs->sfx_queue.size();
-  seen->effects = gs->effect_queue.size();
-  seen->file_work = gs->ignore_file_to_retire.has_value();
+  seen.write().sfx = gs->sfx_queue.size();
+  seen.write().effects = gs->effect_queue.size();
+  seen.write().file_work = gs->ignore_file_to_retire.has_value();
 }
 
 TEST_F(ClientSchedule, WhatTheHandlersRecordIsCarriedOutInTheSameFrame) {
