@@ -105,7 +105,9 @@ TEST(FileAccess, OwnFoldersArePrivateRealFolders) {
   EXPECT_FALSE(own_real_folder(dir / "link"));
   write_all(dir / "file", "x");
   EXPECT_FALSE(make_own_folder(dir / "file"));
-  if (::geteuid() != 0) EXPECT_FALSE(own_real_folder("/"));  // root's, not ours
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(own_real_folder("/"));  // root's, not ours
+  }
 }
 
 }  // namespace

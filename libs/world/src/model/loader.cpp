@@ -175,9 +175,11 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
       }
       known = seen.emplace(name, std::move(fresh)).first;
     } else if (known->second.entry) {
-      entries.push_back(entries[*known->second.entry]);
+      RegionFileEntry again = entries[*known->second.entry];
+      entries.push_back(std::move(again));
     } else if (known->second.message) {
-      messages.push_back(messages[*known->second.message]);
+      std::string again = messages[*known->second.message];
+      messages.push_back(std::move(again));
     }
     h.text(name);
     h.text(known->second.text);
