@@ -87,9 +87,13 @@ std::string debug_float_of(F x) {
   const ShortestDigits d = shortest_digits_of(x);
   std::string s;
   if (d.negative) s.push_back('-');
-  // The switch to scientific form is decided on the value in its own width.
-  const F a = std::fabs(x);
-  if (a < F(1e-4) || a >= F(1e16)) {
+  // The switch to scientific form compares the value itself with 1e-4 and
+  // 1e16. Widened to double the comparison is exact for both widths: 1e16
+  // is a double, and no float or double lies between 1e-4 and the double
+  // nearest to it. A threshold rounded to 32 bits would put the float nearest
+  // 1e-4, whose value is below 1e-4, on the wrong side.
+  const double a = std::fabs(static_cast<double>(x));
+  if (a < 1e-4 || a >= 1e16) {
     append_exponent_form(s, d, false);
   } else {
     append_plain_form(s, d);

@@ -85,7 +85,11 @@ TEST(DebugFloat, F32TextForm) {
       {1e16f, "1e16"},
       {1.5e-5f, "1.5e-5"},
       {-1.5e-5f, "-1.5e-5"},
-      {1e-4f, "0.0001"},
+      // The float nearest 1e-4 lies just below it, so it takes the exponent
+      // form; the next float up lies above and stays plain.
+      {1e-4f, "1e-4"},
+      {-1e-4f, "-1e-4"},
+      {std::nextafter(1e-4f, 1.0f), "0.000100000005"},
       {1e15f, "1000000000000000.0"},
       {std::nextafter(1e16f, 0.0f), "9999999000000000.0"},
       {std::nextafter(1e-4f, 0.0f), "9.999999e-5"},
@@ -113,6 +117,9 @@ TEST(DebugFloat, F64TextForm) {
       {1e16, "1e16"},
       {9999999999999998.0, "9999999999999998.0"},
       {1e-5, "1e-5"},
+      // The double nearest 1e-4 lies above it; the one below takes the exponent form.
+      {1e-4, "0.0001"},
+      {std::nextafter(1e-4, 0.0), "9.999999999999999e-5"},
       {1e300, "1e300"},
       {5e-324, "5e-324"},
       {-0.0, "-0.0"},

@@ -85,7 +85,8 @@ TEST(TextForm, Floats) {
       {1234.5f, "1234.5"},
       {1e16f, "1e16"},
       {1.5e-5f, "1.5e-5"},
-      {0.0001f, "0.0001"},
+      {0.0001f, "1e-4"},  // the nearest float is below 1e-4
+      {0.00011f, "0.00011"},
       {9.999999e15f, "9999999000000000.0"},
       {std::numeric_limits<float>::quiet_NaN(), "NaN"},
       {std::numeric_limits<float>::infinity(), "inf"},

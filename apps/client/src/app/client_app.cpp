@@ -18,7 +18,9 @@ namespace tw::client {
 
 engine::DefaultPlugins client_plugins(const StartupValues& values, const AppSetup& setup) {
   engine::DefaultPlugins plugins;
-  plugins.log.custom_layer = make_game_log_layer;
+  // The engine's own console layer would print unscrubbed.
+  plugins.log.stderr_output = false;
+  plugins.log.custom_layer = make_client_log_layer;
   plugins.window.headless = setup.headless;
   plugins.window.title = std::string(WINDOW_TITLE);
   plugins.window.width = values.window_width;

@@ -8,7 +8,13 @@
 #include <system_error>
 #include <thread>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "tw/client/core/crash.hpp"
+#include "tw/client/app/game_log_layer.hpp"
+#include "tw/client/core/console.hpp"
 #include "tw/client/core/file_access.hpp"
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/panic.hpp"
@@ -29,10 +35,17 @@ struct OpenedFolder {
   std::optional<std::string> report;
 };
 
-std::optional<OpenedFolder> try_folder(const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return std::nullopt;
+// `own` asks for a folder of this user only, created private: the shared
+// temporary folder is open to everyone, who could plant a folder or links
+// there.
+std::optional<OpenedFolder> try_folder(const std::filesystem::path& folder, bool own) {
+  if (own) {
+    if (!make_own_folder(folder)) return std::nullopt;
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return std::nullopt;
+  }
   OpenedFolder out;
   out.folder = folder;
   out.file.path = folder / LOG_FILE_NAME;
@@ -60,6 +73,9 @@ DataFolderInputs data_folder_inputs() {
 #endif
   in.executable = executable_path();
   in.temp = temp_folder();
+#ifndef _WIN32
+  in.user_id = static_cast<std::uint32_t>(::geteuid());
+#endif
   return in;
 }
 
@@ -80,8 +96,13 @@ std::vector<std::filesystem::path> data_folder_candidates(const DataFolderInputs
     out.push_back(exe_folder_or_temp(in));
   }
   out.push_back(exe_folder_or_temp(in));
-  out.push_back(in.temp / "tarnwick");
+  out.push_back(temp_data_folder(in));
   return out;
+}
+
+std::filesystem::path temp_data_folder(const DataFolderInputs& in) {
+  if (in.user_id) return in.temp / ("tarnwick-" + std::to_string(*in.user_id));
+  return in.temp / "tarnwick";
 }
 
 std::vector<std::string> collect_lines(std::string_view text) {
@@ -148,13 +169,15 @@ std::string redacted_args_text(const ArgList& args) {
 
 int client_entry(int argc, char** argv) {
   set_current_thread_name("main");
+  // Log events before the application is built reach the console scrubbed.
+  tw::log::clear_layers();
+  tw::log::add_layer(console_log_layer);
   const ArgList args = collect_args(argc, argv);
 
   // Before anything else: no run may go on with a password in its arguments,
   // which other users of the machine can read.
   if (password_on_command_line(args)) {
-    std::fputs(fmt::format("{}\n", PASSWORD_REFUSAL).c_str(), stderr);
-    std::fflush(stderr);
+    print_err_line(PASSWORD_REFUSAL);
     std::_Exit(2);
   }
 
@@ -164,7 +187,7 @@ int client_entry(int argc, char** argv) {
   const DataFolderInputs inputs = data_folder_inputs();
   std::optional<OpenedFolder> opened;
   for (const auto& candidate : data_folder_candidates(inputs)) {
-    opened = try_folder(candidate);
+    opened = try_folder(candidate, candidate == temp_data_folder(inputs));
     if (opened) break;
   }
 

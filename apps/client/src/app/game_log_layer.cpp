@@ -1,5 +1,7 @@
 #include "tw/client/app/game_log_layer.hpp"
 
+#include "tw/client/core/console.hpp"
+
 namespace tw::client {
 
 std::vector<LogEventField> log_event_fields(const tw::log::Event& event) {
@@ -15,5 +17,14 @@ void game_log_layer(const tw::log::Event& event) {
 }
 
 tw::log::Layer make_game_log_layer() { return game_log_layer; }
+
+void console_log_layer(const tw::log::Event& event) { print_err_line(tw::log::format_event(event)); }
+
+tw::log::Layer make_client_log_layer() {
+  return [](const tw::log::Event& event) {
+    console_log_layer(event);
+    game_log_layer(event);
+  };
+}
 
 }  // namespace tw::client

@@ -7,6 +7,7 @@
 
 #include "tw/catalog/fingerprint.hpp"
 #include "tw/client/core/compat_value.hpp"
+#include "tw/client/core/console.hpp"
 #include "tw/client/maps/map_png.hpp"
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/panic.hpp"
@@ -18,10 +19,7 @@
 namespace tw::client {
 namespace {
 
-void print_error_line(std::string_view text) {
-  std::fputs(fmt::format("{}\n", text).c_str(), stderr);
-  std::fflush(stderr);
-}
+void print_error_line(std::string_view text) { print_err_line(text); }
 
 }  // namespace
 

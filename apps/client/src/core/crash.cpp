@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "tw/client/core/file_access.hpp"
+#include "tw/client/core/console.hpp"
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/process_info.hpp"
 #include "tw/client/core/watchdog.hpp"
@@ -42,9 +43,9 @@ tw::Result<std::filesystem::path, std::string> write_report(const std::string& t
   const auto now = std::chrono::system_clock::now();
   const std::uint64_t ms = unix_millis(now);
   const std::filesystem::path folder = log->data_folder() / "crashes";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return tw::unexpected(ec.message());
+  // A link or another user's folder under that name could send the report,
+  // and the pruning after it, anywhere.
+  if (!make_own_folder(folder)) return tw::unexpected(std::string("crashes is not a folder of this user"));
   CrashReportFields f;
   f.time_stamp = utc_stamp(now);
   f.unix_ms = ms;
@@ -131,14 +132,18 @@ std::vector<CrashReportEntry> list_crash_reports(const std::filesystem::path& fo
 }
 
 void prune_crash_reports(const std::filesystem::path& folder, std::size_t keep) {
+  if (!own_real_folder(folder)) return;
   std::vector<CrashReportEntry> reports = list_crash_reports(folder);
+  // Only regular files count and are deleted: a folder, link or anything
+  // else that merely carries a report's name stays, and takes no place.
+  std::erase_if(reports, [](const CrashReportEntry& r) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(r.path, ec).type() != std::filesystem::file_type::regular || ec;
+  });
   if (reports.size() <= keep) return;
   std::sort(reports.begin(), reports.end(), crash_report_before);
   for (std::size_t i = 0; i + keep < reports.size(); ++i) {
     std::error_code ec;
-    // Only files are deleted: a folder that merely carries a report's name
-    // (even an empty one, which a plain remove would take) stays.
-    if (std::filesystem::symlink_status(reports[i].path, ec).type() == std::filesystem::file_type::directory) continue;
     std::filesystem::remove(reports[i].path, ec);
   }
 }
@@ -153,7 +158,7 @@ void crash_panic_hook(const PanicInfo& info) {
     const std::string thread = scrub(current_thread_name());
 
     write_log_line("PANIC", fmt::format("thread '{}'{}: {}", thread, location_text, message), true);
-    std::fputs(fmt::format("PANIC in thread '{}'{}: {}\n", thread, location_text, message).c_str(), stderr);
+    print_err_line(fmt::format("PANIC in thread '{}'{}: {}", thread, location_text, message));
     if (n >= MAX_CRASH_REPORTS_PER_RUN) return;
 
     auto written = write_report(thread, location_text, message);
@@ -161,7 +166,7 @@ void crash_panic_hook(const PanicInfo& info) {
       prune_crash_reports(written->parent_path());
       const std::string where = scrub(written->string());
       write_log_line("CRASH", fmt::format("report written to {}", where), true);
-      std::fputs(fmt::format("CRASH: report written to {}\n", where).c_str(), stderr);
+      print_err_line(fmt::format("CRASH: report written to {}", where));
     } else {
       write_log_line("CRASH", fmt::format("could not write a report: {}", written.error()), true);
     }

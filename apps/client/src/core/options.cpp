@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "tw/client/core/console.hpp"
 #include "tw/client/core/process_info.hpp"
 
 namespace tw::client {
@@ -123,8 +124,7 @@ float parse_music_volume(const std::optional<std::string>& value, bool scenario_
     if (*v > 1.0f) return 1.0f;
     return *v;
   }
-  std::fputs(fmt::format("--music-volume {}: not a number from 0 to 1, using {}\n", *value, DEFAULT_MUSIC_VOLUME).c_str(),
-             stderr);
+  print_err_line(fmt::format("--music-volume {}: not a number from 0 to 1, using {}", *value, DEFAULT_MUSIC_VOLUME));
   return DEFAULT_MUSIC_VOLUME;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tw/client/core/game_log.hpp"
+#include "tw/client/core/console.hpp"
 #include "tw/client/core/process_info.hpp"
 
 namespace tw::client {
@@ -19,8 +20,7 @@ void plain_report(const PanicInfo& info) {
   std::string secret = env_value("TW_PASSWORD").value_or("");
   std::string message = scrub_text(info.payload.value_or("(a non-text panic payload)"), secret);
   std::string where = info.location ? fmt::format(" at {}", *info.location) : std::string();
-  std::string line = fmt::format("thread '{}' panicked{}:\n{}\n", current_thread_name(), where, message);
-  std::fputs(line.c_str(), stderr);
+  print_err_line(fmt::format("thread '{}' panicked{}:\n{}", current_thread_name(), where, message));
 }
 
 PanicInfo info_of(const std::exception_ptr& error, bool& already_reported) {

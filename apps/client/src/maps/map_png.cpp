@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "tw/client/core/console.hpp"
 #include "tw/client/maps/png_writer.hpp"
 #include "tw/common/fnv.hpp"
 
@@ -81,15 +82,11 @@ Result<std::string, std::string> encode_map_png(const tw::world::World& world, c
 MapPngExit write_map_png(const tw::world::World& world, const std::string& path) {
   auto result = encode_map_png(world, path);
   if (result) {
-    std::fputs(result->c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    print_out_line(*result);
     return MapPngExit{0, "--map-png written"};
   }
   std::string text = fmt::format("cannot write {}: {}", path, result.error());
-  std::fputs(text.c_str(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  print_err_line(text);
   return MapPngExit{2, std::move(text)};
 }
 

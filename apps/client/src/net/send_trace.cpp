@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tw/client/core/console.hpp"
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/net/server_connection.hpp"
 
@@ -16,9 +17,7 @@ void trace_sent_message(const protocol::C2S& message) {
     return;
   }
   // The text form masks the Login password.
-  const std::string line = fmt::format("trace: t={} send {}\n", unix_millis(), protocol::c2s_text(message));
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  print_out_line(fmt::format("trace: t={} send {}", unix_millis(), protocol::c2s_text(message)));
 }
 
 }  // namespace tw::client

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tw/client/core/console.hpp"
 #include "tw/client/core/file_access.hpp"
 #include "tw/common/utf8.hpp"
 
@@ -58,8 +59,7 @@ Palette load_palette(const std::filesystem::path& assets_folder) {
     if (parsed) return std::move(*parsed);
     error = parsed.error();
   }
-  std::fputs(fmt::format("palette: {} not used ({}); the built-in colours apply\n", path.string(), error).c_str(),
-             stderr);
+  print_err_line(fmt::format("palette: {} not used ({}); the built-in colours apply", path.string(), error));
   return default_palette();
 }
 

@@ -22,6 +22,11 @@ TEST(DataFolders, PrimaryFallbackAndTemporaryInThatOrder) {
   EXPECT_EQ(data_folder_candidates(in), (P{"/opt/tw/bin", "/opt/tw/bin", "/tmp/tarnwick"}));
   in.executable.reset();
   EXPECT_EQ(exe_folder_or_temp(in), std::filesystem::path("/tmp"));
+  // Where users have numbers, each has a folder of their own in the
+  // temporary folder.
+  in.user_id = 1000;
+  EXPECT_EQ(data_folder_candidates(in).back(), std::filesystem::path("/tmp/tarnwick-1000"));
+  EXPECT_EQ(temp_data_folder(in), std::filesystem::path("/tmp/tarnwick-1000"));
 }
 
 TEST(RedactedArgs, HidesSecretsByKey) {

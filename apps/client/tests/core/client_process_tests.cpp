@@ -188,5 +188,55 @@ TEST_F(ClientRun, AStartLineBeyondTheLastSixtyFourKibibytesIsNotJudged) {
   for (const auto& p : log()) EXPECT_NE(p.tag, "PREVIOUS");
 }
 
+TEST_F(ClientRun, AHardLinkedLogIsMovedAsideAndTheOtherFileKept) {
+  test::write_all(dir / "other.txt", "precious\n");
+  std::filesystem::create_directories(data());
+  std::filesystem::create_hard_link(dir / "other.txt", data() / "game.log");
+  auto r = run({}, {{"TW_CRASH_TEST", "exit"}});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(read_all(dir / "other.txt"), "precious\n");
+  EXPECT_EQ(read_all(data() / "game.log.linked"), "precious\n");
+  EXPECT_EQ(log().front().tag, "START");
+}
+
+TEST_F(ClientRun, ALinkedCrashesFolderIsNotUsed) {
+  const std::filesystem::path elsewhere = dir / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  for (int i = 1; i <= 12; ++i) test::write_all(elsewhere / ("client-" + std::to_string(i) + ".txt"), "mine");
+  std::filesystem::create_directories(data());
+  std::filesystem::create_directory_symlink(elsewhere, data() / "crashes");
+  auto r = run({}, {{"TW_CRASH_TEST", "panic"}});
+  EXPECT_EQ(r.code, 101);
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(elsewhere)) {
+    ++files;
+    EXPECT_EQ(read_all(e.path()), "mine");
+  }
+  EXPECT_EQ(files, 12u);
+  const auto lines = log();
+  bool refused = false;
+  for (const auto& l : lines) {
+    if (l.tag == "CRASH") refused = l.rest == "could not write a report: crashes is not a folder of this user";
+  }
+  EXPECT_TRUE(refused);
+}
+
+TEST_F(ClientRun, PasswordInsidePathsNeverReachesTheConsole) {
+  const std::string world = (dir / "sekrit-world").string();
+  auto r = run({"--world", world}, {{"TW_PASSWORD", "sekrit"}});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ((r.out + r.err).find("sekrit"), std::string::npos) << r.err;
+  const std::string shown = (dir / "<redacted>-world").string();
+  EXPECT_EQ(r.err.rfind("cannot load the world from " + shown + ": ", 0), 0u) << r.err;
+
+  // An empty world has no map to write: the refusal names the path.
+  test::write_all(dir / "empty" / "world.ron", "(generator: 2, water_level: 1.0, regions: [])");
+  auto map = run({"--world", (dir / "empty").string(), "--map-png", (dir / "sekrit.png").string()},
+                 {{"TW_PASSWORD", "sekrit"}});
+  EXPECT_EQ(map.code, 2);
+  EXPECT_EQ((map.out + map.err).find("sekrit"), std::string::npos) << map.err;
+  EXPECT_EQ(map.err.rfind("cannot write " + (dir / "<redacted>.png").string() + ": ", 0), 0u) << map.err;
+}
+
 }  // namespace
 }  // namespace tw::client

@@ -62,7 +62,7 @@ TEST(CrashReports, PruningKeepsTheTenHighestNumbersAndIgnoresOtherFiles) {
 
 TEST(CrashReports, PruningLeavesAFolderWithAReportNameAlone) {
   TempDir dir;
-  // An empty folder among the oldest entries: counted, but never deleted.
+  // An empty folder among the oldest entries: never deleted.
   std::filesystem::create_directory(dir / "client-1.txt");
   for (int i = 2; i <= 12; ++i) write_all(dir / ("client-" + std::to_string(i) + ".txt"), "r");
   prune_crash_reports(dir.path());
@@ -70,6 +70,27 @@ TEST(CrashReports, PruningLeavesAFolderWithAReportNameAlone) {
   EXPECT_FALSE(std::filesystem::exists(dir / "client-2.txt"));
   EXPECT_TRUE(std::filesystem::exists(dir / "client-3.txt"));
   EXPECT_EQ(list_crash_reports(dir.path()).size(), 11u);
+}
+
+TEST(CrashReports, PruningTouchesOnlyRegularReportFilesInARealFolder) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "reports");
+  std::filesystem::create_directory(dir / "elsewhere");
+  write_all(dir / "elsewhere" / "precious.txt", "p");
+  // A link with the oldest report name is neither counted nor deleted, and
+  // never followed.
+  std::filesystem::create_symlink(dir / "elsewhere" / "precious.txt", dir / "reports" / "client-1.txt");
+  for (int i = 2; i <= 12; ++i) write_all(dir / "reports" / ("client-" + std::to_string(i) + ".txt"), "r");
+  prune_crash_reports(dir / "reports");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "reports" / "client-1.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "reports" / "client-2.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "reports" / "client-3.txt"));
+
+  // A folder that is a link: nothing in it is pruned.
+  for (int i = 1; i <= 12; ++i) write_all(dir / "elsewhere" / ("client-" + std::to_string(i) + ".txt"), "r");
+  std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "crashes");
+  prune_crash_reports(dir / "crashes");
+  EXPECT_EQ(list_crash_reports(dir / "elsewhere").size(), 12u);
 }
 
 TEST(CrashReports, NothingIsPrunedAtTenOrFewer) {

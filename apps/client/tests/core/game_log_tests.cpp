@@ -200,7 +200,14 @@ TEST(WriteLine, BoundedWaitDropsTheLineWhileTheLockStaysBusy) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  auto log = open_log(dir.path());
+  // The log itself refuses a FIFO; here one stands in for a slow disk.
+  int writer = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  LogFile file;
+  file.path = fifo;
+  file.handle = AppendFile::adopt(writer);
+  auto log = std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(),
+                                       std::move(file));
   // A line bigger than the pipe holds blocks its writer, which keeps the lock.
   const std::string huge(1 << 20, 'h');
   std::thread holder([&] { log->write_line("LOG", huge, false); });

@@ -7,6 +7,7 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "tw/common/fnv.hpp"
 #include "tw/common/utf8.hpp"
@@ -19,14 +20,6 @@ namespace tw::world {
 namespace fs = std::filesystem;
 
 namespace {
-
-WorldError io_error(const fs::path& path, const std::string& reason) {
-  return WorldError::io(path.string() + ": " + reason);
-}
-
-std::string os_reason(int err) {
-  return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
-}
 
 void start_fingerprint(Fnv1a& h) { h.u32_le(GENERATOR_VERSION); }
 
@@ -69,48 +62,6 @@ std::vector<BuiltRegion> build_regions(const std::vector<RegionFileEntry>& entri
 
 }  // namespace
 
-std::string normalise_line_endings(std::string text) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    text[out++] = text[i];
-  }
-  text.resize(out);
-  return text;
-}
-
-Result<std::string, WorldError> read_world_text(const fs::path& path) {
-#ifdef _WIN32
-  // The wide name: a folder outside the system's code page (a player's
-  // profile folder, say) must open too.
-  std::FILE* f = _wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
-  if (f == nullptr) return unexpected(io_error(path, os_reason(errno)));
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    const std::size_t got = std::fread(buf, 1, sizeof buf, f);
-    bytes.append(buf, got);
-    if (got < sizeof buf) break;
-  }
-  const bool failed = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-  if (failed) return unexpected(io_error(path, os_reason(err)));
-  if (!utf8_valid(bytes)) return unexpected(io_error(path, "stream did not contain valid UTF-8"));
-  return normalise_line_endings(std::move(bytes));
-}
-
-bool plain_file_name(const std::string& name) {
-  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
-  for (const char c : name) {
-    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-  }
-  return !fs::path(name).is_absolute();
-}
-
 Result<SpawnsLoad, WorldError> load_spawns(const fs::path& dir, const std::vector<RegionFileEntry>& regions) {
   Fnv1a h;
   start_fingerprint(h);
@@ -118,13 +69,12 @@ Result<SpawnsLoad, WorldError> load_spawns(const fs::path& dir, const std::vecto
   std::vector<std::string> messages;
   for (const RegionFileEntry& e : regions) {
     h.text(e.file);
-    const fs::path path = dir / "spawns" / e.file;
     std::error_code ec;
-    if (!fs::exists(path, ec) || ec) {
+    if (!fs::exists(dir / "spawns" / e.file, ec) || ec) {
       load.entries.emplace_back();
       continue;
     }
-    auto text = read_world_text(path);
+    auto text = read_world_text_inside(dir / "spawns", e.file);
     if (!text) return unexpected(std::move(text.error()));
     h.text(*text);
     auto parsed = parse_spawns_file("spawns/" + e.file, *text);
@@ -135,9 +85,9 @@ Result<SpawnsLoad, WorldError> load_spawns(const fs::path& dir, const std::vecto
       load.entries.emplace_back();
     }
   }
-  if (!messages.empty()) return unexpected(WorldError::parse(join_messages(messages)));
+  if (!messages.empty()) return unexpected(WorldError::parse(join_capped(messages)));
   const auto problems = validate_spawns(regions, load.entries);
-  if (!problems.empty()) return unexpected(WorldError::invalid(join_messages(problems)));
+  if (!problems.empty()) return unexpected(WorldError::invalid(join_capped(problems)));
   load.fingerprint = h.h;
   return load;
 }
@@ -189,8 +139,8 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
   // A listed name must stay inside "regions": refuse anything else before a
   // single region file is opened.
   for (const std::string& name : world_spec->regions) {
-    if (!plain_file_name(name)) {
-      return unexpected(WorldError::invalid("world.ron: region file name \"" + name +
+    if (!relative_name_inside(name)) {
+      return unexpected(WorldError::invalid("world.ron: region file name \"" + short_name(name) +
                                             "\" must be a plain file name inside regions/"));
     }
   }
@@ -201,21 +151,42 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
 
   std::vector<RegionFileEntry> entries;
   std::vector<std::string> messages;
+  // A name listed again is read and parsed once; the repeat is hashed the
+  // same and left to validation to refuse.
+  struct Seen {
+    std::string text;
+    std::optional<std::size_t> entry;    // the parsed record, or
+    std::optional<std::size_t> message;  // the parse message
+  };
+  std::unordered_map<std::string, Seen> seen;
   for (const std::string& name : world_spec->regions) {
-    auto text = read_world_text(dir / "regions" / name);
-    if (!text) return unexpected(std::move(text.error()));
-    h.text(name);
-    h.text(*text);
-    auto spec = parse_region_file(name, *text);
-    if (spec) {
-      entries.push_back(RegionFileEntry{name, std::move(*spec)});
-    } else {
-      messages.push_back(std::move(spec.error()));
+    auto known = seen.find(name);
+    if (known == seen.end()) {
+      auto text = read_world_text_inside(dir / "regions", name);
+      if (!text) return unexpected(std::move(text.error()));
+      Seen fresh{std::move(*text), std::nullopt, std::nullopt};
+      auto spec = parse_region_file(short_name(name), fresh.text);
+      if (spec) {
+        fresh.entry = entries.size();
+        entries.push_back(RegionFileEntry{name, std::move(*spec)});
+      } else {
+        fresh.message = messages.size();
+        messages.push_back(std::move(spec.error()));
+      }
+      known = seen.emplace(name, std::move(fresh)).first;
+    } else if (known->second.entry) {
+      RegionFileEntry again = entries[*known->second.entry];
+      entries.push_back(std::move(again));
+    } else if (known->second.message) {
+      std::string again = messages[*known->second.message];
+      messages.push_back(std::move(again));
     }
+    h.text(name);
+    h.text(known->second.text);
   }
-  if (!messages.empty()) return unexpected(WorldError::parse(join_messages(messages)));
+  if (!messages.empty()) return unexpected(WorldError::parse(join_capped(messages)));
   const auto problems = validate_world(entries);
-  if (!problems.empty()) return unexpected(WorldError::invalid(join_messages(problems)));
+  if (!problems.empty()) return unexpected(WorldError::invalid(join_capped(problems)));
 
   std::optional<SpawnsLoad> spawns;
   if (with_spawns) {
@@ -244,7 +215,7 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
 
   World world = assemble_world(std::move(regions), water_level, h.h, spawns_fingerprint, std::move(roads));
   const auto placement = validate_placement(world);
-  if (!placement.empty()) return unexpected(WorldError::invalid(join_messages(placement)));
+  if (!placement.empty()) return unexpected(WorldError::invalid(join_capped(placement)));
   return world;
 }
 

@@ -1,8 +1,10 @@
 #include "tw/world/validate.hpp"
 
 #include <cmath>
-#include <map>
-#include <set>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "tw/common/float_order.hpp"
@@ -35,6 +37,16 @@ IdPair id_pair(const Id& id) {
 }
 
 std::string pair_text(const IdPair& id) { return region_pair_text(id.first, id.second); }
+
+struct IdPairHash {
+  std::size_t operator()(const IdPair& id) const noexcept {
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.first)) << 32) |
+                              static_cast<std::uint32_t>(id.second);
+    return std::hash<std::uint64_t>{}(key);
+  }
+};
+using IdFiles = std::unordered_map<IdPair, std::string, IdPairHash>;
+using IdSet = std::unordered_set<IdPair, IdPairHash>;
 
 bool on_edge(P2 p) {
   return std::fabs(p.x) < EDGE_EPS || std::fabs(p.z) < EDGE_EPS || std::fabs(p.x - SIDE) < EDGE_EPS ||
@@ -69,10 +81,10 @@ float max_road_half_width(const RegionSpec& spec) {
 
 // The per-region rows; `out` receives messages without the file prefix
 // unless `own` says the template carries it.
-void check_region(const RegionFileEntry& entry, std::map<IdPair, std::string>& id_files,
-                  std::set<std::string>& text_ids, std::vector<std::string>& out) {
+void check_region(const RegionFileEntry& entry, IdFiles& id_files, std::unordered_set<std::string_view>& text_ids,
+                  std::vector<std::string>& out) {
   const RegionSpec& spec = entry.spec;
-  const std::string& file = entry.file;
+  const std::string file = short_name(entry.file);
   auto say = [&](const std::string& m) { out.push_back(file + ": " + m); };
   const IdPair id = id_pair(spec.id);
 
@@ -87,13 +99,16 @@ void check_region(const RegionFileEntry& entry, std::map<IdPair, std::string>& i
 
   // 2: the file is named for its id.
   const std::string expected = std::to_string(id.first) + "_" + std::to_string(id.second) + ".ron";
-  if (file.size() < expected.size() || file.compare(file.size() - expected.size(), expected.size(), expected) != 0) {
+  const std::string& full = entry.file;
+  if (full.size() < expected.size() || full.compare(full.size() - expected.size(), expected.size(), expected) != 0) {
     out.push_back(file + ": file name must be " + expected + " for id " + pair_text(id));
   }
 
   // 3: intersection and spot ids share one namespace over the world.
   auto claim = [&](const std::string& tid) {
-    if (!text_ids.insert(tid).second) out.push_back(file + ": id " + quoted(tid) + " is used twice in the world");
+    if (!text_ids.insert(tid).second) {
+      out.push_back(file + ": id " + quoted(short_name(tid)) + " is used twice in the world");
+    }
   };
   for (const IntersectionSpec& i : spec.intersections) claim(i.id);
   for (const SpotSpec& s : spec.spots) claim(s.id);
@@ -255,33 +270,121 @@ void check_region(const RegionFileEntry& entry, std::map<IdPair, std::string>& i
 struct BorderEnd {
   P2 world;
   IdPair region;
-  const std::string* file;
+  std::size_t file;  // index of the region entry
 };
+
+// Road ends are matched through a grid of cells as wide as the matching
+// distance, so each end looks at its own and the eight neighbouring cells
+// only. Ends repeated exactly (a region listed twice) are matched once.
+constexpr float MATCH_DISTANCE_M = 2.0f;
+
+struct CellHash {
+  std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& c) const noexcept {
+    return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(c.first) * 0x9E3779B97F4A7C15ull ^
+                                      static_cast<std::uint64_t>(c.second));
+  }
+};
+
+std::int64_t cell_of(float v) {
+  const float c = std::floor(v / MATCH_DISTANCE_M);
+  // World coordinates of a region file stay far inside this range; anything
+  // beyond (or NaN) lands in the edge cells, which only costs time.
+  if (!(c > -1e15f)) return -1000000000000000;
+  if (!(c < 1e15f)) return 1000000000000000;
+  return static_cast<std::int64_t>(c);
+}
+
+struct EndKey {
+  std::uint32_t x_bits;
+  std::uint32_t z_bits;
+  IdPair region;
+  bool operator==(const EndKey&) const = default;
+};
+
+struct EndKeyHash {
+  std::size_t operator()(const EndKey& k) const noexcept {
+    const std::uint64_t a = (static_cast<std::uint64_t>(k.x_bits) << 32) | k.z_bits;
+    return std::hash<std::uint64_t>{}(a) ^ (IdPairHash{}(k.region) * 31u);
+  }
+};
+
+EndKey key_of(const BorderEnd& e) {
+  EndKey k{0, 0, e.region};
+  std::memcpy(&k.x_bits, &e.world.x, sizeof k.x_bits);
+  std::memcpy(&k.z_bits, &e.world.z, sizeof k.z_bits);
+  return k;
+}
 
 void check_border_roads(const std::vector<RegionFileEntry>& regions, std::vector<std::string>& out) {
   std::vector<BorderEnd> ends;
-  for (const RegionFileEntry& e : regions) {
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    const RegionFileEntry& e = regions[i];
     const IdPair id = id_pair(e.spec.id);
     const float ox = SIDE * static_cast<float>(id.first);
     const float oz = SIDE * static_cast<float>(id.second);
     for (const RoadSpec& road : e.spec.roads) {
       if (road.points.empty()) continue;
       for (const P2& p : {road.points.front(), road.points.back()}) {
-        if (on_edge(p)) ends.push_back(BorderEnd{P2{p.x + ox, p.z + oz}, id, &e.file});
+        if (on_edge(p)) ends.push_back(BorderEnd{P2{p.x + ox, p.z + oz}, id, i});
       }
     }
   }
-  std::set<IdPair> ids;
-  for (const RegionFileEntry& e : regions) ids.insert(id_pair(e.spec.id));
-  for (const BorderEnd& e : ends) {
-    bool matched = false;
-    for (const BorderEnd& other : ends) {
-      if (other.region != e.region && distance(other.world, e.world) < 2.0f) {
-        matched = true;
-        break;
+
+  // Distinct ends, and per grid cell the distinct ends in it grouped by region.
+  std::vector<std::size_t> rep_of(ends.size());
+  std::vector<const BorderEnd*> reps;
+  {
+    std::unordered_map<EndKey, std::size_t, EndKeyHash> distinct;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      auto [it, fresh] = distinct.emplace(key_of(ends[i]), reps.size());
+      if (fresh) reps.push_back(&ends[i]);
+      rep_of[i] = it->second;
+    }
+  }
+  using Cell = std::pair<std::int64_t, std::int64_t>;
+  struct Group {
+    IdPair region;
+    std::vector<std::size_t> reps;
+  };
+  std::unordered_map<Cell, std::vector<Group>, CellHash> grid;
+  for (std::size_t r = 0; r < reps.size(); ++r) {
+    std::vector<Group>& groups = grid[Cell{cell_of(reps[r]->world.x), cell_of(reps[r]->world.z)}];
+    Group* group = nullptr;
+    for (Group& g : groups) {
+      if (g.region == reps[r]->region) group = &g;
+    }
+    if (group == nullptr) group = &groups.emplace_back(Group{reps[r]->region, {}});
+    group->reps.push_back(r);
+  }
+  std::vector<bool> matched(reps.size(), false);
+  for (std::size_t r = 0; r < reps.size(); ++r) {
+    const BorderEnd& e = *reps[r];
+    const std::int64_t cx = cell_of(e.world.x);
+    const std::int64_t cz = cell_of(e.world.z);
+    for (std::int64_t dx = -1; dx <= 1 && !matched[r]; ++dx) {
+      for (std::int64_t dz = -1; dz <= 1 && !matched[r]; ++dz) {
+        const auto cell = grid.find(Cell{cx + dx, cz + dz});
+        if (cell == grid.end()) continue;
+        for (const Group& g : cell->second) {
+          if (g.region == e.region) continue;
+          for (const std::size_t o : g.reps) {
+            if (distance(reps[o]->world, e.world) < MATCH_DISTANCE_M) {
+              matched[r] = true;
+              break;
+            }
+          }
+          if (matched[r]) break;
+        }
       }
     }
-    if (matched) continue;
+  }
+
+  IdSet ids;
+  for (const RegionFileEntry& e : regions) ids.insert(id_pair(e.spec.id));
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (matched[rep_of[i]]) continue;
+    const BorderEnd& e = ends[i];
+    const std::string file = short_name(regions[e.file].file);
     const float cx = SIDE * static_cast<float>(e.region.first) + 512.0f;
     const float cz = SIDE * static_cast<float>(e.region.second) + 512.0f;
     const P2 d{e.world.x - cx, e.world.z - cz};
@@ -294,27 +397,28 @@ void check_border_roads(const std::vector<RegionFileEntry>& regions, std::vector
     const RegionId beyond = region_id_of(probe.x, probe.z);
     const IdPair nb{beyond.x, beyond.z};
     if (ids.count(nb) != 0 && nb != e.region) {
-      out.push_back(*e.file + ": road ends on the border at world " + p2_text(e.world) + " but region " +
+      out.push_back(file + ": road ends on the border at world " + p2_text(e.world) + " but region " +
                     region_id_text(nb.first, nb.second) + " does not continue it from there");
     } else {
-      out.push_back(*e.file + ": road ends on the outer river at world " + p2_text(e.world) + " (no region beyond)");
+      out.push_back(file + ": road ends on the outer river at world " + p2_text(e.world) + " (no region beyond)");
     }
   }
 }
 
 void check_homes(const std::vector<RegionFileEntry>& regions, std::vector<std::string>& out) {
+  IdSet towns;
+  for (const RegionFileEntry& e : regions) {
+    if (e.spec.role == RegionRole::Town) towns.insert(id_pair(e.spec.id));
+  }
   for (const RegionFileEntry& e : regions) {
     if (!e.spec.home) continue;
+    const std::string file = short_name(e.file);
     if (e.spec.role == RegionRole::Town) {
-      out.push_back(e.file + ": a Town region wakes at its own shrine; remove `home`");
+      out.push_back(file + ": a Town region wakes at its own shrine; remove `home`");
       continue;
     }
     const IdPair home = id_pair(*e.spec.home);
-    bool found = false;
-    for (const RegionFileEntry& other : regions) {
-      if (id_pair(other.spec.id) == home && other.spec.role == RegionRole::Town) found = true;
-    }
-    if (!found) out.push_back(e.file + ": home " + pair_text(home) + " is not a Town region of this world");
+    if (towns.count(home) == 0) out.push_back(file + ": home " + pair_text(home) + " is not a Town region of this world");
   }
 }
 
@@ -340,8 +444,8 @@ bool known_kind(const std::string& kind) {
 
 std::vector<std::string> validate_world(const std::vector<RegionFileEntry>& regions) {
   std::vector<std::string> out;
-  std::map<IdPair, std::string> id_files;
-  std::set<std::string> text_ids;
+  IdFiles id_files;
+  std::unordered_set<std::string_view> text_ids;
   for (const RegionFileEntry& e : regions) check_region(e, id_files, text_ids, out);
   check_border_roads(regions, out);
   check_homes(regions, out);
@@ -354,26 +458,24 @@ std::vector<std::string> validate_spawns(const std::vector<RegionFileEntry>& reg
   const std::size_t n = std::min(regions.size(), spawns.size());
   for (std::size_t i = 0; i < n; ++i) {
     const RegionFileEntry& e = regions[i];
-    const std::string label = "spawns/" + e.file + ": ";
+    const std::string file = short_name(e.file);
+    const std::string label = "spawns/" + file + ": ";
     auto say = [&](const std::string& m) { out.push_back(label + m); };
     if (!spawns[i]) {
       if (!e.spec.spots.empty()) {
-        say("missing; regions/" + e.file + " has " + std::to_string(e.spec.spots.size()) + " spot(s)");
+        say("missing; regions/" + file + " has " + std::to_string(e.spec.spots.size()) + " spot(s)");
       }
       continue;
     }
-    std::set<std::string> seen;
+    std::unordered_map<std::string_view, const SpotSpec*> spots_by_id;
+    for (const SpotSpec& candidate : e.spec.spots) spots_by_id.emplace(candidate.id, &candidate);  // first one wins
+    std::unordered_set<std::string_view> seen;
     for (const SpotSpawnSpec& s : spawns[i]->spots) {
-      const std::string id = quoted(s.id);
+      const std::string id = quoted(short_name(s.id));
       if (!seen.insert(s.id).second) say("spot " + id + " is listed twice");
-      const SpotSpec* spot = nullptr;
-      for (const SpotSpec& candidate : e.spec.spots) {
-        if (candidate.id == s.id) {
-          spot = &candidate;
-          break;
-        }
-      }
-      if (spot == nullptr) say("spot " + id + " is not a spot of regions/" + e.file);
+      const auto found = spots_by_id.find(s.id);
+      const SpotSpec* spot = found == spots_by_id.end() ? nullptr : found->second;
+      if (spot == nullptr) say("spot " + id + " is not a spot of regions/" + file);
       if (!finite_positive(s.respawn_s)) say("spot " + id + " needs respawn_s > 0");
       if (finite_positive(s.radius)) {
         if (spot != nullptr) {
@@ -407,7 +509,7 @@ std::vector<std::string> validate_spawns(const std::vector<RegionFileEntry>& reg
       }
     }
     for (const SpotSpec& spot : e.spec.spots) {
-      if (seen.count(spot.id) == 0) say("spot " + quoted(spot.id) + " has no spawns");
+      if (seen.count(spot.id) == 0) say("spot " + quoted(short_name(spot.id)) + " has no spawns");
     }
   }
   return out;
@@ -451,6 +553,24 @@ std::string join_messages(const std::vector<std::string>& messages) {
     s += messages[i];
   }
   return s;
+}
+
+std::string join_capped(const std::vector<std::string>& messages) {
+  if (messages.size() <= MESSAGE_LINES_MAX) return join_messages(messages);
+  std::vector<std::string> shown(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(MESSAGE_LINES_MAX));
+  shown.push_back("\xE2\x80\xA6 and " + std::to_string(messages.size() - MESSAGE_LINES_MAX) + " more");
+  return join_messages(shown);
+}
+
+std::string short_name(std::string_view name) {
+  if (name.size() <= NAME_SHOWN_MAX) return std::string(name);
+  auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0u) == 0x80u; };
+  // The beginning names the folder, the end the file; keep both.
+  std::size_t head = NAME_SHOWN_MAX * 2 / 3;
+  while (head > 0 && continuation(head)) --head;
+  std::size_t tail = name.size() - (NAME_SHOWN_MAX - head - 3);
+  while (tail < name.size() && continuation(tail)) ++tail;
+  return std::string(name.substr(0, head)) + "\xE2\x80\xA6" + std::string(name.substr(tail));
 }
 
 }  // namespace tw::world

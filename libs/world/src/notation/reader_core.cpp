@@ -119,32 +119,41 @@ bool Reader::skip_ws() {
   if (at_end()) return true;
   for (;;) {
     advance(run_length(cur_, chars::is_ws));
+    const std::size_t start = cur_;
     if (!consume_char('/')) return true;
+    // The character after "/" decides what it is; it is looked at, not
+    // consumed, so a fault here points at the "/" alone.
     char32_t c = 0;
-    if (!next_char(c)) return false;
+    if (!peek(c)) return fail_eof();
+    std::size_t end = cur_ + 1;
     if (c == U'/') {
-      std::size_t n = 0;
-      while (cur_ + n < src_.size() && src_[cur_ + n] != '\n') ++n;
-      advance(n);
-      if (at_end()) return true;
+      while (end < src_.size() && src_[end] != '\n') ++end;
     } else if (c == U'*') {
       std::size_t level = 1;
       while (level > 0) {
-        std::size_t n = 0;
-        while (cur_ + n < src_.size() && src_[cur_ + n] != '/' && src_[cur_ + n] != '*') ++n;
-        advance(n);
-        if (at_end()) return fail("Unclosed block comment");
-        if (consume_str("/*")) {
+        if (end >= src_.size()) {
+          // The whole unclosed comment is the span.
+          prev_ = start;
+          cur_ = src_.size();
+          return fail("Unclosed block comment");
+        }
+        if (src_[end] == '/' && end + 1 < src_.size() && src_[end + 1] == '*') {
           ++level;
-        } else if (consume_str("*/")) {
+          end += 2;
+        } else if (src_[end] == '*' && end + 1 < src_.size() && src_[end + 1] == '/') {
           --level;
+          end += 2;
         } else {
-          advance(1);
+          ++end;
         }
       }
     } else {
       return fail("Unexpected char " + messages::quoted_char(c));
     }
+    // A comment is one step, from its "/" to its end.
+    prev_ = start;
+    cur_ = end;
+    if (at_end()) return true;
   }
 }
 

@@ -135,7 +135,8 @@ bool Reader::read_tuple(std::size_t length, std::string_view description,
     if (!take_level()) return false;
     if (!read_element(i)) return false;
     give_level();
-    if (!read_comma(comma)) return false;
+    // Only a comma directly after the element separates it from the next.
+    comma = consume_char(',');
   }
   give_level();
   if (!skip_ws()) return false;
@@ -156,8 +157,9 @@ bool Reader::read_option(FunctionRef<bool()> read_inner) {
       if (!read_inner()) return false;
       give_level();
       unwrap_ = false;
-      bool comma = false;
-      if (!read_comma(comma)) return false;
+      // One comma may close the value; no whitespace is skipped after it.
+      if (!skip_ws()) return false;
+      consume_char(',');
       if (!consume_char(')')) return fail("Expected closing `)`");
       return true;
     }

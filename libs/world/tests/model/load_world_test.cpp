@@ -6,6 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "tw/common/fnv.hpp"
 #include "tw/testing/temp_dir.hpp"
@@ -216,20 +223,115 @@ TEST(LoadFailures, InTheirFixedOrder) {
 }
 
 TEST(LoadFailures, RegionNamesMustStayInsideRegions) {
-  const std::vector<std::string> names = {"../0_0.ron", "/etc/0_0.ron", "sub/0_0.ron", "sub\\0_0.ron",
-                                          "..",         ".",            "",            "c:0_0.ron",
-                                          "a..0_0.ron"};
+  const std::string long_name = std::string(300, 'n') + "/../0_0.ron";
+  const std::vector<std::string> names = {"../0_0.ron", "/etc/0_0.ron", "sub\\0_0.ron", "..",          ".",
+                                          "",           "c:0_0.ron",    "a..0_0.ron",   "sub//0_0.ron", "./0_0.ron",
+                                          "sub/",       "sub/./0_0.ron", "x/../0_0.ron", long_name};
   for (const std::string& name : names) {
     TempWorld t;
     t.write("world.ron", world_file({"0_0.ron", name}));
     // Even the good name listed first is not read: nothing is opened.
     const std::string got = error_of(load_world_without_spawns(t.dir()));
-    EXPECT_EQ(got, "world invalid: world.ron: region file name \"" + name + "\" must be a plain file name inside regions/")
+    EXPECT_EQ(got, "world invalid: world.ron: region file name \"" + short_name(name) +
+                       "\" must be a plain file name inside regions/")
         << name;
+    EXPECT_FALSE(relative_name_inside(name)) << name;
   }
-  EXPECT_TRUE(plain_file_name("0_0.ron"));
-  EXPECT_TRUE(plain_file_name("\xc3\xb6stmark_0_0.ron"));
-  EXPECT_FALSE(plain_file_name("x/../0_0.ron"));
+  EXPECT_LT(short_name(long_name).size(), 130u);
+  EXPECT_TRUE(relative_name_inside("0_0.ron"));
+  EXPECT_TRUE(relative_name_inside("\xc3\xb6stmark_0_0.ron"));
+  EXPECT_TRUE(relative_name_inside("north/3_-1.ron"));
+  EXPECT_TRUE(relative_name_inside("a/b/c/0_0.ron"));
+}
+
+TEST(LoadRegions, SubFoldersOfRegionsLoadAndSpawnsFollowThem) {
+  TempWorld t;
+  t.write("world.ron", world_file({"north/0_0.ron"}));
+  t.write("regions/north/0_0.ron", field_region());
+  t.write("spawns/north/0_0.ron", FIELD_SPAWNS);
+  const auto with = load_world_with_spawns(t.dir());
+  ASSERT_TRUE(with.has_value()) << error_of(with);
+  ASSERT_EQ(with->regions.size(), 1u);
+  EXPECT_EQ(with->regions[0].spots[0].radius, 30.0f);
+  EXPECT_EQ(with->fingerprint, fingerprint_of(world_file({"north/0_0.ron"}), {{"north/0_0.ron", field_region()}}));
+}
+
+#ifndef _WIN32
+TEST(LoadFailures, RegionFilesMayNotLeadOutOfTheirFolder) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempWorld&, const fs::path& outside)> plant;
+    std::string listed;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"link to a file outside",
+       [](const TempWorld& t, const fs::path& outside) {
+         fs::create_symlink(outside / "0_0.ron", t.dir() / "regions" / "0_0.ron");
+       },
+       "0_0.ron", "resolves to a file outside its folder"},
+      {"sub-folder linked outside",
+       [](const TempWorld& t, const fs::path& outside) {
+         fs::create_directory_symlink(outside, t.dir() / "regions" / "north");
+       },
+       "north/0_0.ron", "resolves to a file outside its folder"},
+      {"link to a device",
+       [](const TempWorld& t, const fs::path&) { fs::create_symlink("/dev/zero", t.dir() / "regions" / "0_0.ron"); },
+       "0_0.ron", "not a regular file"},
+      {"FIFO",
+       [](const TempWorld& t, const fs::path&) {
+         ASSERT_EQ(::mkfifo((t.dir() / "regions" / "0_0.ron").c_str(), 0600), 0);
+       },
+       "0_0.ron", "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    TempWorld outside;
+    outside.write("0_0.ron", PLAIN_REGION);
+    TempWorld t;
+    t.write("world.ron", world_file({c.listed}));
+    c.plant(t, outside.dir());
+    const std::string got = error_of(load_world_without_spawns(t.dir()));
+    EXPECT_EQ(got, "world io: " + (t.dir() / "regions" / c.listed).string() + ": " + c.reason) << c.what;
+  }
+  // A link that stays inside the folder is followed.
+  TempWorld t;
+  t.write("world.ron", world_file({"0_0.ron"}));
+  t.write("regions/real/0_0.ron", PLAIN_REGION);
+  fs::create_symlink("real/0_0.ron", t.dir() / "regions" / "0_0.ron");
+  EXPECT_TRUE(load_world_without_spawns(t.dir()).has_value());
+}
+
+TEST(LoadFailures, WorldFileMustBeARegularFileOfBoundedSize) {
+  TempWorld fifo;
+  ASSERT_EQ(::mkfifo((fifo.dir() / "world.ron").c_str(), 0600), 0);
+  EXPECT_EQ(error_of(load_world_without_spawns(fifo.dir())),
+            "world io: " + (fifo.dir() / "world.ron").string() + ": not a regular file");
+
+  // A sparse file just over the limit is refused before a byte is read.
+  TempWorld big;
+  big.write("world.ron", "");
+  fs::resize_file(big.dir() / "world.ron", WORLD_FILE_MAX_BYTES + 1);
+  EXPECT_EQ(error_of(load_world_without_spawns(big.dir())),
+            "world io: " + (big.dir() / "world.ron").string() + ": file is larger than 256 MiB");
+}
+#endif
+
+TEST(LoadFailures, ManyProblemsAreCappedAndLongNamesShortened) {
+  // One region listed many times: one message per repeat, capped.
+  TempWorld t;
+  const std::string name = std::string(150, 'a') + "/0_0.ron";
+  t.write("world.ron", world_file(std::vector<std::string>(300, name)));
+  t.write("regions/" + name, PLAIN_REGION);
+  const std::string got = error_of(load_world_without_spawns(t.dir()));
+  std::vector<std::string> lines;
+  std::stringstream in(got);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), MESSAGE_LINES_MAX + 1) << got.substr(0, 400);
+  EXPECT_EQ(lines.back(), "\xE2\x80\xA6 and 249 more");
+  const std::string shown = short_name(name);
+  EXPECT_EQ(lines[0], "world invalid: " + shown + ": region id (0, 0) already used by " + shown);
+  EXPECT_EQ(got.find(name), std::string::npos);
+  EXPECT_EQ(shown.substr(shown.size() - 8), "/0_0.ron");
 }
 
 TEST(LoadSpawns, MergedByIdAndFingerprinted) {

@@ -106,10 +106,14 @@ std::vector<Case> cases() {
       {Doc::World, "(generator: 2, water_level: 1, regions: []) // last line", "ok"},
       {Doc::World, "// first\n(generator: 2, // c\n water_level: 1, regions: [])\n/* end */\n",
        "ok"},
-      {Doc::World, "( /* open", "1:5-1:10: Unclosed block comment"},
-      {Doc::World, "( /* a /* b */", "1:15: Unclosed block comment"},
-      {Doc::World, "(generator: 1 /x", "1:16-1:17: Unexpected char 'x'"},
-      {Doc::World, "(generator: 1 /'", "1:16-1:17: Unexpected char '\\''"},
+      {Doc::World, "( /* open", "1:3-1:10: Unclosed block comment"},
+      {Doc::World, "( /* a /* b */", "1:3-1:15: Unclosed block comment"},
+      // The character after "/" is looked at, not consumed: the span is the "/".
+      {Doc::World, "(generator: 1 /x", "1:15-1:16: Unexpected char 'x'"},
+      {Doc::World, "(generator: 1 /'", "1:15-1:16: Unexpected char '\\''"},
+      // A comment is one step: a fault after it spans the whole comment.
+      {Doc::World, "(regions: [\"a\" /* c */", "1:16-1:23: Expected comma"},
+      {Doc::World, "(regions: [\"a\" // c", "1:16-1:20: Expected comma"},
       {Doc::World, "(generator: 1 /", "1:15-1:16: Unexpected end of input"},
       // Columns count characters, not bytes.
       {Doc::World, "(regions: [\"\xC3\xA9\"], x: 1)",
@@ -207,6 +211,9 @@ std::vector<Case> cases() {
        "(seed: 1, base: 1, hills: 1, hill_scale: 1, fen: Some((depth: 1, causeway: 1, island: "
        "1) x))",
        "1:89-1:90: Expected closing `)`"},
+      // Inside Some one comma may follow the value, but no whitespace after it.
+      {Doc::Region, "(home: Some((0, 0) , ))", "1:20-1:21: Expected closing `)`"},
+      {Doc::Region, "(home: Some((0, 0) ,) x)", "1:23: Expected comma"},
 
       // ---- tuples and arrays ----
       {Doc::Intersection, "(id: \"a\", name: \"b\", pos: (1))",
@@ -214,14 +221,17 @@ std::vector<Case> cases() {
       {Doc::Intersection, "(id: \"a\", name: \"b\", pos: ())",
        "1:28: Expected a tuple of size 2 but found zero elements instead"},
       {Doc::Intersection, "(id: \"a\", name: \"b\", pos: (1, 2, 3))",
-       "1:34: Expected closing `)`"},
+       "1:33-1:34: Expected closing `)`"},
       {Doc::Intersection, "(id: \"a\", name: \"b\", pos: 1)", "1:26-1:27: Expected opening `(`"},
-      {Doc::Intersection, "(id: \"a\", name: \"b\", pos: (1 2))", "1:30: Expected comma"},
+      {Doc::Intersection, "(id: \"a\", name: \"b\", pos: (1 2))", "1:29-1:30: Expected comma"},
+      // A tuple takes its comma only directly after an element.
+      {Doc::Intersection, "(id: \"a\", name: \"b\", pos: (1.0 , 2.0))", "1:31-1:32: Expected comma"},
+      {Doc::Intersection, "(id: \"a\", name: \"b\", pos: ( 1.0,\n 2.0 ))", "ok"},
       {Doc::Landmark, "(size: (1, 2))",
        "1:13: Expected an array of length 3 but found 2 elements instead"},
-      {Doc::Landmark, "(size: (1, 2, 3, 4))", "1:18: Expected closing `)`"},
+      {Doc::Landmark, "(size: (1, 2, 3, 4))", "1:17-1:18: Expected closing `)`"},
       {Doc::Monster, "(\"wolf\", 4)", "1:11: Expected a tuple of size 3 but found 2 elements instead"},
-      {Doc::Monster, "(\"wolf\", 4, 6, 1)", "1:16: Expected closing `)`"},
+      {Doc::Monster, "(\"wolf\", 4, 6, 1)", "1:15-1:16: Expected closing `)`"},
       {Doc::Monster, "(\"wolf\", 4, 6,)", "ok"},
 
       // ---- enumerations ----

@@ -132,7 +132,8 @@ TEST(NotationValues, SwitchesChangeOptionalValues) {
   };
   EXPECT_EQ(read_pass("(" + terrain + "pass: Some((" + pass_fields + ")))"), pass);
   EXPECT_EQ(read_pass("(" + terrain + "pass: Some(PassSpec(" + pass_fields + ")))"), pass);
-  EXPECT_EQ(read_pass("(" + terrain + "pass: Some ( (" + pass_fields + ") , ))"), pass);
+  // Whitespace may stand before the comma that closes Some's value, not after it.
+  EXPECT_EQ(read_pass("(" + terrain + "pass: Some ( (" + pass_fields + ") ,))"), pass);
   EXPECT_EQ(read_pass("(" + terrain + "pass: None)"), std::nullopt);
   EXPECT_EQ(read_pass("#![enable(implicit_some)]\n(" + terrain + "pass: (" + pass_fields + "))"),
             pass);

@@ -14,6 +14,7 @@
 #include "tw/world/model.hpp"
 #include "tw/world/spawn_spec.hpp"
 #include "tw/world/validate.hpp"
+#include "tw/world/world_files.hpp"
 
 namespace tw::world {
 
@@ -30,16 +31,6 @@ Result<World, WorldError> load_world_without_spawns(const std::filesystem::path&
 Result<World, WorldError> load_world_with_spawns(const std::filesystem::path& dir);
 Result<World, WorldError> load_world(const std::filesystem::path& dir, bool with_spawns,
                                      LoadOptions options = {});
-
-// The whole file, checked to be UTF-8, with every CR LF turned into LF.
-Result<std::string, WorldError> read_world_text(const std::filesystem::path& path);
-
-// CR LF pairs become LF; a lone CR stays.
-std::string normalise_line_endings(std::string text);
-
-// True when `name` can only name a file directly inside "regions" (or
-// "spawns"): not empty, not "." or "..", no "..", no path separator or drive.
-bool plain_file_name(const std::string& name);
 
 struct SpawnsLoad {
   std::vector<std::optional<SpawnsSpec>> entries;  // one per region entry

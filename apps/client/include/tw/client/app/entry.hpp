@@ -24,10 +24,18 @@ struct DataFolderInputs {
   std::optional<std::string> home;
   std::optional<std::filesystem::path> executable;
   std::filesystem::path temp;
+  // The user running the client, where the system has numeric users.
+  std::optional<std::uint32_t> user_id;
 };
 DataFolderInputs data_folder_inputs();
-// The primary folder, the fallback folder and the temporary "tarnwick".
+// The primary folder, the fallback folder and the last resort in the
+// temporary folder (temp_data_folder).
 std::vector<std::filesystem::path> data_folder_candidates(const DataFolderInputs& in);
+// "tarnwick-{user id}" in the temporary folder, so that every user has a
+// folder of their own there ("tarnwick" where there are no user ids). It is
+// used only when it is a real folder owned by the user, created with mode
+// 0700.
+std::filesystem::path temp_data_folder(const DataFolderInputs& in);
 // The folder of the executable, or the temporary folder.
 std::filesystem::path exe_folder_or_temp(const DataFolderInputs& in);
 

@@ -16,7 +16,15 @@ std::vector<LogEventField> log_event_fields(const tw::log::Event& event);
 // Writes the event's LOG line; keeps no state and accepts every event.
 void game_log_layer(const tw::log::Event& event);
 
-// The layer handed to the engine's log plugin.
+// The game log's layer alone.
 tw::log::Layer make_game_log_layer();
+
+// The engine's standard-error line of the event, scrubbed like every other
+// console line.
+void console_log_layer(const tw::log::Event& event);
+
+// The layer handed to the engine's log plugin: the scrubbed console line,
+// then the LOG line of "game.log".
+tw::log::Layer make_client_log_layer();
 
 }  // namespace tw::client
