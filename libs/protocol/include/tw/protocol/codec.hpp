@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "tw/common/force_inline.hpp"
 #include "tw/common/plane.hpp"
 #include "tw/protocol/bytes.hpp"
 #include "tw/protocol/decode_error.hpp"
@@ -31,20 +32,11 @@ namespace tw::protocol {
 template <class T>
 struct Codec;
 
-namespace detail {
-template <class T>
-DecodeStatus take(Decoded<T>&& d, T& out) {
-  if (!d) return tw::Unexpected<DecodeError>{d.error()};
-  out = std::move(*d);
-  return {};
-}
-}  // namespace detail
-
-#define TW_PROTOCOL_PRIMITIVE_CODEC(Type, method)                                        \
-  template <>                                                                            \
-  struct Codec<Type> {                                                                   \
-    static void write(Writer& w, Type v) { w.method(v); }                                \
-    static DecodeStatus read(Reader& r, Type& v) { return detail::take(r.method(), v); } \
+#define TW_PROTOCOL_PRIMITIVE_CODEC(Type, method)                       \
+  template <>                                                           \
+  struct Codec<Type> {                                                  \
+    TW_FORCE_INLINE static void write(Writer& w, Type v) { w.method(v); }              \
+    TW_FORCE_INLINE static DecodeStatus read(Reader& r, Type& v) { return r.read(v); } \
   };
 TW_PROTOCOL_PRIMITIVE_CODEC(bool, boolean)
 TW_PROTOCOL_PRIMITIVE_CODEC(std::uint8_t, u8)
@@ -59,40 +51,40 @@ TW_PROTOCOL_PRIMITIVE_CODEC(double, f64)
 template <>
 struct Codec<std::string> {
   static void write(Writer& w, const std::string& v) { w.text(v); }
-  static DecodeStatus read(Reader& r, std::string& v) { return detail::take(r.text(), v); }
+  static DecodeStatus read(Reader& r, std::string& v) { return r.read_text(v); }
 };
 
 template <>
 struct Codec<SecretText> {
   static void write(Writer& w, const SecretText& v) { w.text(v.value); }
-  static DecodeStatus read(Reader& r, SecretText& v) { return detail::take(r.text(), v.value); }
+  static DecodeStatus read(Reader& r, SecretText& v) { return r.read_text(v.value); }
 };
 
 template <>
 struct Codec<EntityId> {
-  static void write(Writer& w, EntityId v) { w.u64(v.value); }
-  static DecodeStatus read(Reader& r, EntityId& v) { return detail::take(r.u64(), v.value); }
+  TW_FORCE_INLINE static void write(Writer& w, EntityId v) { w.u64(v.value); }
+  TW_FORCE_INLINE static DecodeStatus read(Reader& r, EntityId& v) { return r.read(v.value); }
 };
 
 template <>
 struct Codec<tw::P2> {
-  static void write(Writer& w, tw::P2 v) {
+  TW_FORCE_INLINE static void write(Writer& w, tw::P2 v) {
     w.f32(v.x);
     w.f32(v.z);
   }
-  static DecodeStatus read(Reader& r, tw::P2& v) {
-    if (auto st = detail::take(r.f32(), v.x); !st) return st;
-    return detail::take(r.f32(), v.z);
+  TW_FORCE_INLINE static DecodeStatus read(Reader& r, tw::P2& v) {
+    if (auto st = r.read(v.x); !st) return st;
+    return r.read(v.z);
   }
 };
 
 template <WireEnum E>
 struct Codec<E> {
-  static void write(Writer& w, E v) { w.enum_index(static_cast<std::uint32_t>(v)); }
-  static DecodeStatus read(Reader& r, E& v) {
-    auto i = r.enum_index(wire_enum_count<E>);
-    if (!i) return tw::Unexpected<DecodeError>{i.error()};
-    v = static_cast<E>(*i);
+  TW_FORCE_INLINE static void write(Writer& w, E v) { w.enum_index(static_cast<std::uint32_t>(v)); }
+  TW_FORCE_INLINE static DecodeStatus read(Reader& r, E& v) {
+    std::uint32_t i = 0;
+    if (auto st = r.read_enum_index(i, wire_enum_count<E>); !st) return st;
+    v = static_cast<E>(i);
     return {};
   }
 };
@@ -104,15 +96,18 @@ struct Codec<std::optional<T>> {
     if (v) Codec<T>::write(w, *v);
   }
   static DecodeStatus read(Reader& r, std::optional<T>& v) {
-    auto tag = r.option_tag();
-    if (!tag) return tw::Unexpected<DecodeError>{tag.error()};
-    if (!*tag) {
+    bool present = false;
+    if (auto st = r.read_option_tag(present); !st) return st;
+    if (!present) {
       v.reset();
       return {};
     }
-    T inner{};
-    if (auto st = Codec<T>::read(r, inner); !st) return st;
-    v = std::move(inner);
+    // Read in place; a value that fails half-way is not kept.
+    v.emplace();
+    if (auto st = Codec<T>::read(r, *v); !st) {
+      v.reset();
+      return st;
+    }
     return {};
   }
 };
@@ -121,25 +116,41 @@ template <class T>
 struct Codec<std::vector<T>> {
   static void write(Writer& w, const std::vector<T>& v) {
     w.count(v.size());
+    // A record's memory size is a fair upper guess of its wire size; one
+    // growth then serves the whole list.
+    w.expect(std::min<std::size_t>(v.size() * sizeof(T), MAX_FRAME_LEN));
     for (const T& e : v) Codec<T>::write(w, e);
   }
   static DecodeStatus read(Reader& r, std::vector<T>& v) {
-    auto n = r.count();
-    if (!n) return tw::Unexpected<DecodeError>{n.error()};
+    std::uint64_t n = 0;
+    if (auto st = r.read_count(n); !st) return st;
     v.clear();
     // The count is untrusted: reserve only when it could fit in what is left
     // (every element takes at least one byte) and never beyond a bound.
-    if (*n <= r.remaining()) {
+    if (n <= r.remaining()) {
       constexpr std::uint64_t bound = MAX_FRAME_LEN / sizeof(T);
-      v.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*n, bound)));
+      v.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, bound)));
     }
-    for (std::uint64_t i = 0; i < *n; ++i) {
-      T e{};
-      if (auto st = Codec<T>::read(r, e); !st) {
+    for (std::uint64_t i = 0; i < n; ++i) {
+      DecodeStatus st;
+      bool in_place = false;
+      if constexpr (!std::is_same_v<T, bool>) {
+        if (v.size() < v.capacity()) {
+          // Reserved room: the element is read where it will stay.
+          st = Codec<T>::read(r, v.emplace_back());
+          in_place = true;
+        }
+      }
+      if (!in_place) {
+        // Growing: only an element read in full takes room.
+        T e{};
+        st = Codec<T>::read(r, e);
+        if (st) v.push_back(std::move(e));
+      }
+      if (!st) {
         v.clear();
         return st;
       }
-      v.push_back(std::move(e));
     }
     return {};
   }
@@ -178,9 +189,9 @@ struct Codec<std::variant<Ts...>> {
   }
 
   static DecodeStatus read(Reader& r, V& v) {
-    auto i = r.enum_index(static_cast<std::uint32_t>(sizeof...(Ts)));
-    if (!i) return tw::Unexpected<DecodeError>{i.error()};
-    return readers(std::index_sequence_for<Ts...>{})[*i](r, v);
+    std::uint32_t i = 0;
+    if (auto st = r.read_enum_index(i, static_cast<std::uint32_t>(sizeof...(Ts))); !st) return st;
+    return readers(std::index_sequence_for<Ts...>{})[i](r, v);
   }
 
  private:
@@ -214,7 +225,7 @@ struct Codec<R> {
 // Whole values, for messages and for testing records on their own.
 template <class T>
 Bytes encode_value(const T& v) {
-  Writer w;
+  Writer w(ENCODE_START_BYTES);
   Codec<T>::write(w, v);
   return w.take();
 }
