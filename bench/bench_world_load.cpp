@@ -88,7 +88,7 @@ void BM_BuildSampleRegions(benchmark::State& state) {
     }
   }
   state.counters["per_region"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * specs().regions.size()),
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(specs().regions.size()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildSampleRegions)->Unit(benchmark::kMillisecond);

@@ -59,6 +59,10 @@ class Writer {
     if (buf_.size() - len_ < n) grow(n);
   }
 
+  // Room for n bytes written directly; commit_raw says where they ended.
+  std::uint8_t* reserve_raw(std::size_t n) { return room(n); }
+  void commit_raw(const std::uint8_t* end) { len_ = static_cast<std::size_t>(end - buf_.data()); }
+
   // The bytes written so far.
   const Bytes& bytes() {
     buf_.resize(len_);
@@ -107,6 +111,50 @@ class Writer {
 
   Bytes buf_;        // written bytes, then room not yet written
   std::size_t len_ = 0;
+};
+
+// The Writer's primitives over room reserved beforehand: no checks, and the
+// position stays in a register instead of going through memory after every
+// byte (a byte store may alias anything, the Writer's own fields included).
+// For lists of records whose wire size has a known bound.
+class RawWriter {
+ public:
+  explicit RawWriter(std::uint8_t* at) : p_(at) {}
+  TW_FORCE_INLINE void u8(std::uint8_t v) { *p_++ = v; }
+  TW_FORCE_INLINE void boolean(bool v) { u8(v ? 1 : 0); }
+  TW_FORCE_INLINE void u16(std::uint16_t v) { varint(v); }
+  TW_FORCE_INLINE void i16(std::int16_t v) { varint(zigzag_encode(v)); }
+  TW_FORCE_INLINE void u32(std::uint32_t v) { varint(v); }
+  TW_FORCE_INLINE void u64(std::uint64_t v) { varint(v); }
+  TW_FORCE_INLINE void f32(float v) { little_endian(tw::f32_bits(v)); }
+  TW_FORCE_INLINE void f64(double v) { little_endian(tw::f64_bits(v)); }
+  TW_FORCE_INLINE void option_tag(bool present) { u8(present ? 1 : 0); }
+  TW_FORCE_INLINE void enum_index(std::uint32_t i) { varint(i); }
+  // Texts and lists have no bound, so a value holding them is never written
+  // here; these two exist so that every codec compiles for both writers.
+  void count(std::uint64_t n) { varint(n); }
+  void text(std::string_view v) {
+    varint(v.size());
+    if (!v.empty()) std::memcpy(p_, v.data(), v.size());
+    p_ += v.size();
+  }
+  const std::uint8_t* end() const { return p_; }
+
+ private:
+  TW_FORCE_INLINE void varint(std::uint64_t v) {
+    while (v >= 0x80) {
+      *p_++ = static_cast<std::uint8_t>((v & 0x7F) | 0x80);
+      v >>= 7;
+    }
+    *p_++ = static_cast<std::uint8_t>(v);
+  }
+  template <class U>
+  TW_FORCE_INLINE void little_endian(U bits) {
+    for (std::size_t i = 0; i < sizeof bits; ++i) p_[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    p_ += sizeof bits;
+  }
+
+  std::uint8_t* p_;
 };
 
 }  // namespace tw::protocol

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tw/common/result.hpp"
@@ -27,6 +28,9 @@ inline constexpr std::uint32_t GENERATOR_VERSION = 2;
 using ThreadStart = std::function<std::thread(std::function<void()>)>;
 
 struct LoadOptions {
+  LoadOptions() = default;
+  LoadOptions(unsigned threads_, ThreadStart start = {}) : threads(threads_), start_thread(std::move(start)) {}
+
   // Threads that build regions at once; 0 = one per core. The result does
   // not depend on it.
   unsigned threads = 0;
