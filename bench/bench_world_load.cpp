@@ -2,6 +2,8 @@
 // phases (heights, ground, props, sight) over all regions.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench_world_sample.hpp"
 #include "tw/world/parse.hpp"
 #include "tw/world/props.hpp"
@@ -50,7 +52,46 @@ void BM_LoadWorld(benchmark::State& state) {
     benchmark::DoNotOptimize(w);
   }
 }
-BENCHMARK(BM_LoadWorld)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWorld)->Arg(1)->Arg(0)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The serial and the parallel load, one after the other in every iteration,
+// and the parallel time as a share of the serial one.
+void BM_LoadParallelOverSerial(benchmark::State& state) {
+  const auto dir = sample_world_dir();
+  double serial = 0.0;
+  double parallel = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto a = load_world(dir, false, LoadOptions{1, {}});
+    const auto t1 = std::chrono::steady_clock::now();
+    auto b = load_world(dir, false, LoadOptions{0, {}});
+    const auto t2 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    serial += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    parallel += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["serial_ms"] = serial / n;
+  state.counters["parallel_ms"] = parallel / n;
+  state.counters["parallel_over_serial"] = parallel / serial;
+}
+BENCHMARK(BM_LoadParallelOverSerial)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// build_region on every region of the sample world, one after the other;
+// per_region is the mean time of one region.
+void BM_BuildSampleRegions(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const RegionSpec& spec : specs().regions) {
+      BuiltRegion built = build_region(spec, specs().water_level, specs().border_points);
+      benchmark::DoNotOptimize(built.region.heights.data());
+    }
+  }
+  state.counters["per_region"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(specs().regions.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildSampleRegions)->Unit(benchmark::kMillisecond);
 
 // Heights only: the height function at every grid point of every region.
 void BM_PhaseHeights(benchmark::State& state) {

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "tw/client/core/console.hpp"
-#include "tw/client/maps/png_writer.hpp"
 #include "tw/common/fnv.hpp"
+#include "tw/engine/image/png_write.hpp"
 
 #ifdef _WIN32
 #include <filesystem>
@@ -74,7 +74,7 @@ Result<std::string, std::string> encode_map_png(const tw::world::World& world, c
     // than write a file few readers accept.
     return tw::unexpected(std::string("the world has no regions, so there is no map to draw"));
   }
-  auto written = write_file_bytes(path, encode_png(raster));
+  auto written = write_file_bytes(path, tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels));
   if (!written) return tw::unexpected(written.error());
   return map_summary(path, raster, world.fingerprint);
 }

@@ -8,7 +8,7 @@
 #include "../core/test_support.hpp"
 #include "map_fixtures.hpp"
 #include "tw/client/maps/map_png.hpp"
-#include "tw/client/maps/png_writer.hpp"
+#include "tw/engine/image/png_write.hpp"
 
 namespace tw::client::maps {
 namespace {
@@ -41,7 +41,7 @@ TEST_F(MapPngFile, BuiltinWorldFileAndSummary) {
   ASSERT_TRUE(summary.has_value()) << summary.error();
 
   const MapRaster raster = rasterize_world_map(w, {});
-  EXPECT_EQ(read_all(path), encode_png(raster));
+  EXPECT_EQ(read_all(path), tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels));
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(map_digest(raster)));
   EXPECT_EQ(*summary, path + ": 1536x512 px, 4 m/px, base digest " + digest + ", world hash 0000000051570001");

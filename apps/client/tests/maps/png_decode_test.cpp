@@ -6,7 +6,7 @@
 
 #include "map_fixtures.hpp"
 #include "tw/client/maps/map_raster.hpp"
-#include "tw/client/maps/png_writer.hpp"
+#include "tw/engine/image/png_write.hpp"
 
 #ifdef TW_HAVE_LIBPNG
 #include <png.h>
@@ -42,7 +42,7 @@ TEST(PngDecode, LibpngReadsExactlyTheRaster) {
   tw::world::World w = tw::world::builtin_world();
   w.regions[1].ground[tw::world::grid_index(3, 3)] = tw::world::Ground::Water;
   const MapRaster raster = rasterize_world_map(w, {});
-  const RgbaImage decoded = decode_with_libpng(encode_png(raster));
+  const RgbaImage decoded = decode_with_libpng(tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels));
   EXPECT_EQ(decoded.width, raster.width);
   EXPECT_EQ(decoded.height, raster.height);
   EXPECT_TRUE(decoded.pixels == raster.pixels);
@@ -53,7 +53,7 @@ TEST(PngDecode, SmallAndOddSizes) {
   for (auto [w, h] : {std::pair<std::uint32_t, std::uint32_t>{1, 1}, {3, 7}, {129, 131}}) {
     RgbaImage img = RgbaImage::filled(w, h, Rgba{});
     for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
-    const RgbaImage decoded = decode_with_libpng(encode_png(img));
+    const RgbaImage decoded = decode_with_libpng(tw::engine::encode_png_rgba8(img.width, img.height, img.pixels));
     EXPECT_EQ(decoded, img) << w << "x" << h;
   }
 }

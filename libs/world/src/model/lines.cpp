@@ -84,22 +84,7 @@ float distance_to_polyline(const RoadLine& line, float x, float z, float radius)
   if (pts.size() == 1) return length_of(x - pts[0].x, z - pts[0].z);
   float best = FAR_DISTANCE;
   for (std::size_t i = 1; i < pts.size(); ++i) {
-    const P2 a = pts[i - 1];
-    const P2 b = pts[i];
-    const float ex = b.x - a.x;
-    const float ez = b.z - a.z;
-    const float l2 = ex * ex + ez * ez;
-    float t = 0.0f;
-    if (l2 > 1e-9f) {
-      const float px = x - a.x;
-      const float pz = z - a.z;
-      t = tw::clamp_keep_nan((px * ex + pz * ez) / l2, 0.0f, 1.0f);
-    }
-    const float qx = a.x + ex * t;
-    const float qz = a.z + ez * t;
-    const float dx = x - qx;
-    const float dz = z - qz;
-    best = tw::min_ignore_nan(best, dx * dx + dz * dz);
+    best = tw::min_ignore_nan(best, segment_distance_sq(pts[i - 1], pts[i], x, z));
   }
   return std::sqrt(best);
 }

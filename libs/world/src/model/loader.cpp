@@ -14,6 +14,7 @@
 #include "tw/world/parse.hpp"
 #include "tw/world/region_build.hpp"
 #include "tw/world/sight.hpp"
+#include "region_stages.hpp"
 
 namespace tw::world {
 
@@ -22,43 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 void start_fingerprint(Fnv1a& h) { h.u32_le(GENERATOR_VERSION); }
-
-// Builds every region, several at once; each result lands at its own index,
-// so the outcome is the same as building them one after the other.
-std::vector<BuiltRegion> build_regions(const std::vector<RegionFileEntry>& entries, float water_level,
-                                       const std::vector<P2>& border_points, unsigned threads) {
-  const std::size_t n = entries.size();
-  std::vector<std::optional<BuiltRegion>> slots(n);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  if (threads > n) threads = static_cast<unsigned>(n);
-  std::atomic<std::size_t> next{0};
-  std::vector<std::exception_ptr> failures(threads);
-  auto work = [&](unsigned w) {
-    try {
-      for (std::size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
-        slots[i] = build_region(entries[i].spec, water_level, border_points);
-      }
-    } catch (...) {
-      failures[w] = std::current_exception();
-      next.store(n);
-    }
-  };
-  if (threads <= 1) {
-    if (n > 0) work(0);
-  } else {
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned w = 0; w < threads; ++w) pool.emplace_back(work, w);
-    for (std::thread& t : pool) t.join();
-  }
-  for (const std::exception_ptr& f : failures) {
-    if (f) std::rethrow_exception(f);
-  }
-  std::vector<BuiltRegion> built;
-  built.reserve(n);
-  for (auto& s : slots) built.push_back(std::move(*s));
-  return built;
-}
 
 }  // namespace
 
@@ -201,7 +165,7 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
   const std::vector<P2> border_points = road_border_points(specs);
 
   const float water_level = world_spec->water_level;
-  std::vector<BuiltRegion> built = build_regions(entries, water_level, border_points, options.threads);
+  std::vector<BuiltRegion> built = detail::build_regions(entries, water_level, border_points, options);
   std::vector<Region> regions;
   std::vector<WorldRoad> roads;
   regions.reserve(built.size());

@@ -5,6 +5,7 @@
 
 #include "tw/common/float_env.hpp"
 #include "tw/world/props.hpp"
+#include "region_stages.hpp"
 #include "terrain_detail.hpp"
 
 namespace tw::world {
@@ -66,36 +67,64 @@ std::vector<Landmark> camp_landmarks(const TerrainContext& ctx) {
   return out;
 }
 
-BuiltRegion build_region(const RegionSpec& spec, float water_level, const std::vector<P2>& border_points) {
-  BuiltRegion built;
-  Region& region = built.region;
-  const RegionId id = to_region_id(spec.id);
-  const P2 origin = region_origin(id);
+namespace detail {
+
+RegionInMaking start_region(const RegionSpec& spec, float water_level, const std::vector<P2>& border_points) {
+  RegionInMaking r;
+  r.spec = &spec;
+  r.id = to_region_id(spec.id);
+  const P2 origin = region_origin(r.id);
 
   std::vector<RoadLine> roads;
   roads.reserve(spec.roads.size());
-  for (const RoadSpec& r : spec.roads) roads.push_back(make_road_line(r.points, origin, r.width, r.round, true));
-  for (const RoadLine& line : roads) built.roads.push_back(WorldRoad{line.points, id, line.half_width * 2.0f});
+  for (const RoadSpec& road : spec.roads) {
+    roads.push_back(make_road_line(road.points, origin, road.width, road.round, true));
+  }
+  for (const RoadLine& line : roads) r.roads.push_back(WorldRoad{line.points, r.id, line.half_width * 2.0f});
 
-  std::optional<TownBuild> town;
-  if (spec.town) town = place_town_props(origin, *spec.town, spec.landmarks);
+  if (spec.town) r.town = place_town_props(origin, *spec.town, spec.landmarks);
+  r.ctx = terrain_context(spec, water_level, std::move(roads),
+                          r.town ? std::optional<TownTerrain>(r.town->terrain) : std::nullopt, border_points);
+  r.heights.resize(GRID_POINTS);
+  r.ground.resize(GRID_POINTS);
+  r.road_at.resize(GRID_POINTS);
+  return r;
+}
 
-  const TerrainContext ctx = terrain_context(spec, water_level, std::move(roads),
-                                             town ? std::optional<TownTerrain>(town->terrain) : std::nullopt,
-                                             border_points);
-  HeightGrid grid = fill_height_grid(ctx);
+void region_height_rows(RegionInMaking& r, int begin, int end) {
+  fill_height_rows(r.ctx, begin, end, r.heights, r.road_at);
+}
+
+void region_ground_rows(RegionInMaking& r, int begin, int end) {
+  fill_ground_rows(r.ctx, begin, end, r.heights, r.road_at, r.ground);
+}
+
+void region_props(RegionInMaking& r) {
+  std::vector<Landmark>& lm = r.props;
+  auto append = [&lm](std::vector<Landmark> more) {
+    lm.insert(lm.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  };
+  append(place_waystones(r.ctx));
+  append(place_road_rocks(r.ctx));
+  append(camp_landmarks(r.ctx));
+  append(place_forest_trees(r.ctx));
+  append(scatter_rocks(r.ctx));
+}
+
+BuiltRegion finish_region(RegionInMaking&& r) {
+  BuiltRegion built;
+  Region& region = built.region;
+  const RegionSpec& spec = *r.spec;
+  const P2 origin = region_origin(r.id);
+  built.roads = std::move(r.roads);
 
   std::vector<Landmark>& lm = region.landmarks;
   auto append = [&lm](std::vector<Landmark> more) {
     lm.insert(lm.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   };
   append(landmarks_from_spec(spec.landmarks, origin));
-  if (town) append(std::move(town->props));
-  append(place_waystones(ctx));
-  append(place_road_rocks(ctx));
-  append(camp_landmarks(ctx));
-  append(place_forest_trees(ctx));
-  append(scatter_rocks(ctx));
+  if (r.town) append(std::move(r.town->props));
+  append(std::move(r.props));
 
   region.name = spec.name;
   for (const IntersectionSpec& is : spec.intersections) {
@@ -108,15 +137,25 @@ BuiltRegion build_region(const RegionSpec& spec, float water_level, const std::v
     spot.center = P2{s.center.x + origin.x, s.center.z + origin.z};
     region.spots.push_back(std::move(spot));
   }
-  region.heights = std::move(grid.heights);
-  region.ground = std::move(grid.ground);
-  if (town) region.town = std::move(town->layout);
+  region.heights = std::move(r.heights);
+  region.ground = std::move(r.ground);
+  if (r.town) region.town = std::move(r.town->layout);
   region.open = spec.open;
-  region.id = id;
+  region.id = r.id;
   if (spec.home) region.home = to_region_id(*spec.home);
   region.level_band = spec.level_band;
   region.role = spec.role;
   return built;
+}
+
+}  // namespace detail
+
+BuiltRegion build_region(const RegionSpec& spec, float water_level, const std::vector<P2>& border_points) {
+  detail::RegionInMaking r = detail::start_region(spec, water_level, border_points);
+  detail::region_height_rows(r, 0, GRID_SIDE);
+  detail::region_ground_rows(r, 0, GRID_SIDE);
+  detail::region_props(r);
+  return detail::finish_region(std::move(r));
 }
 
 }  // namespace tw::world

@@ -5,6 +5,7 @@
 #include "tw/common/fnv.hpp"
 #include "tw/common/saturate.hpp"
 #include "tw/world/terrain.hpp"
+#include "terrain_rows.hpp"
 
 namespace tw::world {
 
@@ -14,27 +15,10 @@ float smoothstep(float t) {
   return (3.0f - (t + t)) * (t * t);
 }
 
-std::uint32_t lattice_hash(std::uint32_t salt, std::int32_t i, std::int32_t j) {
-  std::uint32_t a = (salt + static_cast<std::uint32_t>(i)) * 0x85EBCA6Bu;
-  a ^= a >> 13;
-  std::uint32_t b = (a + static_cast<std::uint32_t>(j)) * 0xC2B2AE35u;
-  b ^= b >> 16;
-  b *= 0x27D4EB2Fu;
-  return b;
-}
-
-float unit(std::uint32_t h) {
-  // Below 2^24, so the conversion is exact.
-  return static_cast<float>((h >> 8) ^ (h >> 23)) * 5.9604645e-8f;
-}
-
 std::uint32_t salt_of(std::uint32_t seed, std::uint32_t k) { return (seed + k) ^ 0x9E3779B9u; }
 
 namespace {
-// Neighbouring lattice index, wrapping like the 32-bit pattern it is hashed as.
-std::int32_t next_index(std::int32_t i) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(i) + 1u);
-}
+using detail::next_lattice_index;
 }  // namespace
 
 float value_noise(std::uint32_t seed, float x, float z, float scale) {
@@ -50,9 +34,9 @@ float value_noise(std::uint32_t seed, float x, float z, float scale) {
   const std::int32_t iz = tw::saturating_cast<std::int32_t>(z0);
   const std::uint32_t s = seed ^ 0x9E3779B9u;
   const float c00 = unit(lattice_hash(s, ix, iz));
-  const float c10 = unit(lattice_hash(s, next_index(ix), iz));
-  const float c01 = unit(lattice_hash(s, ix, next_index(iz)));
-  const float c11 = unit(lattice_hash(s, next_index(ix), next_index(iz)));
+  const float c10 = unit(lattice_hash(s, next_lattice_index(ix), iz));
+  const float c01 = unit(lattice_hash(s, ix, next_lattice_index(iz)));
+  const float c11 = unit(lattice_hash(s, next_lattice_index(ix), next_lattice_index(iz)));
   const float r0 = (c10 - c00) * sx + c00;
   const float r1 = (c11 - c01) * sx + c01;
   const float n = (r1 - r0) * sz + r0;
@@ -89,7 +73,9 @@ float ridged_fbm(std::uint32_t seed, float x, float z, float scale, std::uint32_
   return sum / weight;
 }
 
-float value_fbm_base(std::uint32_t seed, float x, float z, float scale, std::uint32_t octaves) {
+namespace detail {
+
+float fbm_base_weight(std::uint32_t octaves) {
   float weight = 0.0f;
   float a = 1.0f;
   // Once the halving reaches zero the sum no longer changes.
@@ -97,7 +83,13 @@ float value_fbm_base(std::uint32_t seed, float x, float z, float scale, std::uin
     weight += a;
     a *= 0.5f;
   }
-  return value_noise(seed, x, z, scale) / weight;
+  return weight;
+}
+
+}  // namespace detail
+
+float value_fbm_base(std::uint32_t seed, float x, float z, float scale, std::uint32_t octaves) {
+  return value_noise(seed, x, z, scale) / detail::fbm_base_weight(octaves);
 }
 
 std::uint32_t name_seed(std::string_view text) {

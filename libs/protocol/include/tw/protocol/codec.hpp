@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "tw/common/force_inline.hpp"
 #include "tw/common/plane.hpp"
 #include "tw/protocol/bytes.hpp"
 #include "tw/protocol/decode_error.hpp"
@@ -31,20 +32,12 @@ namespace tw::protocol {
 template <class T>
 struct Codec;
 
-namespace detail {
-template <class T>
-DecodeStatus take(Decoded<T>&& d, T& out) {
-  if (!d) return tw::Unexpected<DecodeError>{d.error()};
-  out = std::move(*d);
-  return {};
-}
-}  // namespace detail
-
-#define TW_PROTOCOL_PRIMITIVE_CODEC(Type, method)                                        \
-  template <>                                                                            \
-  struct Codec<Type> {                                                                   \
-    static void write(Writer& w, Type v) { w.method(v); }                                \
-    static DecodeStatus read(Reader& r, Type& v) { return detail::take(r.method(), v); } \
+#define TW_PROTOCOL_PRIMITIVE_CODEC(Type, method)                       \
+  template <>                                                           \
+  struct Codec<Type> {                                                  \
+    template <class W>                                                                 \
+    TW_FORCE_INLINE static void write(W& w, Type v) { w.method(v); }                   \
+    TW_FORCE_INLINE static DecodeStatus read(Reader& r, Type& v) { return r.read(v); } \
   };
 TW_PROTOCOL_PRIMITIVE_CODEC(bool, boolean)
 TW_PROTOCOL_PRIMITIVE_CODEC(std::uint8_t, u8)
@@ -58,88 +51,184 @@ TW_PROTOCOL_PRIMITIVE_CODEC(double, f64)
 
 template <>
 struct Codec<std::string> {
-  static void write(Writer& w, const std::string& v) { w.text(v); }
-  static DecodeStatus read(Reader& r, std::string& v) { return detail::take(r.text(), v); }
+  template <class W>
+  static void write(W& w, const std::string& v) {
+    w.text(v);
+  }
+  static DecodeStatus read(Reader& r, std::string& v) { return r.read_text(v); }
 };
 
 template <>
 struct Codec<SecretText> {
-  static void write(Writer& w, const SecretText& v) { w.text(v.value); }
-  static DecodeStatus read(Reader& r, SecretText& v) { return detail::take(r.text(), v.value); }
+  template <class W>
+  static void write(W& w, const SecretText& v) {
+    w.text(v.value);
+  }
+  static DecodeStatus read(Reader& r, SecretText& v) { return r.read_text(v.value); }
 };
 
 template <>
 struct Codec<EntityId> {
-  static void write(Writer& w, EntityId v) { w.u64(v.value); }
-  static DecodeStatus read(Reader& r, EntityId& v) { return detail::take(r.u64(), v.value); }
+  template <class W>
+  TW_FORCE_INLINE static void write(W& w, EntityId v) { w.u64(v.value); }
+  TW_FORCE_INLINE static DecodeStatus read(Reader& r, EntityId& v) { return r.read(v.value); }
 };
 
 template <>
 struct Codec<tw::P2> {
-  static void write(Writer& w, tw::P2 v) {
+  template <class W>
+  TW_FORCE_INLINE static void write(W& w, tw::P2 v) {
     w.f32(v.x);
     w.f32(v.z);
   }
-  static DecodeStatus read(Reader& r, tw::P2& v) {
-    if (auto st = detail::take(r.f32(), v.x); !st) return st;
-    return detail::take(r.f32(), v.z);
+  TW_FORCE_INLINE static DecodeStatus read(Reader& r, tw::P2& v) {
+    if (auto st = r.read(v.x); !st) return st;
+    return r.read(v.z);
   }
 };
 
 template <WireEnum E>
 struct Codec<E> {
-  static void write(Writer& w, E v) { w.enum_index(static_cast<std::uint32_t>(v)); }
-  static DecodeStatus read(Reader& r, E& v) {
-    auto i = r.enum_index(wire_enum_count<E>);
-    if (!i) return tw::Unexpected<DecodeError>{i.error()};
-    v = static_cast<E>(*i);
+  template <class W>
+  TW_FORCE_INLINE static void write(W& w, E v) { w.enum_index(static_cast<std::uint32_t>(v)); }
+  TW_FORCE_INLINE static DecodeStatus read(Reader& r, E& v) {
+    std::uint32_t i = 0;
+    if (auto st = r.read_enum_index(i, wire_enum_count<E>); !st) return st;
+    v = static_cast<E>(i);
     return {};
   }
 };
 
 template <class T>
 struct Codec<std::optional<T>> {
-  static void write(Writer& w, const std::optional<T>& v) {
+  template <class W>
+  static void write(W& w, const std::optional<T>& v) {
     w.option_tag(v.has_value());
     if (v) Codec<T>::write(w, *v);
   }
   static DecodeStatus read(Reader& r, std::optional<T>& v) {
-    auto tag = r.option_tag();
-    if (!tag) return tw::Unexpected<DecodeError>{tag.error()};
-    if (!*tag) {
+    bool present = false;
+    if (auto st = r.read_option_tag(present); !st) return st;
+    if (!present) {
       v.reset();
       return {};
     }
-    T inner{};
-    if (auto st = Codec<T>::read(r, inner); !st) return st;
-    v = std::move(inner);
+    // Read in place; a value that fails half-way is not kept.
+    v.emplace();
+    if (auto st = Codec<T>::read(r, *v); !st) {
+      v.reset();
+      return st;
+    }
     return {};
+  }
+};
+
+// The largest wire size of a value of T, for lists written into room
+// reserved once; UNBOUNDED_WIRE_SIZE for types holding text or lists.
+inline constexpr std::size_t UNBOUNDED_WIRE_SIZE = static_cast<std::size_t>(-1);
+template <class T>
+struct WireMax {
+  static std::size_t get() { return UNBOUNDED_WIRE_SIZE; }
+};
+template <class T, std::size_t N>
+struct FixedWireMax {
+  static std::size_t get() { return N; }
+};
+template <>
+struct WireMax<bool> : FixedWireMax<bool, 1> {};
+template <>
+struct WireMax<std::uint8_t> : FixedWireMax<std::uint8_t, 1> {};
+template <>
+struct WireMax<std::uint16_t> : FixedWireMax<std::uint16_t, 3> {};
+template <>
+struct WireMax<std::int16_t> : FixedWireMax<std::int16_t, 3> {};
+template <>
+struct WireMax<std::uint32_t> : FixedWireMax<std::uint32_t, 5> {};
+template <>
+struct WireMax<std::uint64_t> : FixedWireMax<std::uint64_t, 10> {};
+template <>
+struct WireMax<float> : FixedWireMax<float, 4> {};
+template <>
+struct WireMax<double> : FixedWireMax<double, 8> {};
+template <>
+struct WireMax<EntityId> : FixedWireMax<EntityId, 10> {};
+template <>
+struct WireMax<tw::P2> : FixedWireMax<tw::P2, 8> {};
+template <WireEnum E>
+struct WireMax<E> : FixedWireMax<E, 5> {};
+template <class T>
+struct WireMax<std::optional<T>> {
+  static std::size_t get() {
+    const std::size_t inner = WireMax<T>::get();
+    return inner == UNBOUNDED_WIRE_SIZE ? inner : 1 + inner;
+  }
+};
+template <WireRecord R>
+struct WireMax<R> {
+  static std::size_t get() {
+    static const std::size_t most = [] {
+      R probe{};
+      std::size_t sum = 0;
+      fields(probe, [&sum](std::string_view, const auto& f) {
+        const std::size_t k = WireMax<std::remove_cvref_t<decltype(f)>>::get();
+        sum = (sum == UNBOUNDED_WIRE_SIZE || k == UNBOUNDED_WIRE_SIZE) ? UNBOUNDED_WIRE_SIZE : sum + k;
+      });
+      return sum;
+    }();
+    return most;
   }
 };
 
 template <class T>
 struct Codec<std::vector<T>> {
-  static void write(Writer& w, const std::vector<T>& v) {
+  template <class W>
+  static void write(W& w, const std::vector<T>& v) {
     w.count(v.size());
+    if constexpr (std::is_same_v<W, Writer>) {
+      const std::size_t most = WireMax<T>::get();
+      if (most != UNBOUNDED_WIRE_SIZE && v.size() <= MAX_FRAME_LEN / most) {
+        // Every element fits in room reserved once: write without checks.
+        RawWriter raw(w.reserve_raw(v.size() * most));
+        for (const T& e : v) Codec<T>::write(raw, e);
+        w.commit_raw(raw.end());
+        return;
+      }
+      // A record's memory size is a fair upper guess of its wire size; one
+      // growth then serves the whole list.
+      w.expect(std::min<std::size_t>(v.size() * sizeof(T), MAX_FRAME_LEN));
+    }
     for (const T& e : v) Codec<T>::write(w, e);
   }
   static DecodeStatus read(Reader& r, std::vector<T>& v) {
-    auto n = r.count();
-    if (!n) return tw::Unexpected<DecodeError>{n.error()};
+    std::uint64_t n = 0;
+    if (auto st = r.read_count(n); !st) return st;
     v.clear();
     // The count is untrusted: reserve only when it could fit in what is left
     // (every element takes at least one byte) and never beyond a bound.
-    if (*n <= r.remaining()) {
+    if (n <= r.remaining()) {
       constexpr std::uint64_t bound = MAX_FRAME_LEN / sizeof(T);
-      v.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*n, bound)));
+      v.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, bound)));
     }
-    for (std::uint64_t i = 0; i < *n; ++i) {
-      T e{};
-      if (auto st = Codec<T>::read(r, e); !st) {
+    for (std::uint64_t i = 0; i < n; ++i) {
+      DecodeStatus st;
+      bool in_place = false;
+      if constexpr (!std::is_same_v<T, bool>) {
+        if (v.size() < v.capacity()) {
+          // Reserved room: the element is read where it will stay.
+          st = Codec<T>::read(r, v.emplace_back());
+          in_place = true;
+        }
+      }
+      if (!in_place) {
+        // Growing: only an element read in full takes room.
+        T e{};
+        st = Codec<T>::read(r, e);
+        if (st) v.push_back(std::move(e));
+      }
+      if (!st) {
         v.clear();
         return st;
       }
-      v.push_back(std::move(e));
     }
     return {};
   }
@@ -148,7 +237,8 @@ struct Codec<std::vector<T>> {
 // Tuples and pairs: their members in order, nothing between.
 template <class Tup>
 struct TupleCodec {
-  static void write(Writer& w, const Tup& t) {
+  template <class W>
+  static void write(W& w, const Tup& t) {
     std::apply(
         [&w](const auto&... e) { (Codec<std::remove_cvref_t<decltype(e)>>::write(w, e), ...); }, t);
   }
@@ -171,16 +261,17 @@ template <class... Ts>
 struct Codec<std::variant<Ts...>> {
   using V = std::variant<Ts...>;
 
-  static void write(Writer& w, const V& v) {
+  template <class W>
+  static void write(W& w, const V& v) {
     w.enum_index(static_cast<std::uint32_t>(v.index()));
     std::visit([&w](const auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write(w, alt); },
                v);
   }
 
   static DecodeStatus read(Reader& r, V& v) {
-    auto i = r.enum_index(static_cast<std::uint32_t>(sizeof...(Ts)));
-    if (!i) return tw::Unexpected<DecodeError>{i.error()};
-    return readers(std::index_sequence_for<Ts...>{})[*i](r, v);
+    std::uint32_t i = 0;
+    if (auto st = r.read_enum_index(i, static_cast<std::uint32_t>(sizeof...(Ts))); !st) return st;
+    return readers(std::index_sequence_for<Ts...>{})[i](r, v);
   }
 
  private:
@@ -197,7 +288,8 @@ struct Codec<std::variant<Ts...>> {
 
 template <WireRecord R>
 struct Codec<R> {
-  static void write(Writer& w, const R& rec) {
+  template <class W>
+  static void write(W& w, const R& rec) {
     fields(rec, [&w](std::string_view, const auto& f) {
       Codec<std::remove_cvref_t<decltype(f)>>::write(w, f);
     });
@@ -214,7 +306,7 @@ struct Codec<R> {
 // Whole values, for messages and for testing records on their own.
 template <class T>
 Bytes encode_value(const T& v) {
-  Writer w;
+  Writer w(ENCODE_START_BYTES);
   Codec<T>::write(w, v);
   return w.take();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "tw/common/float_order.hpp"
 #include "tw/common/plane.hpp"
 
 namespace tw::world {
@@ -43,6 +44,26 @@ PolylinePoint point_along_polyline(const std::vector<P2>& points, float distance
 // Distance from (x, z) to the line; FAR_DISTANCE when the point lies outside
 // the line's bounding box grown by `radius` on every side.
 float distance_to_polyline(const RoadLine& line, float x, float z, float radius);
+
+// Squared distance from (x, z) to the segment a-b: the closest point at the
+// projection parameter clamped to [0, 1] (0 for a segment shorter than about
+// 3e-5 m). Inline: the height grid asks it for every segment near every point.
+inline float segment_distance_sq(P2 a, P2 b, float x, float z) {
+  const float ex = b.x - a.x;
+  const float ez = b.z - a.z;
+  const float l2 = ex * ex + ez * ez;
+  float t = 0.0f;
+  if (l2 > 1e-9f) {
+    const float px = x - a.x;
+    const float pz = z - a.z;
+    t = tw::clamp_keep_nan((px * ex + pz * ez) / l2, 0.0f, 1.0f);
+  }
+  const float qx = a.x + ex * t;
+  const float qz = a.z + ez * t;
+  const float dx = x - qx;
+  const float dz = z - qz;
+  return dx * dx + dz * dz;
+}
 
 // Sum of the segment lengths, starting from -0.0.
 float polyline_length(const std::vector<P2>& points);

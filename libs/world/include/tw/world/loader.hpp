@@ -6,8 +6,11 @@
 // the world assembled and checked once more.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tw/common/result.hpp"
@@ -21,10 +24,21 @@ namespace tw::world {
 // The generator version "world.ron" must name.
 inline constexpr std::uint32_t GENERATOR_VERSION = 2;
 
+// Starts one thread running the function. Throws (like std::thread, with
+// std::system_error) when no thread can be started.
+using ThreadStart = std::function<std::thread(std::function<void()>)>;
+
 struct LoadOptions {
+  LoadOptions() = default;
+  LoadOptions(unsigned threads_, ThreadStart start = {}) : threads(threads_), start_thread(std::move(start)) {}
+
   // Threads that build regions at once; 0 = one per core. The result does
   // not depend on it.
   unsigned threads = 0;
+  // How the helper threads are started; empty = std::thread. When a thread
+  // cannot be started, the threads already running and the loading thread
+  // build the rest.
+  ThreadStart start_thread;
 };
 
 Result<World, WorldError> load_world_without_spawns(const std::filesystem::path& dir);

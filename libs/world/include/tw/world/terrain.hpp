@@ -4,6 +4,7 @@
 // its fords, and the height and ground grids of a region. Everything runs in
 // f32 and wrapping u32 arithmetic in a fixed order: the game server generates
 // the same land from the same files and both must agree to the bit.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -29,10 +30,27 @@ struct TownTerrain {
   float height = 0.0f;
 };
 
+// Boxes around runs of consecutive segments of one road line, so that the
+// nearest-road search can pass over runs that cannot come closer than the
+// best distance found so far. Runs are only passed over with a wide margin
+// for rounding, so the result is exactly that of testing every segment.
+struct RoadRunBoxes {
+  struct Run {
+    Rect box;
+    std::size_t first = 0;  // index of the run's first point
+    std::size_t last = 0;   // index of its last point
+  };
+  std::vector<Run> runs;
+  float margin = 0.0f;
+  bool usable = false;  // false when a coordinate is not finite: test every segment
+};
+RoadRunBoxes road_run_boxes(const RoadLine& line);
+
 // Per-region generator context. Holds references to the region spec and the
 // world's border points: it lives only while the region is built.
 struct TerrainContext {
   std::vector<RoadLine> roads;
+  std::vector<RoadRunBoxes> road_runs;  // one per road, when made by terrain_context
   std::vector<P2> intersections;  // world metres
   std::optional<TownTerrain> town;
   const RegionSpec* spec = nullptr;
@@ -45,9 +63,20 @@ struct TerrainContext {
 // Step curve 3t^2 - 2t^3 after clamping t to [0, 1]; a NaN passes through.
 float smoothstep(float t);
 
-std::uint32_t lattice_hash(std::uint32_t salt, std::int32_t i, std::int32_t j);
+// Inline: the noise calls these several times for every grid point.
+inline std::uint32_t lattice_hash(std::uint32_t salt, std::int32_t i, std::int32_t j) {
+  std::uint32_t a = (salt + static_cast<std::uint32_t>(i)) * 0x85EBCA6Bu;
+  a ^= a >> 13;
+  std::uint32_t b = (a + static_cast<std::uint32_t>(j)) * 0xC2B2AE35u;
+  b ^= b >> 16;
+  b *= 0x27D4EB2Fu;
+  return b;
+}
 // A hash value mapped to [0, 1).
-float unit(std::uint32_t h);
+inline float unit(std::uint32_t h) {
+  // Below 2^24, so the conversion is exact.
+  return static_cast<float>((h >> 8) ^ (h >> 23)) * 5.9604645e-8f;
+}
 // Salt k of a seed value: (seed + k) xor 0x9E3779B9, wrapping.
 std::uint32_t salt_of(std::uint32_t seed, std::uint32_t k);
 

@@ -825,20 +825,26 @@ def grid_rows(args):
 
 
 def ground_rows(args):
-    key, rows, heights = args
+    """Ground of the rows; `heights` holds the rows from `first` on, enough to
+    reach one row beyond each end."""
+    key, rows, heights, first = args
     ctx = _CTX[key]
     ox, oz = ctx.origin
     out = []
+
+    def at(ix, iz):
+        return heights[(iz - first) * 257 + ix]
+
     for iz in rows:
         z = add(oz, mul(float(iz), 4.0))
         line = []
         for ix in range(257):
             x = add(ox, mul(float(ix), 4.0))
-            h, d, hw = heights[iz * 257 + ix]
-            he = heights[iz * 257 + ix + 1][0] if ix < 256 else h
-            hwst = heights[iz * 257 + ix - 1][0] if ix > 0 else h
-            hs = heights[(iz + 1) * 257 + ix][0] if iz < 256 else h
-            hn = heights[(iz - 1) * 257 + ix][0] if iz > 0 else h
+            h, d, hw = at(ix, iz)
+            he = at(ix + 1, iz)[0] if ix < 256 else h
+            hwst = at(ix - 1, iz)[0] if ix > 0 else h
+            hs = at(ix, iz + 1)[0] if iz < 256 else h
+            hn = at(ix, iz - 1)[0] if iz > 0 else h
             sx = fmax(abs(sub(he, h)), abs(sub(h, hwst)))
             sz = fmax(abs(sub(hs, h)), abs(sub(h, hn)))
             slope = mul(sqrt(add(mul(sz, sz), mul(sx, sx))), 0.25)
@@ -851,6 +857,22 @@ def sample_rows(args):
     key, pts = args
     ctx = _CTX[key]
     return [terrain_height(ctx, x, z) for x, z in pts]
+
+
+def landmark_task(key):
+    return landmarks(_CTX[key])
+
+
+def run_task(task):
+    """One entry of the flat task list: (kind, region, tag, arguments)."""
+    kind, r, tag, args = task
+    if kind == "samples":
+        return kind, r, tag, sample_rows(args)
+    if kind == "grid":
+        return kind, r, tag, grid_rows(args)
+    if kind == "ground":
+        return kind, r, tag, ground_rows(args)
+    return kind, r, tag, landmark_task(args)
 
 
 def same(a, b):
@@ -866,6 +888,8 @@ def fnv(data):
 
 
 def chunks(seq, n):
+    if not seq:
+        return []
     k = (len(seq) + n - 1) // n
     return [seq[i:i + k] for i in range(0, len(seq), k)]
 
@@ -927,63 +951,100 @@ def main():
         _CTX[(r, True)] = make_ctx(rec, water, border)
         _CTX[(r, False)] = make_ctx(rec, water, [])
 
-    workers = max(1, min(4, os.cpu_count() or 1))
+    # One flat list of tasks over every region and every field, on all cores:
+    # first the landmarks (the longest tasks), samples and height rows; then,
+    # once all heights are known, the ground rows with the height rows they
+    # look at.
+    workers = max(1, os.cpu_count() or 1)
+    samples = {}
+    tasks = []
+    for r, region in enumerate(dump["regions"]):
+        tasks.append(("landmarks", r, None, (r, True)))
+    for r, region in enumerate(dump["regions"]):
+        for key, field in (((r, True), "samples"), ((r, False), "bare_samples")):
+            pts = [(fb(s[0]), fb(s[1])) for s in region[field]]
+            samples[(r, field)] = pts
+            for k, c in enumerate(chunks(pts, 64)):
+                tasks.append(("samples", r, (field, k), (key, c)))
+        for rows in chunks(list(range(257)), 64):
+            tasks.append(("grid", r, rows[0], ((r, True), rows)))
+    sample_parts = {}
+    heights = [[None] * 66049 for _ in dump["regions"]]
+    want_landmarks = {}
     with Pool(workers) as pool:
-        for r, region in enumerate(dump["regions"]):
-            rec = records[r]
-            ctx = _CTX[(r, True)]
-            mode = "pass" if rec["pass"] else "fen" if rec["fen"] else "normal"
-            for key, field in (((r, True), "samples"), ((r, False), "bare_samples")):
-                pts = [(fb(s[0]), fb(s[1])) for s in region[field]]
-                want = [h for part in pool.map(sample_rows, [(key, c) for c in chunks(pts, workers * 4)])
-                        for h in part]
-                for (x, z), s, h in zip(pts, region[field], want):
-                    rep.check(same(fb(s[2]), h), "%s %s (%s) at (%r, %r): C++ %r, reference %r" %
-                              (rec["name"], field, mode, x, z, fb(s[2]), h))
-                print("%s: %d %s compared (%s mode)" % (rec["name"], len(pts), field, mode))
+        for kind, r, tag, result in pool.imap_unordered(run_task, tasks):
+            if kind == "landmarks":
+                want_landmarks[r] = result
+            elif kind == "samples":
+                sample_parts[(r,) + tag] = result
+            else:
+                for iz, row in result:
+                    heights[r][iz * 257:(iz + 1) * 257] = row
+        tasks = []
+        for r in range(len(dump["regions"])):
+            for rows in chunks(list(range(257)), 64):
+                first = max(0, rows[0] - 1)
+                last = min(256, rows[-1] + 1)
+                tasks.append(("ground", r, rows[0],
+                              ((r, True), rows, heights[r][first * 257:(last + 1) * 257], first)))
+        grounds = [[None] * 66049 for _ in dump["regions"]]
+        for kind, r, tag, result in pool.imap_unordered(run_task, tasks):
+            for iz, line in result:
+                grounds[r][iz * 257:(iz + 1) * 257] = line
 
-            roads = region["roads"]
-            rep.check(len(roads) == len(ctx.roads), "%s road count" % rec["name"])
-            for k, (wr, ln) in enumerate(zip(roads, ctx.roads)):
-                rep.check([P(p) for p in wr["points"]] == ln.points and fb(wr["width"]) == mul(ln.hw, 2.0),
-                          "%s world road %d" % (rec["name"], k))
+    for r, region in enumerate(dump["regions"]):
+        rec = records[r]
+        ctx = _CTX[(r, True)]
+        mode = "pass" if rec["pass"] else "fen" if rec["fen"] else "normal"
+        for field in ("samples", "bare_samples"):
+            pts = samples[(r, field)]
+            want = []
+            k = 0
+            while (r, field, k) in sample_parts:
+                want += sample_parts[(r, field, k)]
+                k += 1
+            for (x, z), s, h in zip(pts, region[field], want):
+                rep.check(same(fb(s[2]), h), "%s %s (%s) at (%r, %r): C++ %r, reference %r" %
+                          (rec["name"], field, mode, x, z, fb(s[2]), h))
+            rep.check(len(want) == len(pts), "%s %s count" % (rec["name"], field))
+            print("%s: %d %s compared (%s mode)" % (rec["name"], len(pts), field, mode))
 
-            heights = [None] * 66049
-            for part in pool.map(grid_rows, [((r, True), c) for c in chunks(list(range(257)), workers * 4)]):
-                for iz, row in part:
-                    heights[iz * 257:(iz + 1) * 257] = row
-            hex_heights = region["heights"]
-            cpp_bytes = bytearray()
-            ref_bytes = bytearray()
-            for i in range(66049):
-                cb = int(hex_heights[8 * i:8 * i + 8], 16)
-                cpp_bytes += _I.pack(cb)
-                ref_bytes += _fpack(heights[i][0])
-                rep.check(same(fb(cb), heights[i][0]), "%s height grid point (%d, %d): C++ %r, reference %r" %
-                          (rec["name"], i % 257, i // 257, fb(cb), heights[i][0]))
-            grounds = [None] * 66049
-            for part in pool.map(ground_rows, [((r, True), c, heights) for c in chunks(list(range(257)), workers)]):
-                for iz, line in part:
-                    grounds[iz * 257:(iz + 1) * 257] = line
-            cpp_ground = bytes(int(c) for c in region["ground"])
-            for i in range(66049):
-                rep.check(cpp_ground[i] == grounds[i], "%s ground grid point (%d, %d): C++ %d, reference %d" %
-                          (rec["name"], i % 257, i // 257, cpp_ground[i], grounds[i]))
-            print("%s: heights digest C++ %016x reference %016x; ground digest C++ %016x reference %016x" %
-                  (rec["name"], fnv(cpp_bytes), fnv(ref_bytes), fnv(cpp_ground), fnv(bytes(grounds))))
+        roads = region["roads"]
+        rep.check(len(roads) == len(ctx.roads), "%s road count" % rec["name"])
+        for k, (wr, ln) in enumerate(zip(roads, ctx.roads)):
+            rep.check([P(p) for p in wr["points"]] == ln.points and fb(wr["width"]) == mul(ln.hw, 2.0),
+                      "%s world road %d" % (rec["name"], k))
 
-            want_lm = landmarks(ctx)
-            got_lm = [(l[0], fb(l[1][0]), fb(l[1][1]), fb(l[2]), fb(l[3]), fb(l[4]), fb(l[5]), l[6])
-                      for l in region["landmarks"]]
-            rep.check(len(got_lm) == len(want_lm), "%s landmark count: C++ %d, reference %d" %
-                      (rec["name"], len(got_lm), len(want_lm)))
-            for k, (g, w) in enumerate(zip(got_lm, want_lm)):
-                ok = g[0] == w[0] and g[7] == w[7] and all(same(a, b) for a, b in zip(g[1:7], w[1:7]))
-                rep.check(ok, "%s landmark %d: C++ %r, reference %r" % (rec["name"], k, g, w))
-            kinds = {}
-            for l in want_lm:
-                kinds[l[0]] = kinds.get(l[0], 0) + 1
-            print("%s: %d landmarks %s" % (rec["name"], len(want_lm), sorted(kinds.items())))
+        hs = heights[r]
+        hex_heights = region["heights"]
+        cpp_bytes = bytearray()
+        ref_bytes = bytearray()
+        for i in range(66049):
+            cb = int(hex_heights[8 * i:8 * i + 8], 16)
+            cpp_bytes += _I.pack(cb)
+            ref_bytes += _fpack(hs[i][0])
+            rep.check(same(fb(cb), hs[i][0]), "%s height grid point (%d, %d): C++ %r, reference %r" %
+                      (rec["name"], i % 257, i // 257, fb(cb), hs[i][0]))
+        gs = grounds[r]
+        cpp_ground = bytes(int(c) for c in region["ground"])
+        for i in range(66049):
+            rep.check(cpp_ground[i] == gs[i], "%s ground grid point (%d, %d): C++ %d, reference %d" %
+                      (rec["name"], i % 257, i // 257, cpp_ground[i], gs[i]))
+        print("%s: heights digest C++ %016x reference %016x; ground digest C++ %016x reference %016x" %
+              (rec["name"], fnv(cpp_bytes), fnv(ref_bytes), fnv(cpp_ground), fnv(bytes(gs))))
+
+        want_lm = want_landmarks[r]
+        got_lm = [(l[0], fb(l[1][0]), fb(l[1][1]), fb(l[2]), fb(l[3]), fb(l[4]), fb(l[5]), l[6])
+                  for l in region["landmarks"]]
+        rep.check(len(got_lm) == len(want_lm), "%s landmark count: C++ %d, reference %d" %
+                  (rec["name"], len(got_lm), len(want_lm)))
+        for k, (g, w) in enumerate(zip(got_lm, want_lm)):
+            ok = g[0] == w[0] and g[7] == w[7] and all(same(a, b) for a, b in zip(g[1:7], w[1:7]))
+            rep.check(ok, "%s landmark %d: C++ %r, reference %r" % (rec["name"], k, g, w))
+        kinds = {}
+        for l in want_lm:
+            kinds[l[0]] = kinds.get(l[0], 0) + 1
+        print("%s: %d landmarks %s" % (rec["name"], len(want_lm), sorted(kinds.items())))
 
     print("%d comparisons, %d mismatches" % (rep.checked, rep.failures))
     return 1 if rep.failures else 0
