@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tw/engine/ecs/hierarchy.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/ui/computed.hpp"
@@ -63,7 +64,33 @@ struct Scratch {
   std::vector<const ShapedText*> shaped;
   std::vector<const Text*> texts;
   std::vector<std::uint8_t> visible;  // 1 visible, 2 hidden, 0 not laid out
+  // The last few text measurements per node: width limit → block size.
+  struct Measured {
+    float limit[3];
+    Vec2 size[3];
+    std::uint8_t count = 0;
+    std::uint8_t next = 0;
+  };
+  std::vector<Measured> measured;
 };
+
+template <class T>
+const T* find(const SparseSet<T>* s, Entity e) {
+  return s ? s->get(e) : nullptr;
+}
+
+// Writes a component when it differs (marking it changed), or inserts it.
+template <class T>
+void write(World& world, SparseSet<T>& s, Entity e, const T& value) {
+  if (auto i = s.dense_index(e)) {
+    if (!(s.value_at(*i) == value)) {
+      s.value_at(*i) = value;
+      s.ticks_at(*i).changed = world.change_tick();
+    }
+    return;
+  }
+  world.insert(e, value);
+}
 
 Vec2 image_size(const UiImages* images, const ImageNode& img) {
   if (img.rect) return img.rect->max - img.rect->min;
@@ -83,6 +110,7 @@ const ShapedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entit
   }
   c.source = text;
   c.shaped = shape_text(fonts, text);
+  c.arranged = false;
   ++pipeline.shaped_count;
   return c.shaped;
 }
@@ -110,15 +138,21 @@ void ui_layout_system(World& world) {
   sc.texts.clear();
   sc.index_of.assign(world.entity_slots(), NONE);
 
+  const auto* text_store = world.storage<Text>();
+  const auto* image_store = world.storage<ImageNode>();
+  const auto* children_store = world.storage<Children>();
+  const auto* parent_store = world.storage<Parent>();
   const std::vector<Entity>& node_entities = nodes->entities();
   for (std::size_t i = 0; i < node_entities.size(); ++i) {
     Entity e = node_entities[i];
-    const Text* text = world.get<Text>(e);
+    const Text* text = find(text_store, e);
     bool measured = text != nullptr;
-    if (!measured && world.has<ImageNode>(e)) {
+    if (!measured && find(image_store, e)) {
       measured = true;
-      for (Entity c : world.children_of(e)) {
-        if (nodes->contains(c)) measured = false;
+      if (const Children* ch = find(children_store, e)) {
+        for (Entity c : ch->entities) {
+          if (nodes->contains(c)) measured = false;
+        }
       }
     }
     std::uint32_t idx = sc.tree.add(&nodes->value_at(i), measured);
@@ -133,11 +167,17 @@ void ui_layout_system(World& world) {
   }
   for (std::uint32_t idx = 0; idx < sc.entity_of.size(); ++idx) {
     Entity e = sc.entity_of[idx];
-    for (Entity c : world.children_of(e)) {
-      if (c.index < sc.index_of.size() && sc.index_of[c.index] != NONE) sc.tree.children[idx].push_back(sc.index_of[c.index]);
+    if (const Children* ch = find(children_store, e)) {
+      for (Entity c : ch->entities) {
+        if (c.index < sc.index_of.size() && sc.index_of[c.index] != NONE) {
+          sc.tree.children[idx].push_back(sc.index_of[c.index]);
+        }
+      }
     }
-    auto parent = world.parent_of(e);
-    if (!parent || parent->index >= sc.index_of.size() || sc.index_of[parent->index] == NONE) sc.roots.push_back(idx);
+    const Parent* parent = find(parent_store, e);
+    if (!parent || parent->entity.index >= sc.index_of.size() || sc.index_of[parent->entity.index] == NONE) {
+      sc.roots.push_back(idx);
+    }
   }
   // Texts are pruned when their node is gone.
   std::erase_if(pipeline.texts, [](const auto& kv) { return !kv.second.seen; });
@@ -145,18 +185,42 @@ void ui_layout_system(World& world) {
   sc.tree.measure = [&](std::uint32_t n, float avail_w, std::optional<float> w, std::optional<float> h) -> Vec2 {
     if (const ShapedText* st = sc.shaped[n]) {
       bool wrap = sc.texts[n]->linebreak == LineBreak::WordWrap;
-      float limit = w ? *w : avail_w;
-      auto lines = break_lines(*st, limit, wrap);
-      return block_size(*st, lines);
+      const float limit = w ? *w : avail_w;
+      Scratch::Measured& m = sc.measured[n];
+      for (std::uint8_t i = 0; i < m.count; ++i) {
+        if (m.limit[i] == limit) return m.size[i];
+      }
+      Vec2 size = measure_block(*st, limit, wrap);
+      m.limit[m.next] = limit;
+      m.size[m.next] = size;
+      m.next = static_cast<std::uint8_t>((m.next + 1) % 3);
+      if (m.count < 3) ++m.count;
+      return size;
     }
     Entity e = sc.entity_of[n];
-    const ImageNode* img = world.get<ImageNode>(e);
+    const ImageNode* img = find(image_store, e);
     Vec2 size = img ? image_size(images, *img) : Vec2{};
     if (w && !h && size.x > 0.0f) return {*w, *w * size.y / size.x};
     if (h && !w && size.y > 0.0f) return {*h * size.x / size.y, *h};
     return size;
   };
+  sc.measured.assign(sc.entity_of.size(), Scratch::Measured{});
   compute_layout(sc.tree, sc.roots, target->logical, sc.boxes);
+  // Nodes taken out of the layout (display: none) keep no size and count as hidden.
+  if (auto* cs = world.storage<ComputedNode>()) {
+    for (std::uint32_t n = 0; n < sc.boxes.size(); ++n) {
+      if (sc.boxes[n].laid_out) continue;
+      if (auto i = cs->dense_index(sc.entity_of[n])) {
+        ComputedNode gone = cs->value_at(*i);
+        gone.size = gone.content_size = Vec2{};
+        gone.visible = false;
+        if (!(gone == cs->value_at(*i))) {
+          cs->value_at(*i) = gone;
+          cs->ticks_at(*i).changed = world.change_tick();
+        }
+      }
+    }
+  }
 
   // Write back; walk from the roots for transforms, clips, visibility and
   // the stacking order.
@@ -171,8 +235,17 @@ void ui_layout_system(World& world) {
     std::uint32_t node;
   };
   std::vector<StackRoot> stack_roots;
+  auto& computed_store = world.storage_or_create<ComputedNode>();
+  auto& global_store = world.storage_or_create<UiGlobalTransform>();
+  auto& clip_store = world.storage_or_create<CalculatedClip>();
+  auto& info_store = world.storage_or_create<TextLayoutInfo>();
+  const auto* z_store = world.storage<ZIndex>();
+  const auto* global_z_store = world.storage<GlobalZIndex>();
+  const auto* visibility_store = world.storage<Visibility>();
+  const auto* transform_store = world.storage<UiTransform>();
+  const auto* scroll_store = world.storage<ScrollPosition>();
   auto local_z = [&](Entity e) {
-    const ZIndex* z = world.get<ZIndex>(e);
+    const ZIndex* z = find(z_store, e);
     return z ? z->value : 0;
   };
   sc.visible.assign(sc.entity_of.size(), 0);
@@ -185,10 +258,10 @@ void ui_layout_system(World& world) {
     const LayoutBox& box = sc.boxes[n];
     if (!box.laid_out) return;
     const Node& style = *sc.tree.styles[n];
-    const Visibility* vis = world.get<Visibility>(e);
+    const Visibility* vis = find(visibility_store, e);
     bool visible = vis ? (*vis == Visibility::Visible || (*vis == Visibility::Inherited && parent_visible)) : parent_visible;
     sc.visible[n] = visible ? 1 : 2;
-    if (const GlobalZIndex* g = world.get<GlobalZIndex>(e)) {
+    if (const GlobalZIndex* g = find(global_z_store, e)) {
       stack_roots.push_back(StackRoot{g->value, local_z(e), stack_roots.size(), n});
     }
 
@@ -199,39 +272,38 @@ void ui_layout_system(World& world) {
     cn.padding =
         Edges{box.padding.left * scale, box.padding.right * scale, box.padding.top * scale, box.padding.bottom * scale};
     cn.inverse_scale_factor = 1.0f / scale;
-    if (const ComputedNode* old = world.get<ComputedNode>(e)) cn.stack_index = old->stack_index;
+    if (const ComputedNode* old = computed_store.get(e)) cn.stack_index = old->stack_index;
     cn.visible = visible;
 
     Vec2 centre = box.position * scale + cn.size * 0.5f - parent_half;
     Affine2 m = parent * Affine2::translation(centre);
-    if (const UiTransform* t = world.get<UiTransform>(e)) {
+    if (const UiTransform* t = find(transform_store, e)) {
       m = m * Affine2::translation(t->translation * scale) * Affine2::rotation(t->rotation) * Affine2::scale(t->scale);
     }
-    if (auto cur = world.get_mut<ComputedNode>(e)) {
-      cur->set_if_changed(cn);
-    } else {
-      world.insert(e, cn);
-    }
-    UiGlobalTransform gt{m};
-    if (auto cur = world.get_mut<UiGlobalTransform>(e)) {
-      cur->set_if_changed(gt);
-    } else {
-      world.insert(e, gt);
-    }
+    write(world, computed_store, e, cn);
+    write(world, global_store, e, UiGlobalTransform{m});
     if (clip) {
-      if (auto cur = world.get_mut<CalculatedClip>(e)) {
-        cur->set_if_changed(*clip);
-      } else {
-        world.insert(e, *clip);
-      }
-    } else if (world.has<CalculatedClip>(e)) {
+      write(world, clip_store, e, *clip);
+    } else if (clip_store.contains(e)) {
       world.remove<CalculatedClip>(e);
     }
     if (sc.shaped[n]) {
+      // Placing glyphs again only when the text, its box width or the scale changed.
       const Text& text = *sc.texts[n];
       float inner_w = box.size.x - box.padding.left - box.padding.right - box.border.left - box.border.right;
-      auto lines = break_lines(*sc.shaped[n], inner_w, text.linebreak == LineBreak::WordWrap);
-      world.insert(e, arrange_text(*sc.shaped[n], lines, inner_w, text.justify, scale));
+      CachedText& cached = pipeline.texts[e];
+      bool fresh = cached.arranged && cached.arranged_width == inner_w && cached.arranged_scale == scale &&
+                   cached.arranged_justify == text.justify && cached.arranged_linebreak == text.linebreak &&
+                   info_store.contains(e);
+      if (!fresh) {
+        auto lines = break_lines(*sc.shaped[n], inner_w, text.linebreak == LineBreak::WordWrap);
+        world.insert(e, arrange_text(*sc.shaped[n], lines, inner_w, text.justify, scale));
+        cached.arranged = true;
+        cached.arranged_width = inner_w;
+        cached.arranged_scale = scale;
+        cached.arranged_justify = text.justify;
+        cached.arranged_linebreak = text.linebreak;
+      }
     }
 
     // The children's clip: this node's padding box when it clips.
@@ -261,7 +333,7 @@ void ui_layout_system(World& world) {
       child_clip = own;
     }
     Affine2 child_parent = m;
-    if (const ScrollPosition* sp = world.get<ScrollPosition>(e)) {
+    if (const ScrollPosition* sp = find(scroll_store, e)) {
       Vec2 shift{style.overflow.x == OverflowAxis::Scroll ? sp->offset.x : 0.0f,
                  style.overflow.y == OverflowAxis::Scroll ? sp->offset.y : 0.0f};
       child_parent = m * Affine2::translation(shift * (-scale));
@@ -270,7 +342,7 @@ void ui_layout_system(World& world) {
   };
   for (std::uint32_t r : sc.roots) {
     Entity e = sc.entity_of[r];
-    if (!world.has<GlobalZIndex>(e)) stack_roots.push_back(StackRoot{0, local_z(e), stack_roots.size(), r});
+    if (!find(global_z_store, e)) stack_roots.push_back(StackRoot{0, local_z(e), stack_roots.size(), r});
     visit(visit, r, Affine2{}, Vec2{}, std::nullopt, true);
   }
 
@@ -286,18 +358,27 @@ void ui_layout_system(World& world) {
     Entity e = sc.entity_of[n];
     auto idx = static_cast<std::uint32_t>(stack.entries.size());
     stack.entries.push_back(UiStack::Entry{e, sc.visible[n] == 1});
-    if (auto cur = world.get_mut<ComputedNode>(e)) {
-      if (cur->read().stack_index != idx) (*cur)->stack_index = idx;
+    if (auto i = computed_store.dense_index(e); i && computed_store.value_at(*i).stack_index != idx) {
+      computed_store.value_at(*i).stack_index = idx;
+      computed_store.ticks_at(*i).changed = world.change_tick();
     }
     const auto& kids = sc.tree.children[n];
+    bool any_z = false;
+    if (z_store && z_store->size() > 0) {
+      for (std::uint32_t k : kids) any_z = any_z || z_store->contains(sc.entity_of[k]);
+    }
+    auto visit_kid = [&](std::uint32_t k) {
+      if (!find(global_z_store, sc.entity_of[k])) self(self, k);
+    };
+    if (!any_z) {
+      for (std::uint32_t k : kids) visit_kid(k);
+      return;
+    }
     std::vector<std::uint32_t> order(kids.begin(), kids.end());
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       return local_z(sc.entity_of[a]) < local_z(sc.entity_of[b]);
     });
-    for (std::uint32_t k : order) {
-      if (world.has<GlobalZIndex>(sc.entity_of[k])) continue;
-      self(self, k);
-    }
+    for (std::uint32_t k : order) visit_kid(k);
   };
   for (const StackRoot& r : stack_roots) emit(emit, r.node);
 }

@@ -16,6 +16,12 @@ struct CachedText {
   Text source;  // as shaped (colours may be stale: they do not matter here)
   ShapedText shaped;
   bool seen = false;  // still on a node this frame
+  // The placement last written to the node's TextLayoutInfo.
+  bool arranged = false;
+  float arranged_width = 0.0f;
+  float arranged_scale = 0.0f;
+  Justify arranged_justify = Justify::Left;
+  LineBreak arranged_linebreak = LineBreak::WordWrap;
 };
 
 struct TextPipeline {
