@@ -179,6 +179,18 @@ TEST_F(UiWorld, TopmostInteractiveNodeWinsAndHiddenOrClippedPartsDoNotPick) {
   EXPECT_EQ(world().resource<UiPointer>().hovered, std::optional<Entity>(panel));
 }
 
+TEST_F(UiWorld, PickingFollowsARotatedNode) {
+  // A 40 × 40 square turned by 45° about its centre (100, 60): a diamond.
+  Entity diamond = node(sized(80, 40, 40, 40));
+  world().insert(diamond, Interaction::None);
+  world().insert(diamond, UiTransform{Vec2{}, Vec2{1.0f, 1.0f}, 0.785398163f});
+  frame();
+  frame(Vec2{100.0f, 60.0f - 27.0f});  // near the top vertex, outside the unturned square
+  EXPECT_EQ(state(diamond), Interaction::Hovered);
+  frame(Vec2{82.0f, 42.0f});  // the unturned square's corner, outside the diamond
+  EXPECT_EQ(state(diamond), Interaction::None);
+}
+
 TEST_F(UiWorld, PressedStartsOnTheDownFrameAndLastsWhileHeld) {
   Entity a = node(sized(0, 0, 50, 50));
   world().insert(a, Interaction::None);
