@@ -9,10 +9,11 @@ std::string to_string(AppExit exit) {
 App::App() {
   for (ScheduleLabel l : {Startup, First, PreUpdate, Update, PostUpdate, Last, Render}) schedule(l);
   world_.add_event<AppExit>();
-  configure_sets(PreUpdate, chain_sets(sets::WindowEvents, sets::Input));
+  configure_sets(PreUpdate, chain_sets(sets::WindowEvents, sets::Input, sets::UiPicking));
   configure_sets(PostUpdate, chain_sets(sets::AnimationTransitions, sets::Animation, sets::UiLayout,
                                         sets::TransformPropagation, sets::Visibility));
-  configure_sets(Render, chain_sets(sets::FrameBegin, sets::Draw, sets::Present));
+  configure_sets(Render, chain_sets(sets::FrameBegin, sets::Extract, sets::Draw3d, sets::Draw, sets::DrawUi,
+                                    sets::Capture, sets::Present));
 }
 
 Schedule& App::schedule(ScheduleLabel label) {

@@ -6,13 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "sdl_keys.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/input/input_events.hpp"
 #include "tw/engine/log/log.hpp"
+#include "tw/engine/window/gl_context.hpp"
 #include "tw/engine/window/window_events.hpp"
+#include "sdl_event_translate.hpp"
 
 namespace tw::engine {
 namespace {
@@ -103,19 +104,16 @@ struct SdlWindowResource {
   std::unique_ptr<SdlWindow> window;
 };
 
-bool keypad_types_text(KeyCode key) {
-  switch (key) {
-    case KeyCode::Numpad0: case KeyCode::Numpad1: case KeyCode::Numpad2: case KeyCode::Numpad3:
-    case KeyCode::Numpad4: case KeyCode::Numpad5: case KeyCode::Numpad6: case KeyCode::Numpad7:
-    case KeyCode::Numpad8: case KeyCode::Numpad9: case KeyCode::NumpadAdd: case KeyCode::NumpadDecimal:
-    case KeyCode::NumpadDivide: case KeyCode::NumpadEqual: case KeyCode::NumpadMultiply:
-    case KeyCode::NumpadSubtract:
-      return true;
-    default:
-      return false;
-  }
-}
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
+// The thin loop: polls the platform, translates each event and hands the
+// results to the world. Typed text that the platform reports after its key
+// is attached to that key press here, since it takes two platform events.
 void pump_window_events(World& world) {
   auto* res = world.get_resource_unmarked<SdlWindowResource>();
   if (!res || !res->window) return;
@@ -125,131 +123,89 @@ void pump_window_events(World& world) {
   std::vector<KeyboardInput> keys;
   std::optional<std::size_t> text_target;  // a key press still waiting for its text
 
+  std::uint32_t w = 0, h = 0;
+  float ratio = 1.0f;
+  sw.sizes(w, h, ratio);
+  sdl::EventContext ctx{id, ratio, win ? win->read().scale_factor() : 1.0f};
+
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
-    switch (ev.type) {
-      case SDL_QUIT:
-        world.send_event(WindowCloseRequested{id});
-        break;
-      case SDL_WINDOWEVENT:
-        switch (ev.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            world.send_event(WindowCloseRequested{id});
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_FOCUS_LOST: {
-            bool focused = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            if (win) (*win)->focused = focused;
-            world.send_event(WindowFocused{id, focused});
-            break;
-          }
-          case SDL_WINDOWEVENT_ENTER:
-            world.send_event(CursorEntered{id});
-            break;
-          case SDL_WINDOWEVENT_LEAVE:
-            if (win) (*win)->physical_cursor_position.reset();
-            world.send_event(CursorLeft{id});
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            std::uint32_t w = 0, h = 0;
-            float ratio = 1.0f;
-            sw.sizes(w, h, ratio);
-            if (win) {
-              (*win)->physical_width = w;
-              (*win)->physical_height = h;
-              (*win)->base_scale_factor = ratio;
-              world.send_event(WindowResized{id, win->read().width(), win->read().height()});
-            }
-            break;
-          }
-          default:
-            break;
-        }
-        break;
-      case SDL_MOUSEMOTION: {
-        std::uint32_t w = 0, h = 0;
-        float ratio = 1.0f;
-        sw.sizes(w, h, ratio);
-        Vec2 physical{static_cast<float>(ev.motion.x) * ratio, static_cast<float>(ev.motion.y) * ratio};
-        if (win) {
-          (*win)->physical_cursor_position = physical;
-          world.send_event(CursorMoved{id, physical / win->read().scale_factor()});
-        }
-        world.send_event(MouseMotion{Vec2{static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)}});
-        break;
-      }
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        world.send_event(MouseButtonInput{sdl::mouse_button_from_sdl(ev.button.button),
-                                          ev.type == SDL_MOUSEBUTTONDOWN ? ButtonState::Pressed
-                                                                         : ButtonState::Released,
-                                          id});
-        break;
-      case SDL_MOUSEWHEEL: {
-        float x = ev.wheel.preciseX;
-        float y = ev.wheel.preciseY;
-        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-          x = -x;
-          y = -y;
-        }
-        world.send_event(MouseWheel{MouseScrollUnit::Line, x, y, id});
-        break;
-      }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        KeyboardInput k;
-        k.key_code = sdl::key_code_from_scancode(ev.key.keysym.scancode);
-        k.logical_key = sdl::logical_key_from_keycode(ev.key.keysym.sym, k.key_code);
-        k.state = ev.type == SDL_KEYDOWN ? ButtonState::Pressed : ButtonState::Released;
-        k.repeat = ev.key.repeat != 0;
-        k.window = id;
-        // Only a press of a key that types a character takes the text that
-        // follows it; Enter, Tab, Escape and the like never do. Keypad keys
-        // have no character of their own but type one while Num Lock is on.
-        bool may_type = ev.type == SDL_KEYDOWN &&
-                        (k.logical_key.kind == LogicalKey::Kind::Character || keypad_types_text(k.key_code));
-        keys.push_back(std::move(k));
-        if (may_type) {
-          text_target = keys.size() - 1;
-        } else {
-          text_target.reset();
-        }
-        break;
-      }
-      case SDL_TEXTINPUT: {
-        std::string text(ev.text.text);
-        if (text_target && !keys[*text_target].text) {
-          // The platform reports typed text separately, right after its key.
-          keys[*text_target].text = std::move(text);
-          text_target.reset();
-        } else {
-          // Text with no key of its own (an input method): a press and a
-          // release of an unidentified key carrying the text.
-          KeyboardInput k;
-          k.logical_key = LogicalKey::character(text);
-          k.text = std::move(text);
-          k.window = id;
-          keys.push_back(k);
-          k.state = ButtonState::Released;
-          k.text.reset();
-          keys.push_back(std::move(k));
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    auto translated = sdl::translate_event(ev, ctx);
+    if (!translated) continue;
+    std::visit(Overloaded{
+                   [&](const WindowFocused& e) {
+                     if (win) (*win)->focused = e.focused;
+                     world.send_event(e);
+                   },
+                   [&](const CursorLeft& e) {
+                     if (win) (*win)->physical_cursor_position.reset();
+                     world.send_event(e);
+                   },
+                   [&](const sdl::SizeChanged&) {
+                     sw.sizes(w, h, ratio);
+                     ctx.drawable_ratio = ratio;
+                     if (win) {
+                       (*win)->physical_width = w;
+                       (*win)->physical_height = h;
+                       (*win)->base_scale_factor = ratio;
+                       ctx.scale_factor = win->read().scale_factor();
+                       world.send_event(WindowResized{id, win->read().width(), win->read().height()});
+                     }
+                   },
+                   [&](const sdl::PointerMoved& e) {
+                     if (win) {
+                       (*win)->physical_cursor_position = e.physical;
+                       world.send_event(CursorMoved{id, e.logical});
+                     }
+                     world.send_event(MouseMotion{e.delta});
+                   },
+                   [&](const sdl::KeyEvent& e) {
+                     keys.push_back(e.input);
+                     if (e.may_type) {
+                       text_target = keys.size() - 1;
+                     } else {
+                       text_target.reset();
+                     }
+                   },
+                   [&](const sdl::TextTyped& e) {
+                     if (text_target && !keys[*text_target].text) {
+                       keys[*text_target].text = e.text;
+                       text_target.reset();
+                     } else {
+                       // Text with no key of its own (an input method): a press and a
+                       // release of an unidentified key carrying the text.
+                       KeyboardInput k;
+                       k.logical_key = LogicalKey::character(e.text);
+                       k.text = e.text;
+                       k.window = id;
+                       keys.push_back(k);
+                       k.state = ButtonState::Released;
+                       k.text.reset();
+                       keys.push_back(std::move(k));
+                     }
+                   },
+                   [&](const auto& e) { world.send_event(e); },
+               },
+               *translated);
   }
   for (auto& k : keys) world.send_event(std::move(k));
 }
 
-void begin_frame(Option<Res<SdlWindowResource>> res, Res<ClearColor> clear) {
+void begin_frame(Option<Res<SdlWindowResource>> res, Res<ClearColor> clear, Option<ResMut<GlContext>> gl,
+                 Query<const Window, With<PrimaryWindow>> windows) {
   if (!res || !res->window) return;
   SdlWindow& sw = *res->window;
   SDL_GL_MakeCurrent(sw.window_, sw.context_);
   std::uint32_t w = 0, h = 0;
   float ratio = 1.0f;
   sw.sizes(w, h, ratio);
+  if (gl) {
+    GlContext& ctx = (*gl).bypass_change_detection();
+    ctx.drawable_width = w;
+    ctx.drawable_height = h;
+    if (auto win = windows.get(sw.entity)) ctx.scale_factor = win->get().scale_factor();
+    ctx.swap_interval = SDL_GL_GetSwapInterval();
+  }
   glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
   const Color& c = clear->color;
   glClearColor(c.r, c.g, c.b, c.a);
@@ -257,6 +213,8 @@ void begin_frame(Option<Res<SdlWindowResource>> res, Res<ClearColor> clear) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
+
+void end_run_without_window(EventWriter<AppExit> exit) { exit.send(AppExit::error(2)); }
 
 void present_frame(Option<Res<SdlWindowResource>> res) {
   if (!res || !res->window) return;
@@ -296,7 +254,18 @@ void WindowPlugin::build(App& app) const {
   app.init_resource<ClearColor>();
   if (headless) return;
 
-  auto sw = std::make_unique<SdlWindow>(*this);
+  std::unique_ptr<SdlWindow> sw;
+  try {
+    sw = std::make_unique<SdlWindow>(*this);
+  } catch (const WindowError& e) {
+    // No window: say why and end the run on its first frame with code 2.
+    // Everything else stays as in a headless run, so nothing draws.
+    std::string message = std::string("cannot open the window: ") + e.what();
+    tw::log::error(LOG_TARGET, message, {});
+    app.insert_resource(WindowOpenFailed{std::move(message)});
+    app.add_systems(First, sys<end_run_without_window>);
+    return;
+  }
   Window window;
   window.title = title;
   window.scale_factor_override = scale_factor_override;
@@ -311,7 +280,17 @@ void WindowPlugin::build(App& app) const {
                 {{"width", app.world().get<Window>(sw->entity)->physical_width},
                  {"height", app.world().get<Window>(sw->entity)->physical_height},
                  {"gl", gl_version ? reinterpret_cast<const char*>(gl_version) : "unknown"}});
+  GlContext ctx;
+  ctx.window = sw->entity;
+  ctx.drawable_width = app.world().get<Window>(sw->entity)->physical_width;
+  ctx.drawable_height = app.world().get<Window>(sw->entity)->physical_height;
+  ctx.scale_factor = app.world().get<Window>(sw->entity)->scale_factor();
+  ctx.swap_interval = SDL_GL_GetSwapInterval();
+  glGetIntegerv(GL_MAJOR_VERSION, &ctx.gl_major);
+  glGetIntegerv(GL_MINOR_VERSION, &ctx.gl_minor);
+  ctx.make_current = [w = sw->window_, c = sw->context_] { SDL_GL_MakeCurrent(w, c); };
   app.insert_resource(SdlWindowResource{std::move(sw)});
+  app.insert_resource(std::move(ctx));
 
   app.add_systems(PreUpdate, sys<pump_window_events>.in_set(sets::WindowEvents));
   app.add_systems(Last, sys<apply_window_changes>);

@@ -111,12 +111,9 @@ TW_STAND_IN(hotbar_tour_probe)
 TW_STAND_IN(log_stage)
 
 // The engine's own after-update steps that the renderer and UI plugins put
-// into the named sets, so the client systems' places among them show.
-TW_STAND_IN(advance_animation_transitions)
-TW_STAND_IN(evaluate_animations)
+// into the named sets, so the client systems' places among them show. (The
+// animation, transform and visibility steps are the engine's real systems.)
 TW_STAND_IN(layout_ui)
-TW_STAND_IN(propagate_transforms)
-TW_STAND_IN(propagate_visibility)
 
 #undef TW_STAND_IN
 
@@ -136,11 +133,7 @@ void assemble(App& app, bool with_probes) {
   plugins.log.stderr_output = false;
   app.add_plugins(plugins);
   app.insert_resource(RunLog{});
-  app.add_systems(PostUpdate, sys<advance_animation_transitions>.in_set(sets::AnimationTransitions));
-  app.add_systems(PostUpdate, sys<evaluate_animations>.in_set(sets::Animation));
   app.add_systems(PostUpdate, sys<layout_ui>.in_set(sets::UiLayout));
-  app.add_systems(PostUpdate, sys<propagate_transforms>.in_set(sets::TransformPropagation));
-  app.add_systems(PostUpdate, sys<propagate_visibility>.in_set(sets::Visibility));
 
   if (with_probes) {
     app.add_systems(Update, group(sys<probe_window_events>, sys<probe_primary_window>, sys<probe_ui_interactions>)
@@ -302,10 +295,11 @@ TEST(ClientSchedule, SortsWithoutACycleAndRunsOneFrameHeadless) {
   EXPECT_EQ(update.size(), 20u + 45u);
   EXPECT_EQ(update.front(), "net_pump");
   expect_pairs(update, required_pairs());
-  EXPECT_EQ(post.size(), 3u + 5u);
+  // Three client systems, one engine stand-in, three animation and three render systems.
+  EXPECT_EQ(post.size(), 3u + 1u + 3u + 3u);
   expect_pairs(post, {{"advance_animation_transitions", "actor_update_rate"},
                       {"actor_update_rate", "evaluate_animations"},
-                      {"hide_ui_for_beauty", "propagate_visibility"},
+                      {"hide_ui_for_beauty", "compute_visibility"},
                       {"layout_ui", "hotbar_tour_probe"}});
   EXPECT_NE(std::find(last.begin(), last.end(), "log_stage"), last.end());
 
@@ -314,7 +308,14 @@ TEST(ClientSchedule, SortsWithoutACycleAndRunsOneFrameHeadless) {
   // Startup, the update schedule, post-update and last, in the sorted order.
   std::vector<std::string> expected = startup;
   expected.insert(expected.end(), update.begin(), update.end());
-  expected.insert(expected.end(), post.begin(), post.end());
+  for (const auto& name : post) {
+    static const std::vector<std::string> engine{"advance_animation_transitions", "advance_animations",
+                                                 "evaluate_animations",           "propagate_transforms",
+                                                 "compute_visibility",            "update_camera_targets"};
+    if (std::find(engine.begin(), engine.end(), name) == engine.end()) {
+      expected.push_back(name);
+    }
+  }
   expected.push_back("log_stage");
   EXPECT_EQ(ran, expected);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// A two-component float vector (window and pointer coordinates).
+// A two-component float vector (window and pointer coordinates, texture
+// coordinates).
+
+#include <cmath>
 
 namespace tw::engine {
 
@@ -12,11 +15,16 @@ struct Vec2 {
   friend constexpr Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
   friend constexpr Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
   friend constexpr Vec2 operator/(Vec2 a, float s) { return {a.x / s, a.y / s}; }
+  friend constexpr Vec2 operator*(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+  friend constexpr Vec2 operator-(Vec2 a) { return {-a.x, -a.y}; }
   constexpr Vec2& operator+=(Vec2 b) {
     x += b.x;
     y += b.y;
     return *this;
   }
 };
+
+constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float length(Vec2 v) { return std::sqrt(dot(v, v)); }
 
 }  // namespace tw::engine

@@ -11,6 +11,10 @@
 // sets::Present); renderers draw in sets::Draw. Changes to the Window
 // component (title, present mode) and to its CursorIcon are applied in Last.
 //
+// The GL context is published as the GlContext resource (gl_context.hpp).
+// A window that cannot open is reported (log and standard error) and ends
+// the run with exit code 2 (WindowOpenFailed holds the message).
+//
 // Headless: no platform calls at all; no window entity exists (tests may
 // spawn a Window component themselves), and the engine events still exist.
 
@@ -34,6 +38,12 @@ struct WindowPlugin {
   PresentMode present_mode = PresentMode::AutoVsync;
 
   void build(App& app) const;
+};
+
+// Present when the window or its GL context could not be made: the app
+// then runs headless for one frame and ends with exit code 2.
+struct WindowOpenFailed {
+  std::string message;
 };
 
 // The error text when the window or its GL context cannot be made.

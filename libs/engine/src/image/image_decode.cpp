@@ -1,0 +1,54 @@
+// PNG and JPEG decoding through stb_image (compiled here, once for the engine).
+
+#include <climits>
+#include <cstring>
+
+#include "tw/engine/image/image.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STB_IMAGE_STATIC
+#define STBI_MAX_DIMENSIONS 16384
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wcast-qual"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace tw::engine {
+
+std::optional<Image> decode_image(std::span<const std::uint8_t> bytes, bool srgb, const std::string& what,
+                                  std::string* error) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    if (error) *error = what + ": the image file is too large";
+    return std::nullopt;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    const char* reason = stbi_failure_reason();
+    if (error) *error = what + ": cannot decode the image (" + (reason ? reason : "unknown reason") + ")";
+    return std::nullopt;
+  }
+  Image img;
+  img.width = static_cast<std::uint32_t>(w);
+  img.height = static_cast<std::uint32_t>(h);
+  img.format = srgb ? ImageFormat::Rgba8UnormSrgb : ImageFormat::Rgba8Unorm;
+  img.data.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return img;
+}
+
+}  // namespace tw::engine

@@ -1,0 +1,278 @@
+// Drawing: for each camera the sun's shadow cascades, the HDR scene (opaque
+// front to back by batch, then transparent back to front) and the tone map
+// into the window or the camera's image.
+
+#include <epoxy/gl.h>
+
+#include "gpu_assets.hpp"
+#include "render_state.hpp"
+#include "render_systems.hpp"
+#include "tw/engine/ecs/world.hpp"
+#include "tw/engine/render/render_plugin.hpp"
+#include "tw/engine/window/gl_context.hpp"
+
+namespace tw::engine::render {
+namespace {
+
+constexpr GLint UNIT_BASE = 0, UNIT_NORMAL = 1, UNIT_SHADOW = 2, UNIT_JOINTS = 3;
+enum Flags : int {
+  UNLIT = 1,
+  FOG = 2,
+  BASE_TEX = 4,
+  NORMAL_MAP = 8,
+  RECEIVE_SHADOWS = 16,
+  MASK = 32,
+  ADDITIVE = 64,
+  BLEND = 128,
+};
+
+void bind_instances(GLuint instance_vbo, std::uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+  for (GLuint i = 0; i < 4; ++i) {
+    glVertexAttribPointer(7 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                          gl::offset_ptr(first * sizeof(Mat4) + i * sizeof(Vec4)));
+  }
+}
+
+void draw_mesh(const GpuMesh& m, std::uint32_t count) {
+  if (m.index_type) {
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, m.index_type, nullptr, static_cast<GLsizei>(count));
+  } else {
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(count));
+  }
+}
+
+const StandardMaterial& material_of(const Assets<StandardMaterial>* materials, std::uint64_t id) {
+  static const StandardMaterial fallback{};
+  const StandardMaterial* m = materials ? materials->get(Handle<StandardMaterial>{id}) : nullptr;
+  return m ? *m : fallback;
+}
+
+void apply_cull(const StandardMaterial& m) {
+  if (!m.cull_mode) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(*m.cull_mode == Face::Back ? GL_BACK : GL_FRONT);
+  }
+}
+
+void shadow_pass(RenderState& s, const CameraView& view, const Assets<StandardMaterial>* materials,
+                 const Assets<Image>* images, RenderStats& stats) {
+  gl::Program& p = s.shadow_program;
+  glUseProgram(p.id());
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadow_fbo);
+  glViewport(0, 0, static_cast<GLsizei>(s.shadow_size), static_cast<GLsizei>(s.shadow_size));
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUniform1i(p.loc("u_base_tex"), UNIT_BASE);
+  glUniform1i(p.loc("u_joints"), UNIT_JOINTS);
+  glActiveTexture(GL_TEXTURE0 + UNIT_JOINTS);
+  glBindTexture(GL_TEXTURE_2D, s.joint_texture);
+  for (int c = 0; c < view.cascades; ++c) {
+    auto ci = static_cast<std::size_t>(c);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, s.shadow_texture, 0, c);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, view.cascade_vp[ci].data());
+    for (const Batch& b : view.shadow_batches[ci]) {
+      auto it = s.meshes.find(b.mesh);
+      if (it == s.meshes.end() || !it->second.valid) continue;
+      const StandardMaterial& m = material_of(materials, b.material);
+      const auto* mask = std::get_if<alpha::Mask>(&m.alpha_mode);
+      glUniform1i(p.loc("u_mask"), mask ? 1 : 0);
+      if (mask) {
+        glUniform1f(p.loc("u_alpha_cutoff"), mask->cutoff);
+        glUniform1f(p.loc("u_base_alpha"), m.base_color.a);
+        glUniform1i(p.loc("u_has_tex"), m.base_color_texture ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0 + UNIT_BASE);
+        glBindTexture(GL_TEXTURE_2D, m.base_color_texture
+                                         ? prepare_image(s, images, *m.base_color_texture, s.white_texture)
+                                         : s.white_texture);
+      }
+      glUniform1i(p.loc("u_skinned"), b.joint_base >= 0 ? 1 : 0);
+      glUniform1i(p.loc("u_joint_base"), b.joint_base < 0 ? 0 : b.joint_base);
+      glBindVertexArray(it->second.vao);
+      bind_instances(s.instance_vbo, b.first);
+      draw_mesh(it->second, b.count);
+      ++stats.shadow_draw_calls;
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void set_view_uniforms(RenderState& s, const CameraView& view) {
+  gl::Program& p = s.mesh_program;
+  glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, view.view_proj.data());
+  glUniformMatrix4fv(p.loc("u_view"), 1, GL_FALSE, view.view.data());
+  glUniform3f(p.loc("u_camera_pos"), view.position.x, view.position.y, view.position.z);
+  const Sun& sun = s.sun;
+  glUniform3f(p.loc("u_sun_dir"), sun.to_light.x, sun.to_light.y, sun.to_light.z);
+  if (sun.present) {
+    glUniform3f(p.loc("u_sun_color"), sun.color[0], sun.color[1], sun.color[2]);
+  } else {
+    glUniform3f(p.loc("u_sun_color"), 0.0f, 0.0f, 0.0f);
+  }
+  glUniform3f(p.loc("u_ambient"), view.ambient[0], view.ambient[1], view.ambient[2]);
+  glUniform1i(p.loc("u_fog_on"), view.fog ? 1 : 0);
+  glUniform3f(p.loc("u_fog_color"), view.fog_color[0], view.fog_color[1], view.fog_color[2]);
+  glUniform2f(p.loc("u_fog_range"), view.fog_start, view.fog_end);
+  glUniform1i(p.loc("u_shadows_on"), view.cascades > 0 ? 1 : 0);
+  glUniformMatrix4fv(p.loc("u_cascade_vp"), 2, GL_FALSE, view.cascade_vp[0].data());
+  glUniform2f(p.loc("u_cascade_far"), view.cascade_far[0], view.cascade_far[1]);
+  glUniform1i(p.loc("u_cascade_count"), view.cascades);
+  glUniform2f(p.loc("u_shadow_bias"), sun.depth_bias, sun.normal_bias);
+  glUniform2f(p.loc("u_cascade_texel"), view.cascade_texel[0], view.cascade_texel[1]);
+  glUniform1i(p.loc("u_base_tex"), UNIT_BASE);
+  glUniform1i(p.loc("u_normal_tex"), UNIT_NORMAL);
+  glUniform1i(p.loc("u_shadow_map"), UNIT_SHADOW);
+  glUniform1i(p.loc("u_joints"), UNIT_JOINTS);
+  glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, s.shadow_texture);
+  glActiveTexture(GL_TEXTURE0 + UNIT_JOINTS);
+  glBindTexture(GL_TEXTURE_2D, s.joint_texture);
+}
+
+void draw_batches(RenderState& s, const std::vector<Batch>& batches, bool transparent,
+                  const Assets<StandardMaterial>* materials, const Assets<Image>* images, RenderStats& stats) {
+  gl::Program& p = s.mesh_program;
+  std::uint64_t bound_material = 0;
+  bool first = true;
+  for (const Batch& b : batches) {
+    auto it = s.meshes.find(b.mesh);
+    if (it == s.meshes.end() || !it->second.valid) continue;
+    const StandardMaterial& m = material_of(materials, b.material);
+    if (first || b.material != bound_material) {
+      first = false;
+      bound_material = b.material;
+      LinearRgba base = m.base_color.to_linear();
+      glUniform4f(p.loc("u_base_color"), base.r, base.g, base.b, m.base_color.a);
+      glUniform3f(p.loc("u_emissive"), m.emissive.r, m.emissive.g, m.emissive.b);
+      glUniform1f(p.loc("u_roughness"), m.perceptual_roughness);
+      glUniform1f(p.loc("u_metallic"), m.metallic);
+      glUniform1f(p.loc("u_reflectance"), m.reflectance);
+      const Affine2& uv = m.uv_transform;
+      glUniform4f(p.loc("u_uv_xy"), uv.x_axis.x, uv.x_axis.y, uv.y_axis.x, uv.y_axis.y);
+      glUniform2f(p.loc("u_uv_t"), uv.translation.x, uv.translation.y);
+      glActiveTexture(GL_TEXTURE0 + UNIT_BASE);
+      glBindTexture(GL_TEXTURE_2D, m.base_color_texture
+                                       ? prepare_image(s, images, *m.base_color_texture, s.white_texture)
+                                       : s.white_texture);
+      glActiveTexture(GL_TEXTURE0 + UNIT_NORMAL);
+      glBindTexture(GL_TEXTURE_2D, m.normal_map_texture
+                                       ? prepare_image(s, images, *m.normal_map_texture, s.flat_normal_texture)
+                                       : s.flat_normal_texture);
+      apply_cull(m);
+      if (m.depth_bias != 0.0f) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -m.depth_bias);
+      } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+      }
+      if (transparent) {
+        if (std::holds_alternative<alpha::Add>(m.alpha_mode)) {
+          glBlendFunc(GL_ONE, GL_ONE);
+        } else {
+          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+      }
+    }
+    int flags = 0;
+    if (m.unlit) flags |= UNLIT;
+    if (m.fog_enabled) flags |= FOG;
+    if (m.base_color_texture) flags |= BASE_TEX;
+    if (m.normal_map_texture) flags |= NORMAL_MAP;
+    if (b.receive_shadows) flags |= RECEIVE_SHADOWS;
+    if (const auto* mask = std::get_if<alpha::Mask>(&m.alpha_mode)) {
+      flags |= MASK;
+      glUniform1f(p.loc("u_alpha_cutoff"), mask->cutoff);
+    }
+    if (std::holds_alternative<alpha::Add>(m.alpha_mode)) flags |= ADDITIVE;
+    if (std::holds_alternative<alpha::Blend>(m.alpha_mode)) flags |= BLEND;
+    glUniform1i(p.loc("u_flags"), flags);
+    glUniform1i(p.loc("u_skinned"), b.joint_base >= 0 ? 1 : 0);
+    glUniform1i(p.loc("u_joint_base"), b.joint_base < 0 ? 0 : b.joint_base);
+    glBindVertexArray(it->second.vao);
+    bind_instances(s.instance_vbo, b.first);
+    draw_mesh(it->second, b.count);
+    ++stats.draw_calls;
+    stats.triangles += static_cast<std::uint32_t>(it->second.count / 3) * b.count;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+}  // namespace
+
+void draw_frame(World& world) {
+  const GlContext* ctx = world.get_resource<GlContext>();
+  RenderState* s = render_state(world);
+  if (!ctx || !s || !s->ready) return;
+  const auto* materials = world.get_resource<Assets<StandardMaterial>>();
+  const auto* images = world.get_resource<Assets<Image>>();
+  RenderStats* stats = world.get_resource_unmarked<RenderStats>();
+  RenderStats local;
+  if (!stats) stats = &local;
+
+  for (const CameraView& view : s->views) {
+    if (view.cascades > 0) shadow_pass(*s, view, materials, images, *stats);
+
+    HdrTarget& hdr = hdr_target(*s, view.entity, view.width, view.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, hdr.fbo);
+    glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
+    glClearColor(view.clear[0], view.clear[1], view.clear[2], 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glUseProgram(s->mesh_program.id());
+    set_view_uniforms(*s, view);
+    draw_batches(*s, view.opaque, false, materials, images, *stats);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    draw_batches(*s, view.transparent, true, materials, images, *stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+
+    // Tone map into the target.
+    GLuint target_fbo = 0;
+    std::uint32_t tw_ = ctx->drawable_width, th = ctx->drawable_height;
+    if (const auto* it = std::get_if<ImageTarget>(&view.target)) {
+      GpuImage* g = prepare_target_image(*s, world.get_resource<Assets<Image>>(), it->image);
+      if (!g) continue;
+      target_fbo = g->fbo;
+      tw_ = g->width;
+      th = g->height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
+    glViewport(0, 0, static_cast<GLsizei>(tw_), static_cast<GLsizei>(th));
+    glUseProgram(s->tonemap_program.id());
+    glUniform1i(s->tonemap_program.loc("u_hdr"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdr.color);
+    glBindVertexArray(s->empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  // Leave the state the interface pass expects: the window bound, full
+  // viewport, no depth test, no blending, no culling.
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, static_cast<GLsizei>(ctx->drawable_width), static_cast<GLsizei>(ctx->drawable_height));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+}
+
+}  // namespace tw::engine::render

@@ -1,0 +1,25 @@
+#include "tw/engine/render/render_plugin.hpp"
+
+#include "render_systems.hpp"
+#include "scene_systems.hpp"
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/render/skin.hpp"
+
+namespace tw::engine {
+
+void RenderPlugin::build(App& app) const {
+  app.init_resource<Assets<Mesh>>();
+  app.init_resource<Assets<StandardMaterial>>();
+  app.init_resource<Assets<Image>>();
+  app.init_resource<Assets<SkinnedMeshInverseBindposes>>();
+  app.init_resource<ClearColor>();
+  app.init_resource<DirectionalLightShadowMap>();
+  app.init_resource<RenderStats>();
+  app.add_systems(PostUpdate, sys<propagate_transforms>.in_set(sets::TransformPropagation));
+  app.add_systems(PostUpdate, chain(sys<compute_visibility>, sys<update_camera_targets>).in_set(sets::Visibility));
+  app.add_systems(Render, sys<render::extract_frame>.in_set(sets::Extract));
+  app.add_systems(Render, sys<render::draw_frame>.in_set(sets::Draw3d));
+  app.add_systems(Render, sys<render::capture_screenshots>.in_set(sets::Capture));
+}
+
+}  // namespace tw::engine

@@ -1,0 +1,147 @@
+#pragma once
+// The renderer's GPU-side state (a resource that exists only with a GL
+// context): uploaded meshes and images, programs, per-camera HDR targets,
+// the shadow maps and this frame's extracted draw lists. Every GL object is
+// released in the destructor, which the world runs before the window (and
+// its context) goes.
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "gl_util.hpp"
+#include "tw/engine/ecs/entity.hpp"
+#include "tw/engine/render/camera.hpp"
+#include "tw/engine/render/mesh.hpp"
+
+namespace tw::engine {
+class World;
+}
+
+namespace tw::engine::render {
+
+struct GpuMesh {
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ebo = 0;
+  GLenum index_type = 0;  // 0: not indexed
+  GLsizei count = 0;      // corners drawn
+  std::uint64_t version = 0;
+  std::optional<Aabb> aabb;
+  bool skinnable = false;
+  bool valid = false;  // false: the mesh's arrays disagree; nothing is drawn
+};
+
+struct GpuImage {
+  GLuint texture = 0;
+  GLuint fbo = 0;  // render targets only
+  std::uint64_t version = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool render_target = false;
+};
+
+struct HdrTarget {
+  GLuint fbo = 0;
+  GLuint color = 0;
+  GLuint depth = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// A run of instances of one mesh with one material, drawn in one call.
+struct Batch {
+  std::uint64_t mesh = 0;
+  std::uint64_t material = 0;
+  bool receive_shadows = true;
+  int joint_base = -1;  // first row of the joint texture, -1 when not skinned
+  std::uint32_t first = 0;  // into the frame's instance list
+  std::uint32_t count = 0;
+};
+
+struct CameraView {
+  Entity entity;
+  int order = 0;
+  RenderTarget target = WindowTarget{};
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  Mat4 view;
+  Mat4 view_proj;
+  Vec3 position;
+  std::array<float, 3> clear{};  // scene values that display as the clear colour
+  std::array<float, 3> ambient{};
+  bool fog = false;
+  std::array<float, 3> fog_color{};
+  float fog_start = 0.0f;
+  float fog_end = 0.0f;
+  std::vector<Batch> opaque;
+  std::vector<Batch> transparent;
+  // Sun shadows for this view.
+  int cascades = 0;
+  std::array<Mat4, 2> cascade_vp{};
+  std::array<float, 2> cascade_far{};
+  std::array<float, 2> cascade_texel{};
+  std::array<std::vector<Batch>, 2> shadow_batches;
+};
+
+struct Sun {
+  bool present = false;
+  Vec3 to_light{0.0f, 1.0f, 0.0f};
+  std::array<float, 3> color{};  // linear × illuminance × exposure
+  bool shadows = false;
+  float depth_bias = 0.02f;
+  float normal_bias = 1.8f;
+};
+
+struct RenderState {
+  RenderState() = default;
+  RenderState(const RenderState&) = delete;
+  RenderState& operator=(const RenderState&) = delete;
+  RenderState(RenderState&&) = delete;
+  RenderState& operator=(RenderState&&) = delete;
+  ~RenderState();
+
+  bool ready = false;
+  gl::Program mesh_program;
+  gl::Program shadow_program;
+  gl::Program tonemap_program;
+  GLuint empty_vao = 0;
+  GLuint instance_vbo = 0;
+  std::size_t instance_capacity = 0;
+  GLuint white_texture = 0;
+  GLuint flat_normal_texture = 0;
+  GLuint shadow_texture = 0;  // depth array, one layer per cascade
+  GLuint shadow_fbo = 0;
+  std::uint32_t shadow_size = 0;
+  GLuint joint_texture = 0;  // RGBA32F, 4 texels per joint matrix, one row per joint
+  std::uint32_t joint_rows = 0;
+  bool anisotropy_supported = false;
+
+  std::unordered_map<std::uint64_t, GpuMesh> meshes;
+  std::unordered_map<std::uint64_t, GpuImage> images;
+  std::unordered_map<std::uint64_t, HdrTarget> hdr_targets;  // by camera entity
+  std::unordered_set<std::uint64_t> warned_images;
+  std::unordered_set<std::uint64_t> warned_meshes;
+
+  // This frame.
+  Sun sun;
+  std::vector<Mat4> instances;
+  std::vector<Mat4> joints;
+  std::vector<CameraView> views;
+};
+
+// The resource: the state lives behind a pointer so its GL names never move or copy.
+struct RenderStateResource {
+  std::unique_ptr<RenderState> state;
+};
+
+// The state when the renderer is running, else null.
+RenderState* render_state(World& world);
+
+}  // namespace tw::engine::render

@@ -1,0 +1,166 @@
+// Screenshots: reading the finished picture of a window or a capture image,
+// and the PNG file handler.
+
+#include "tw/engine/render/screenshot.hpp"
+
+#include <epoxy/gl.h>
+
+#include <climits>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "gpu_assets.hpp"
+#include "render_state.hpp"
+#include "render_systems.hpp"
+#include "tw/engine/ecs/world.hpp"
+#include "tw/engine/log/log.hpp"
+#include "tw/engine/window/gl_context.hpp"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <fstream>
+
+namespace tw::engine {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "tw::engine::screenshot";
+
+void append_bytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  auto* p = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), p, p + size);
+}
+
+}  // namespace
+
+bool write_png_file(const std::filesystem::path& path, const Image& image, std::string* error) {
+  if (image.format == ImageFormat::Rgba32Float || image.width == 0 || image.height == 0 ||
+      image.width > INT_MAX / 4 || image.height > INT_MAX ||
+      image.data.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (error) *error = "the picture is not an RGBA8 image of its stated size";
+    return false;
+  }
+  std::vector<std::uint8_t> png;
+  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  if (!stbi_write_png_to_func(append_bytes, &png, w, h, 4, image.data.data(), w * 4)) {
+    if (error) *error = "the PNG encoder failed";
+    return false;
+  }
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) {
+      if (error) *error = "cannot create the folder " + path.parent_path().string() + ": " + ec.message();
+      return false;
+    }
+  }
+  // Write beside the target and rename, so a reader never sees half a file.
+  std::filesystem::path tmp = path;
+  tmp += ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      if (error) *error = "cannot open " + tmp.string() + " for writing";
+      return false;
+    }
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+      if (error) *error = "cannot write " + tmp.string();
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    if (error) *error = "cannot rename " + tmp.string() + " to " + path.string() + ": " + ec.message();
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+ScreenshotHandler save_to_disk(std::filesystem::path path) {
+  return ScreenshotHandler{[path = std::move(path)](const Image& image) {
+    std::string error;
+    if (write_png_file(path, image, &error)) {
+      tw::log::info(LOG_TARGET, "screenshot saved", {{"path", path.string()}});
+    } else {
+      tw::log::error(LOG_TARGET, "cannot save a screenshot", {{"path", path.string()}, {"error", error}});
+    }
+  }};
+}
+
+namespace render {
+
+void capture_screenshots(World& world) {
+  auto* requests = world.storage<Screenshot>();
+  if (!requests || requests->size() == 0) return;
+  const GlContext* ctx = world.get_resource<GlContext>();
+  RenderState* s = render_state(world);
+  const auto* images = world.get_resource<Assets<Image>>();
+  std::vector<Entity> done(requests->entities().begin(), requests->entities().end());
+  for (Entity e : done) {
+    const Screenshot* shot = world.get<Screenshot>(e);
+    const ScreenshotHandler* handler = world.get<ScreenshotHandler>(e);
+    if (!shot) continue;
+    if (!ctx || !s || !s->ready) {
+      tw::log::warn(LOG_TARGET, "a screenshot was requested but nothing is rendered (no window)", {});
+      continue;
+    }
+    GLuint fbo = 0;
+    std::uint32_t w = ctx->drawable_width, h = ctx->drawable_height;
+    if (const auto* it = std::get_if<ImageTarget>(&shot->target)) {
+      GpuImage* g = prepare_target_image(*s, images, it->image);
+      if (!g) {
+        tw::log::warn(LOG_TARGET, "a screenshot's image does not exist", {{"image", it->image.id}});
+        continue;
+      }
+      fbo = g->fbo;
+      w = g->width;
+      h = g->height;
+    }
+    Image img = Image::new_fill(w, h, ImageFormat::Rgba8UnormSrgb);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    if (fbo == 0) {
+      glReadBuffer(GL_BACK);
+    } else {
+      glReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * h * 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom-up; pictures top-down.
+    std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (std::uint32_t y = 0; y < h; ++y) {
+      std::memcpy(img.data.data() + static_cast<std::size_t>(y) * row,
+                  raw.data() + static_cast<std::size_t>(h - 1 - y) * row, row);
+    }
+    // The window has no alpha of its own to show: the picture is opaque.
+    for (std::size_t i = 3; i < img.data.size(); i += 4) img.data[i] = 255;
+    if (handler && handler->on_captured) handler->on_captured(img);
+  }
+  for (Entity e : done) world.despawn(e);
+}
+
+}  // namespace render
+}  // namespace tw::engine

@@ -1,0 +1,205 @@
+// Engine math, colours, mesh builders and the CPU side of the scene
+// (transforms, visibility, camera projections), all without a GPU.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/render/render_plugin.hpp"
+#include "tw/engine/window/window_plugin.hpp"
+
+namespace tw::engine {
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+void expect_near(Vec3 a, Vec3 b, float eps = 1e-5f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Math, QuaternionsRotateRightHandedAndCompose) {
+  expect_near(Quat::rotation_y(PI / 2) * Vec3{1, 0, 0}, {0, 0, -1});
+  expect_near(Quat::rotation_x(PI / 2) * Vec3{0, 1, 0}, {0, 0, 1});
+  Quat q = Quat::rotation_y(0.3f) * Quat::rotation_x(1.1f);
+  Vec3 v{0.2f, -1.0f, 3.0f};
+  expect_near(q * v, Quat::rotation_y(0.3f) * (Quat::rotation_x(1.1f) * v));
+  expect_near(Quat::from_rotation_arc({1, 0, 0}, {0, 0, 1}) * Vec3{1, 0, 0}, {0, 0, 1});
+  expect_near(Quat::from_rotation_arc({0, 1, 0}, {0, -1, 0}) * Vec3{0, 1, 0}, {0, -1, 0});
+  // Half way between two rotations about one axis is the half angle.
+  expect_near(Quat::rotation_z(0.0f).slerp(Quat::rotation_z(1.0f), 0.5f) * Vec3{1, 0, 0},
+              Quat::rotation_z(0.5f) * Vec3{1, 0, 0});
+}
+
+TEST(Math, MatricesInvertAndDecompose) {
+  Transform t{{1, 2, 3}, Quat::rotation_y(0.7f) * Quat::rotation_x(-0.4f), {2, 0.5f, 3}};
+  Mat4 m = t.to_matrix();
+  Mat4 id = m * m.inverse();
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(id.at(r, c), r == c ? 1.0f : 0.0f, 1e-5f);
+  }
+  Transform back = GlobalTransform{m}.compute_transform();
+  expect_near(back.translation, t.translation);
+  expect_near(back.scale, t.scale, 1e-4f);
+  expect_near(back.rotation * Vec3{0.3f, 0.1f, -2.0f}, t.rotation * Vec3{0.3f, 0.1f, -2.0f}, 1e-4f);
+  expect_near(m.transform_point({1, 1, 1}), t.transform_point({1, 1, 1}));
+  // A singular matrix has no inverse: zeros, never NaN.
+  Mat4 flat = Mat4::from_scale({1, 0, 1}).inverse();
+  EXPECT_EQ(flat.at(0, 0), 0.0f);
+}
+
+TEST(Math, LookingAtPointsForwardAtTheTarget) {
+  Transform cam = Transform::from_xyz(3, 4, 5).looking_at({0, 1, 0}, {0, 1, 0});
+  expect_near(cam.forward(), normalize(Vec3{-3, -3, -5}));
+  EXPECT_NEAR(cam.right().y, 0.0f, 1e-6f);  // no roll
+  // Straight down along the up vector still gives a valid rotation.
+  Transform down = Transform::from_xyz(0, 10, 0).looking_at({0, 0, 0}, {0, 1, 0});
+  expect_near(down.forward(), {0, -1, 0});
+  // The view matrix agrees with the camera's inverse placement.
+  Mat4 v = Mat4::look_at_rh({3, 4, 5}, {0, 1, 0}, {0, 1, 0});
+  expect_near(v.transform_point({0, 1, 0}), cam.to_matrix().inverse().transform_point({0, 1, 0}), 1e-4f);
+}
+
+TEST(Math, SrgbAndLinearConvertBothWays) {
+  struct Case {
+    float srgb, linear;
+  };
+  for (Case c : {Case{0.0f, 0.0f}, Case{1.0f, 1.0f}, Case{0.5f, 0.21404f}, Case{0.04045f, 0.0031308f},
+                 Case{0.735357f, 0.5f}}) {
+    EXPECT_NEAR(srgb_to_linear(c.srgb), c.linear, 1e-5f) << c.srgb;
+    EXPECT_NEAR(linear_to_srgb(c.linear), c.srgb, 1e-5f) << c.linear;
+  }
+  Color c = Color::from_linear(LinearRgba{0.2f, 0.4f, 0.8f, 0.5f});
+  LinearRgba l = c.to_linear();
+  EXPECT_NEAR(l.g, 0.4f, 1e-6f);
+  EXPECT_EQ(l.a, 0.5f);  // alpha is linear in both
+}
+
+// Every closed builder: arrays agree, indices in range, and each triangle
+// faces away from the shape's centre (counter-clockwise seen from outside).
+TEST(MeshBuilders, ClosedShapesFaceOutward) {
+  struct Case {
+    std::string name;
+    Mesh mesh;
+    std::size_t vertices;
+  };
+  std::vector<Case> cases = {
+      {"uv sphere 64x32", sphere_uv_mesh(1.0f, 64, 32), 65 * 33},
+      {"icosphere 2", icosphere_mesh(0.5f, 2), 162},
+      {"capsule", capsule_mesh(0.5f, 0.5f, 32, 16, 0), 33 * 34},
+      {"box", box_mesh(1, 2, 3), 24},
+      {"cone", cone_mesh(0.5f, 1.0f, 32), 66 + 33},
+      {"cylinder", cylinder_mesh(0.9f, 30.0f, 32, 1, true), 66 + 66},
+      {"torus", torus_mesh(0.1f, 1.0f, 24, 32), 33 * 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.mesh.validate().has_value());
+    EXPECT_EQ(c.mesh.vertex_count(), c.vertices);
+    EXPECT_EQ(c.mesh.normals.size(), c.mesh.vertex_count());
+    EXPECT_EQ(c.mesh.uvs.size(), c.mesh.vertex_count());
+    std::size_t inward = 0;
+    for (std::size_t i = 0; i + 2 < c.mesh.index_count(); i += 3) {
+      Vec3 a = c.mesh.positions[c.mesh.index_at(i)], b = c.mesh.positions[c.mesh.index_at(i + 1)],
+           d = c.mesh.positions[c.mesh.index_at(i + 2)];
+      Vec3 n = cross(b - a, d - a);
+      if (length(n) < 1e-9f) continue;  // degenerate pole triangles
+      Vec3 centroid = (a + b + d) / 3.0f;
+      Vec3 outward = centroid;
+      if (c.name == "torus") outward = centroid - normalize(Vec3{centroid.x, 0, centroid.z});
+      if (dot(n, outward) <= 0.0f) ++inward;
+    }
+    EXPECT_EQ(inward, 0u);
+  }
+}
+
+TEST(MeshBuilders, SizesAndPlaneTangentsAreAsAsked) {
+  auto cone = cone_mesh(0.5f, 1.0f, 32).compute_aabb().value();
+  expect_near(cone.min(), {-0.5f, -0.5f, -0.5f}, 1e-3f);
+  expect_near(cone.max(), {0.5f, 0.5f, 0.5f}, 1e-3f);
+  auto capsule = capsule_mesh(0.5f, 0.5f).compute_aabb().value();
+  EXPECT_NEAR(capsule.max().y - capsule.min().y, 2.0f, 1e-5f);
+  auto pillar = cylinder_mesh(0.9f, 30.0f).compute_aabb().value();
+  EXPECT_NEAR(pillar.max().y, 30.0f, 1e-5f);
+  auto torus = torus_mesh(0.1f, 1.0f).compute_aabb().value();
+  EXPECT_NEAR(torus.max().x, 1.1f, 1e-5f);
+  EXPECT_NEAR(torus.max().y, 0.1f, 1e-5f);
+  Mesh plane = plane_mesh(512.0f);
+  EXPECT_EQ(plane.vertex_count(), 4u);
+  for (Vec4 t : plane.tangents) EXPECT_EQ(t, (Vec4{1, 0, 0, 1}));
+  for (Vec3 n : plane.normals) EXPECT_EQ(n, (Vec3{0, 1, 0}));
+  expect_near(plane.compute_aabb()->max(), {512, 0, 512});
+  // A mesh whose arrays disagree is reported, naming the array.
+  Mesh bad = box_mesh(1, 1, 1);
+  bad.colors.resize(3);
+  ASSERT_TRUE(bad.validate().has_value());
+  EXPECT_NE(bad.validate()->find("colour"), std::string::npos);
+  bad = box_mesh(1, 1, 1);
+  std::get<std::vector<std::uint16_t>>(bad.indices)[5] = 24;
+  EXPECT_TRUE(bad.validate().has_value());
+}
+
+// The scene's CPU side runs in a headless app: no window, no GL, yet
+// transforms, visibility and cameras are kept and frames run.
+TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
+  App app;
+  WindowPlugin window;
+  window.headless = true;
+  app.add_plugins(window, RenderPlugin{});
+  World& w = app.world();
+  Entity root = w.spawn(Transform{{10, 0, 0}, Quat::rotation_y(PI / 2), {2, 2, 2}}, Visibility::Hidden);
+  Entity mid = w.spawn(Transform::from_xyz(1, 0, 0));
+  Entity leaf = w.spawn(Transform::from_xyz(0, 1, 0), Visibility::Visible,
+                        Mesh3d{w.get_resource_unmarked<Assets<Mesh>>()->add(box_mesh(1, 1, 1))});
+  Entity inherits = w.spawn(Transform::from_xyz(0, 0, 1), Visibility::Inherited);
+  w.set_parent(mid, root);
+  w.set_parent(leaf, mid);
+  w.set_parent(inherits, mid);
+  w.spawn(Screenshot::primary_window(), ScreenshotHandler{});  // dropped: nothing is rendered
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(app.update().has_value());
+  // root: rotate +x to -z, scale 2: mid at (10, 0, -2), leaf 2 m above it.
+  expect_near(w.get<GlobalTransform>(mid)->translation(), {10, 0, -2}, 1e-5f);
+  expect_near(w.get<GlobalTransform>(leaf)->translation(), {10, 2, -2}, 1e-5f);
+  expect_near(w.get<GlobalTransform>(inherits)->translation(), {12, 0, -2}, 1e-5f);
+  EXPECT_TRUE(w.get<InheritedVisibility>(leaf)->visible);      // its own Visible wins
+  EXPECT_FALSE(w.get<InheritedVisibility>(inherits)->visible);  // takes the hidden root's
+  // Moving the root moves the children in the same frame.
+  (*w.get_mut<Transform>(root))->translation = {0, 0, 0};
+  app.update();
+  expect_near(w.get<GlobalTransform>(leaf)->translation(), {0, 2, -2}, 1e-5f);
+}
+
+TEST(SceneHeadless, CamerasProjectToLogicalPixelsAndBack) {
+  Camera cam;
+  cam.physical_width = 1600;
+  cam.physical_height = 900;
+  cam.scale_factor = 2.0f;  // logical 800 × 450
+  PerspectiveProjection proj;
+  GlobalTransform at = GlobalTransform::from(Transform::from_xyz(0, 0, 10).looking_at({0, 0, 0}, {0, 1, 0}));
+  auto centre = world_to_viewport(cam, proj, at, {0, 0, 0});
+  ASSERT_TRUE(centre.has_value());
+  EXPECT_NEAR(centre->x, 400.0f, 1e-3f);
+  EXPECT_NEAR(centre->y, 225.0f, 1e-3f);
+  // Up in the world is up on screen (y grows downward).
+  EXPECT_LT(world_to_viewport(cam, proj, at, {0, 1, 0})->y, 225.0f);
+  // Behind the camera: no position.
+  EXPECT_FALSE(world_to_viewport(cam, proj, at, {0, 0, 20}).has_value());
+  // A pixel's ray passes through the point that projected onto it.
+  Vec3 p{1.5f, -0.7f, 2.0f};
+  auto px = world_to_viewport(cam, proj, at, p).value();
+  auto ray = viewport_to_world(cam, proj, at, px).value();
+  Vec3 to_p = p - ray.origin;
+  expect_near(normalize(to_p), ray.direction, 1e-4f);
+  // The ground under a pixel.
+  auto ground = viewport_to_world(cam, proj, at, {400, 400}).value().intersect_plane({0, -1, 0}, {0, 1, 0});
+  EXPECT_TRUE(ground.has_value());
+  Camera empty;
+  EXPECT_FALSE(world_to_viewport(empty, proj, at, {0, 0, 0}).has_value());
+}
+
+}  // namespace
+}  // namespace tw::engine
