@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/font_set.hpp"
@@ -26,7 +27,7 @@ struct Ctx {
   float scale;
   float clip[4];
   Affine2 corner;  // node-local (top-left origin, physical px) → target
-  ImageHandle image;
+  Handle<Image> image;
 };
 
 void set4(float* dst, float a, float b, float c, float d) {
@@ -37,19 +38,19 @@ void set4(float* dst, float a, float b, float c, float d) {
 }
 void set_color(float* dst, const Color& c) { set4(dst, c.r, c.g, c.b, c.a); }
 
-UiQuad& push(Ctx& ctx, float x, float y, float w, float h, QuadMode mode, ImageHandle image = {}) {
+UiQuad& push(Ctx& ctx, float x, float y, float w, float h, QuadMode mode, Handle<Image> image = {}) {
   if (ctx.out.batches.empty() || ctx.out.batches.back().image != image) {
     ctx.out.batches.push_back(UiBatch{image, static_cast<std::uint32_t>(ctx.out.quads.size()), 0});
   }
   ++ctx.out.batches.back().count;
   UiQuad& q = ctx.out.quads.emplace_back();
-  Affine2 m = ctx.corner * Affine2::translation(Vec2{x, y});
-  q.m[0] = m.a;
-  q.m[1] = m.b;
-  q.m[2] = m.c;
-  q.m[3] = m.d;
-  q.m[4] = m.tx;
-  q.m[5] = m.ty;
+  Affine2 m = ctx.corner * Affine2::from_translation(Vec2{x, y});
+  q.m[0] = m.x_axis.x;
+  q.m[1] = m.x_axis.y;
+  q.m[2] = m.y_axis.x;
+  q.m[3] = m.y_axis.y;
+  q.m[4] = m.translation.x;
+  q.m[5] = m.translation.y;
   q.size[0] = w;
   q.size[1] = h;
   set4(q.uv, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -165,7 +166,7 @@ void radii_of(const BorderRadius* r, float scale, Vec2 size, float* dst) {
        std::min(r->bottom_right * scale, lim), std::min(r->bottom_left * scale, lim));
 }
 
-void draw_image(Ctx& ctx, const ImageNode& img, const UiImage& im, Vec2 size) {
+void draw_image(Ctx& ctx, const ImageNode& img, const Image& im, Vec2 size) {
   const float iw = static_cast<float>(im.width);
   const float ih = static_cast<float>(im.height);
   if (iw <= 0.0f || ih <= 0.0f) return;
@@ -261,7 +262,7 @@ void build_ui_draw_list(World& world, UiDrawList& out) {
   world.init_resource<FontSet>();
   TextPipeline& pipeline = *world.get_resource_unmarked<TextPipeline>();
   const FontSet& fonts = *world.get_resource<FontSet>();
-  const UiImages* images = world.get_resource<UiImages>();
+  const Assets<Image>* images = world.get_resource<Assets<Image>>();
   pipeline.atlas.begin_frame(pipeline.frame);
 
   for (const UiStack::Entry& entry : stack->entries) {
@@ -272,7 +273,7 @@ void build_ui_draw_list(World& world, UiDrawList& out) {
     if (!cn || !gt) continue;
     const Vec2 size = cn->size;
     const float scale = cn->inverse_scale_factor > 0.0f ? 1.0f / cn->inverse_scale_factor : 1.0f;
-    Ctx ctx{out, scale, {-BIG, -BIG, BIG, BIG}, gt->matrix * Affine2::translation(size * -0.5f), ImageHandle{}};
+    Ctx ctx{out, scale, {-BIG, -BIG, BIG, BIG}, gt->matrix * Affine2::from_translation(size * -0.5f), Handle<Image>{}};
     if (const CalculatedClip* clip = world.get<CalculatedClip>(e)) {
       set4(ctx.clip, clip->min.x, clip->min.y, clip->max.x, clip->max.y);
       if (clip->max.x <= clip->min.x || clip->max.y <= clip->min.y) continue;
@@ -342,7 +343,7 @@ void build_ui_draw_list(World& world, UiDrawList& out) {
       }
     }
     if (const ImageNode* img = world.get<ImageNode>(e)) {
-      const UiImage* im = images ? images->get(img->image) : nullptr;
+      const Image* im = images ? images->get(img->image) : nullptr;
       if (im) draw_image(ctx, *img, *im, size);
     }
     if (const TextLayoutInfo* info = world.get<TextLayoutInfo>(e)) {

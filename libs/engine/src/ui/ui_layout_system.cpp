@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/hierarchy.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
+#include "tw/engine/render/camera.hpp"
+#include "tw/engine/render/visibility.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/image_node.hpp"
@@ -46,6 +49,20 @@ std::optional<Target> find_target(World& world) {
   if (const UiTarget* t = world.get_resource<UiTarget>()) {
     float s = t->scale_factor > 0.0f ? t->scale_factor : 1.0f;
     return Target{Vec2{static_cast<float>(t->physical_width) / s, static_cast<float>(t->physical_height) / s}, s};
+  }
+  if (auto* marked = world.storage<IsDefaultUiCamera>()) {
+    for (Entity e : marked->entities()) {
+      const Camera* cam = world.get<Camera>(e);
+      if (!cam || !cam->is_active) continue;
+      if (const auto* it = std::get_if<ImageTarget>(&cam->target)) {
+        const auto* images = world.get_resource<Assets<Image>>();
+        const Image* img = images ? images->get(it->image) : nullptr;
+        if (!img || img->width == 0 || img->height == 0) continue;
+        float s = it->scale_factor > 0.0f ? it->scale_factor : 1.0f;
+        return Target{Vec2{static_cast<float>(img->width) / s, static_cast<float>(img->height) / s}, s};
+      }
+      break;  // the window: below
+    }
   }
   auto* windows = world.storage<PrimaryWindow>();
   if (!windows) return std::nullopt;
@@ -92,10 +109,10 @@ void write(World& world, SparseSet<T>& s, Entity e, const T& value) {
   world.insert(e, value);
 }
 
-Vec2 image_size(const UiImages* images, const ImageNode& img) {
+Vec2 image_size(const Assets<Image>* images, const ImageNode& img) {
   if (img.rect) return img.rect->max - img.rect->min;
   if (!images) return {};
-  const UiImage* im = images->get(img.image);
+  const Image* im = images->get(img.image);
   if (!im) return {};
   return {static_cast<float>(im->width), static_cast<float>(im->height)};
 }
@@ -125,7 +142,7 @@ void ui_layout_system(World& world) {
   world.init_resource<UiStack>();
   TextPipeline& pipeline = *world.get_resource_unmarked<TextPipeline>();
   const FontSet& fonts = *world.get_resource<FontSet>();
-  const UiImages* images = world.get_resource<UiImages>();
+  const Assets<Image>* images = world.get_resource<Assets<Image>>();
   ++pipeline.frame;
   for (auto& [e, c] : pipeline.texts) c.seen = false;
 
@@ -276,9 +293,10 @@ void ui_layout_system(World& world) {
     cn.visible = visible;
 
     Vec2 centre = box.position * scale + cn.size * 0.5f - parent_half;
-    Affine2 m = parent * Affine2::translation(centre);
+    Affine2 m = parent * Affine2::from_translation(centre);
     if (const UiTransform* t = find(transform_store, e)) {
-      m = m * Affine2::translation(t->translation * scale) * Affine2::rotation(t->rotation) * Affine2::scale(t->scale);
+      m = m * Affine2::from_translation(t->translation * scale) * Affine2::from_angle(t->rotation) *
+          Affine2::from_scale(t->scale);
     }
     write(world, computed_store, e, cn);
     write(world, global_store, e, UiGlobalTransform{m});
@@ -312,7 +330,8 @@ void ui_layout_system(World& world) {
       Vec2 half = cn.size * 0.5f;
       Vec2 lo{-half.x + cn.border.left, -half.y + cn.border.top};
       Vec2 hi{half.x - cn.border.right, half.y - cn.border.bottom};
-      Vec2 corners[4] = {m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi), m.apply({lo.x, hi.y})};
+      Vec2 corners[4] = {m.transform_point(lo), m.transform_point({hi.x, lo.y}), m.transform_point(hi),
+                         m.transform_point({lo.x, hi.y})};
       CalculatedClip own{corners[0], corners[0]};
       for (Vec2 c : corners) {
         own.min = Vec2{std::min(own.min.x, c.x), std::min(own.min.y, c.y)};
@@ -336,7 +355,7 @@ void ui_layout_system(World& world) {
     if (const ScrollPosition* sp = find(scroll_store, e)) {
       Vec2 shift{style.overflow.x == OverflowAxis::Scroll ? sp->offset.x : 0.0f,
                  style.overflow.y == OverflowAxis::Scroll ? sp->offset.y : 0.0f};
-      child_parent = m * Affine2::translation(shift * (-scale));
+      child_parent = m * Affine2::from_translation(shift * (-scale));
     }
     for (std::uint32_t k : sc.tree.children[n]) self(self, k, child_parent, cn.size * 0.5f, child_clip, visible);
   };
@@ -392,7 +411,7 @@ bool node_contains_point(const World& world, Entity node, Vec2 p) {
   }
   auto inv = gt->matrix.inverse();
   if (!inv) return false;
-  Vec2 local = inv->apply(p);
+  Vec2 local = inv->transform_point(p);
   Vec2 half = cn->size * 0.5f;
   return local.x >= -half.x && local.x < half.x && local.y >= -half.y && local.y < half.y;
 }

@@ -19,6 +19,7 @@
 #include <stb/stb_image_write.h>
 
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/image_node.hpp"
@@ -214,11 +215,11 @@ TEST_F(UiPixels, BoxesGradientsCornersShadowsClipsAndStacking) {
 
 // A 12×12 test image: 4-pixel corners (red, green, blue, yellow from the
 // top-left clockwise), magenta edges and a white centre.
-UiImage slice_image() {
-  UiImage im{12, 12, std::vector<std::uint8_t>(12 * 12 * 4, 255)};
+Image slice_image() {
+  Image im = Image::new_fill(12, 12, ImageFormat::Rgba8UnormSrgb, {255, 255, 255, 255});
   for (std::uint32_t y = 0; y < 12; ++y) {
     for (std::uint32_t x = 0; x < 12; ++x) {
-      std::uint8_t* p = im.rgba.data() + (y * 12 + x) * 4;
+      std::uint8_t* p = im.data.data() + (y * 12 + x) * 4;
       bool l = x < 4, r = x >= 8, t = y < 4, b = y >= 8;
       std::array<std::uint8_t, 3> c{255, 255, 255};
       if (t && l) {
@@ -241,7 +242,7 @@ UiImage slice_image() {
 }
 
 TEST_F(UiPixels, ImagesSliceStretchTileAndTint) {
-  ImageHandle img = world().resource_mut<UiImages>()->add(slice_image());
+  Handle<Image> img = world().resource_mut<Assets<Image>>()->add(slice_image());
   Entity sliced = spawn(at(10, 10, 120, 60));
   ImageNode nine;
   nine.image = img;

@@ -11,6 +11,7 @@
 #include "tw/engine/input/button_input.hpp"
 #include "tw/engine/input/input_events.hpp"
 #include "tw/engine/log/log.hpp"
+#include "tw/engine/render/visibility.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/interaction.hpp"
 #include "tw/engine/ui/look.hpp"
