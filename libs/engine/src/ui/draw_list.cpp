@@ -64,13 +64,11 @@ UiQuad& push(Ctx& ctx, float x, float y, float w, float h, QuadMode mode, Handle
 }
 
 // sRGB ↔ Oklab, for gradient interpolation.
-float to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float to_srgb(float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
 struct Lab {
   float l, a, b, alpha;
 };
 Lab to_oklab(const Color& c) {
-  float r = to_linear(c.r), g = to_linear(c.g), b = to_linear(c.b);
+  float r = srgb_to_linear(c.r), g = srgb_to_linear(c.g), b = srgb_to_linear(c.b);
   float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
   float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
   float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
@@ -88,7 +86,7 @@ Color from_oklab(const Lab& lab) {
   float r = 4.0767416621f * l - 3.3077115913f * m + 0.2309699292f * s;
   float g = -1.2684380046f * l + 2.6097574011f * m - 0.3413193965f * s;
   float b = -0.0041960863f * l - 0.7034186147f * m + 1.7076147010f * s;
-  auto c = [](float v) { return std::clamp(to_srgb(std::clamp(v, 0.0f, 1.0f)), 0.0f, 1.0f); };
+  auto c = [](float v) { return std::clamp(linear_to_srgb(std::clamp(v, 0.0f, 1.0f)), 0.0f, 1.0f); };
   return Color{c(r), c(g), c(b), lab.alpha};
 }
 

@@ -653,11 +653,32 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
 
 }  // namespace
 
+struct LayoutScratchData {
+  std::vector<NodeCache> cache;
+  std::vector<std::uint8_t> uses_percent;
+  std::vector<std::array<Edges, 3>> fixed_edges;
+  std::vector<std::unique_ptr<Frame>> frames;
+};
+
+LayoutScratch::LayoutScratch() : data(std::make_unique<LayoutScratchData>()) {}
+LayoutScratch::~LayoutScratch() = default;
+LayoutScratch::LayoutScratch(LayoutScratch&&) noexcept = default;
+LayoutScratch& LayoutScratch::operator=(LayoutScratch&&) noexcept = default;
+
 void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
                     std::vector<LayoutBox>& out) {
+  LayoutScratch scratch;
+  compute_layout(tree, roots, viewport, out, scratch);
+}
+
+void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
+                    std::vector<LayoutBox>& out, LayoutScratch& scratch) {
   out.assign(tree.styles.size(), LayoutBox{});
-  std::vector<NodeCache> cache(tree.styles.size());
-  std::vector<std::uint8_t> uses_percent(tree.styles.size(), 0);
+  LayoutScratchData& sd = *scratch.data;
+  std::vector<NodeCache>& cache = sd.cache;
+  cache.assign(tree.styles.size(), NodeCache{});
+  std::vector<std::uint8_t>& uses_percent = sd.uses_percent;
+  uses_percent.assign(tree.styles.size(), 0);
   for (std::size_t i = 0; i < tree.styles.size(); ++i) {
     const Node& s = *tree.styles[i];
     auto p = [](const Val& v) { return v.unit == Val::Unit::Percent; };
@@ -668,14 +689,14 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
                           ? 1
                           : 0;
   }
-  std::vector<std::array<Edges, 3>> fixed_edges(tree.styles.size());
+  std::vector<std::array<Edges, 3>>& fixed_edges = sd.fixed_edges;
+  fixed_edges.resize(tree.styles.size());
   for (std::size_t i = 0; i < tree.styles.size(); ++i) {
     if (uses_percent[i]) continue;
     const Node& s = *tree.styles[i];
     fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
   }
-  std::vector<std::unique_ptr<Frame>> frames;
-  Ctx ctx{tree, out, cache, uses_percent, fixed_edges, frames};
+  Ctx ctx{tree, out, cache, uses_percent, fixed_edges, sd.frames};
   Node viewport_style;
   viewport_style.width = Val::px(viewport.x);
   viewport_style.height = Val::px(viewport.y);

@@ -78,6 +78,7 @@ struct Scratch {
   std::vector<std::uint32_t> index_of;  // by entity slot
   std::vector<std::uint32_t> roots;
   std::vector<LayoutBox> boxes;
+  LayoutScratch layout_scratch;
   std::vector<const ShapedText*> shaped;
   std::vector<const Text*> texts;
   std::vector<std::uint8_t> visible;  // 1 visible, 2 hidden, 0 not laid out
@@ -222,7 +223,7 @@ void ui_layout_system(World& world) {
     return size;
   };
   sc.measured.assign(sc.entity_of.size(), Scratch::Measured{});
-  compute_layout(sc.tree, sc.roots, target->logical, sc.boxes);
+  compute_layout(sc.tree, sc.roots, target->logical, sc.boxes, sc.layout_scratch);
   // Nodes taken out of the layout (display: none) keep no size and count as hidden.
   if (auto* cs = world.storage<ComputedNode>()) {
     for (std::uint32_t n = 0; n < sc.boxes.size(); ++n) {
