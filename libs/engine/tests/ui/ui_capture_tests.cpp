@@ -5,12 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../render_test_support.hpp"
-#include "tw/engine/ui/computed.hpp"
-#include "tw/engine/ui/look.hpp"
-#include "tw/engine/ui/node.hpp"
-#include "tw/engine/ui/text.hpp"
-#include "tw/engine/ui/ui_gl.hpp"
-#include "tw/engine/ui/ui_plugin.hpp"
+#include "tw/engine/ui/ui.hpp"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 

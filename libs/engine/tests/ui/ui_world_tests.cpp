@@ -13,6 +13,7 @@
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/render/visibility.hpp"
 #include "tw/engine/ui/computed.hpp"
+#include "tw/engine/ui/draw_list.hpp"
 #include "tw/engine/ui/interaction.hpp"
 #include "tw/engine/ui/look.hpp"
 #include "tw/engine/ui/node.hpp"
@@ -239,6 +240,33 @@ TEST_F(UiWorld, TextNodesSizeToTheirTextAndWrapInTheirWidth) {
   world().get_mut<Text>(free).value()->spans[0].text = "Hello";
   frame();
   EXPECT_EQ(pipeline.shaped_count, shaped + 1);
+}
+
+TEST_F(UiWorld, SpansKeepTheirColoursInTheDrawList) {
+  Node n;
+  n.position_type = PositionType::Absolute;
+  Entity e = node(n);
+  Text t;
+  t.spans.push_back(TextSpan{"ab", {}, 16.0f, Color::srgb(1, 0, 0)});
+  t.spans.push_back(TextSpan{"cd", {}, 16.0f, Color::srgba(0, 0, 1, 0.5f)});
+  world().insert(e, std::move(t));
+  world().insert(e, TextShadow{Color::srgba(0, 0, 0, 0.8f), Vec2{1, 1}});
+  frame();
+  if (world().resource<FontSet>().empty()) GTEST_SKIP() << "this build has no embedded fonts";
+  UiDrawList list;
+  build_ui_draw_list(world(), list);
+  std::vector<std::array<float, 4>> colours;
+  for (const UiQuad& q : list.quads) {
+    if (q.params[0] == static_cast<float>(QuadMode::Glyph)) colours.push_back({q.color[0], q.color[1], q.color[2], q.color[3]});
+  }
+  // Shadows first (their alpha follows the span's), then the glyphs.
+  ASSERT_EQ(colours.size(), 8u);
+  EXPECT_EQ(colours[0], (std::array<float, 4>{0, 0, 0, 0.8f}));
+  EXPECT_EQ(colours[3], (std::array<float, 4>{0, 0, 0, 0.4f}));
+  EXPECT_EQ(colours[4], (std::array<float, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(colours[5], (std::array<float, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(colours[6], (std::array<float, 4>{0, 0, 1, 0.5f}));
+  EXPECT_EQ(colours[7], (std::array<float, 4>{0, 0, 1, 0.5f}));
 }
 
 class UiWorldNoFonts : public UiWorld {
