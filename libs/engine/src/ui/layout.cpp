@@ -113,7 +113,7 @@ struct Item {
   Edges margin;
   float m_main_start, m_main_end, m_cross_start, m_cross_end;
   float pb_main, pb_cross;
-  OptF spec_main, spec_cross;
+  OptF specified_main, specified_cross;
   float min_main, max_main, min_cross, max_cross;
   bool auto_min;  // min main size is automatic (content-based)
   OptF auto_min_value;
@@ -210,8 +210,8 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     it.pb_cross = ax.row ? pb_y : pb_x;
     OptF sw = resolve(cs.width, pw);
     OptF sh = resolve(cs.height, ph);
-    it.spec_main = ax.row ? sw : sh;
-    it.spec_cross = ax.row ? sh : sw;
+    it.specified_main = ax.row ? sw : sh;
+    it.specified_cross = ax.row ? sh : sw;
     const Val& min_main_v = ax.row ? cs.min_width : cs.min_height;
     it.min_main = resolve0(min_main_v, ax.row ? pw : ph);
     it.max_main = resolve(ax.row ? cs.max_width : cs.max_height, ax.row ? pw : ph).value_or(INF);
@@ -220,13 +220,13 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     OverflowAxis main_overflow = ax.row ? cs.overflow.x : cs.overflow.y;
     it.auto_min = min_main_v.is_auto() && main_overflow == OverflowAxis::Visible;
     it.align = effective_align(cs, s);
-    if (it.spec_cross) {
-      it.forced_cross = std::max(clampf(*it.spec_cross, it.min_cross, it.max_cross), it.pb_cross);
+    if (it.specified_cross) {
+      it.forced_cross = std::max(clampf(*it.specified_cross, it.min_cross, it.max_cross), it.pb_cross);
     } else if (it.align == AlignSelf::Stretch && cross_def && s.flex_wrap == FlexWrap::NoWrap) {
       it.forced_cross =
           std::max(clampf(*cross_def - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
     }
-    if (it.spec_main) *it.spec_main = std::max(*it.spec_main, it.pb_main);
+    if (it.specified_main) *it.specified_main = std::max(*it.specified_main, it.pb_main);
 
     // Flex base size.
     OptF basis = resolve(cs.flex_basis, main_def);
@@ -235,8 +235,8 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
         cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
     if (basis) {
       it.base = *basis;
-    } else if (it.spec_main) {
-      it.base = *it.spec_main;
+    } else if (it.specified_main) {
+      it.base = *it.specified_main;
     } else {
       OptF kw = std::nullopt;
       OptF kh = std::nullopt;
@@ -261,7 +261,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, 0.0f, mc, pw, ph, false, true)
                        : layout_node(ctx, it.node, kw, kh, mc, 0.0f, pw, ph, false, true);
       float v = ax.main(sz);
-      if (it.spec_main) v = std::min(v, *it.spec_main);
+      if (it.specified_main) v = std::min(v, *it.specified_main);
       it.auto_min_value = std::min(v, it.max_main);
     }
     return std::max(it.min_main, *it.auto_min_value);
@@ -450,7 +450,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     float cursor = offset;
     for (std::size_t i = b; i < e; ++i) {
       Item& it = items[i];
-      if (it.align == AlignSelf::Stretch && !it.spec_cross) {
+      if (it.align == AlignSelf::Stretch && !it.specified_cross) {
         it.cross = std::max(clampf(lc - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
       }
       float cross_off = 0.0f;
