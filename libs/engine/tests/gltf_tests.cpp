@@ -4,6 +4,7 @@
 // cleanly.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -17,14 +18,24 @@ namespace {
 using namespace test;
 using namespace std::chrono_literals;
 
-std::filesystem::path temp_root(const std::string& name) {
-  auto p = std::filesystem::temp_directory_path() /
-           ("tw_gltf_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(&name) & 0xffff));
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
-}
+// A folder of its own for each test (tests may run in parallel processes),
+// removed afterwards.
+struct TempRoot {
+  std::filesystem::path path;
+  explicit TempRoot(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path = std::filesystem::temp_directory_path() /
+           ("tw_gltf_" + name + "_" + info->name() + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  operator const std::filesystem::path&() const { return path; }
+  std::filesystem::path operator/(const std::string& s) const { return path / s; }
+};
 
 struct HeadlessApp {
   App app;
@@ -70,7 +81,7 @@ Entity find_named(World& w, Entity root, const std::string& name) {
 }
 
 TEST(GltfScene, GltfAndGlbSpawnNamedNodesWithSkinAndPlayer) {
-  auto root = temp_root("scene");
+  TempRoot root("scene");
   write_text(root / "models" / "strip.gltf", strip_gltf().json.dump());
   write_bytes(root / "models" / "strip.glb", strip_glb());
   for (const char* file : {"models/strip.gltf#Scene0", "models/strip.glb"}) {
@@ -101,7 +112,8 @@ TEST(GltfScene, GltfAndGlbSpawnNamedNodesWithSkinAndPlayer) {
     EXPECT_EQ(skin->joints, (std::vector<Entity>{find_named(w, actor, "Bone0"), bone1}));
     const Gltf* index = w.get_resource<Assets<Gltf>>()->get(h.server().load_gltf(file));
     (void)index;  // the index may arrive a frame later; the clip by label:
-    Handle<AnimationClip> clip = h.server().load_clip(std::string(file).substr(0, std::string(file).find('#')) + "#Animation0");
+    Handle<AnimationClip> clip =
+        h.server().load_clip(std::string(file).substr(0, std::string(file).find('#')) + "#Animation0");
     ASSERT_EQ(h.settle(clip.id), LoadState::Loaded);
     EXPECT_FLOAT_EQ(w.get_resource<Assets<AnimationClip>>()->get(clip)->duration, 1.0f);
   }
@@ -114,7 +126,7 @@ Vec3 tip_at(float degrees) {
 }
 
 TEST(GltfAnimation, ASkinnedVertexIsWhereTheClipPutsItAndHoldsAfterPlayingOnce) {
-  auto root = temp_root("anim");
+  TempRoot root("anim");
   write_text(root / "strip.gltf", strip_gltf().json.dump());
   HeadlessApp h(root);
   Handle<Scene> scene = h.server().load_scene("strip.gltf");
@@ -182,7 +194,10 @@ TEST(GltfAnimation, CrossFadesDeclineLinearlyOverTheFadeAndRepeatWraps) {
   // A clip repeated forever wraps around; weight-0 clips contribute nothing.
   Assets<AnimationClip> clips;
   AnimationClip c;
-  c.add_curve(AnimationCurve{AnimationTargetId{1}, AnimatedProperty::Translation, Interpolation::Linear, {0.0f, 1.0f},
+  c.add_curve(AnimationCurve{AnimationTargetId{1},
+                             AnimatedProperty::Translation,
+                             Interpolation::Linear,
+                             {0.0f, 1.0f},
                              {Vec4{0, 0, 0, 0}, Vec4{1, 0, 0, 0}}});
   auto [graph, nodes] = AnimationGraph::from_clips({clips.add(c)});
   AnimationPlayer p2;
@@ -198,7 +213,7 @@ TEST(GltfAnimation, CrossFadesDeclineLinearlyOverTheFadeAndRepeatWraps) {
 }
 
 TEST(AssetServer, PathsOutsideTheRootAreRefusedAndMissingFilesFail) {
-  auto root = temp_root("paths");
+  TempRoot root("paths");
   Image img = Image::new_fill(4, 4, ImageFormat::Rgba8UnormSrgb, {10, 20, 30, 255});
   std::string error;
   ASSERT_TRUE(write_png_file(root / "ui" / "icon.png", img, &error)) << error;
@@ -230,7 +245,7 @@ TEST(AssetServer, PathsOutsideTheRootAreRefusedAndMissingFilesFail) {
 // Each case breaks the valid strip in one way; every one must end in a
 // failed load with a message, never a crash (the suite runs under ASan).
 TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
-  auto root = temp_root("malformed");
+  TempRoot root("malformed");
   using J = nlohmann::json;
   struct Case {
     std::string name;
@@ -255,12 +270,21 @@ TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
        "cycle"},
       {"huge count", edit([](J& j) { j["accessors"][3]["count"] = 4000000000u; }), ""},
       {"view past buffer", edit([](J& j) { j["bufferViews"][6]["byteLength"] = 100000; }), ""},
-      {"joint not a node", edit([](J& j) { j["skins"][0]["joints"] = {1, 42}; }), "node 42"},
+      {"joint not a node", edit([](J& j) {
+         j["skins"][0]["joints"] = {1, 42};
+       }),
+       "node 42"},
       {"bad animation sampler", edit([](J& j) { j["animations"][0]["channels"][0]["sampler"] = 7; }), "sampler 7"},
-      {"vertex joint beyond the skin", edit([](J& j) { j["skins"][0]["joints"] = {1}; j["skins"][0].erase("inverseBindMatrices"); }),
+      {"vertex joint beyond the skin", edit([](J& j) {
+         j["skins"][0]["joints"] = {1};
+         j["skins"][0].erase("inverseBindMatrices");
+       }),
        "joints"},
       {"buffer outside the root", edit([](J& j) { j["buffers"][0]["uri"] = "../../outside.bin"; }), ""},
-      {"node with two parents", edit([](J& j) { j["nodes"][0]["children"] = {1, 3, 2}; }), "more than one parent"},
+      {"node with two parents", edit([](J& j) {
+         j["nodes"][0]["children"] = {1, 3, 2};
+       }),
+       "more than one parent"},
       {"not JSON", [] { return std::string("{ \"asset\": "); }, "not a readable glTF"},
       {"truncated GLB",
        [] {

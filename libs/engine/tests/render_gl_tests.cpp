@@ -2,6 +2,8 @@
 // offscreen driver). Pictures are saved under the build folder's
 // test-output/render for review.
 
+#include <epoxy/gl.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -32,9 +34,10 @@ TEST(RenderGl, LitCubeShowsThreeFaceBrightnessesInOrder) {
   spawn_sun(app, Vec3{1.0f, 4.0f, 2.0f});
   Entity cam = spawn_camera(app, {2.6f, 2.2f, 3.2f}, {0, 0, 0});
   app.world().insert(cam, AmbientLight{Color::WHITE(), 100.0f});
-  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(1, 1, 1))},
-                    MeshMaterial3d{add_material(app, StandardMaterial::from_color(Color::srgb(0.735f, 0.735f, 0.735f)))},
-                    Transform{});
+  app.world().spawn(
+      Mesh3d{add_mesh(app, box_mesh(1, 1, 1))},
+      MeshMaterial3d{add_material(app, StandardMaterial::from_color(Color::srgb(0.735f, 0.735f, 0.735f)))},
+      Transform{});
   app.update();  // sizes and transforms settle
   Image img = capture(app);
   save(img, "lit_cube");
@@ -56,8 +59,7 @@ TEST(RenderGl, ExposureShowsASunlitHalfAlbedoGreyAsMidGrey) {
   spawn_sun(app, {0, 0, 1}, 11000.0f);
   StandardMaterial grey = StandardMaterial::from_color(Color::from_linear(LinearRgba::rgb(0.5f, 0.5f, 0.5f)));
   grey.perceptual_roughness = 1.0f;  // keep the highlight out of the measurement
-  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(3, 3, 0.1f))}, MeshMaterial3d{add_material(app, grey)},
-                    Transform{});
+  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(3, 3, 0.1f))}, MeshMaterial3d{add_material(app, grey)}, Transform{});
   app.update();
   Image img = capture(app);
   Vec2 c = project(app, cam, {1.0f, 1.0f, 0.05f});
@@ -98,8 +100,7 @@ TEST(RenderGl, FogBlendsToTheFogColourBetweenStartAndEnd) {
   float ds[3] = {5.0f, 20.0f, 40.0f};
   for (int i = 0; i < 3; ++i) {
     float d = ds[i];
-    app.world().spawn(Mesh3d{quad}, MeshMaterial3d{red},
-                      Transform{{xs[i] * d, 0, -d}, {}, {0.25f * d, 0.25f * d, 1}});
+    app.world().spawn(Mesh3d{quad}, MeshMaterial3d{red}, Transform{{xs[i] * d, 0, -d}, {}, {0.25f * d, 0.25f * d, 1}});
   }
   app.update();
   Image img = capture(app);
@@ -109,7 +110,7 @@ TEST(RenderGl, FogBlendsToTheFogColourBetweenStartAndEnd) {
     Vec2 p = project(app, cam, {xs[i] * ds[i], 0, -ds[i]});
     c[i] = px(img, p.x, p.y);
   }
-  EXPECT_EQ(c[0][0], 220);  // before the start: the surface's own colour
+  EXPECT_EQ(c[0][0], 220);       // before the start: the surface's own colour
   EXPECT_NEAR(c[2][0], 180, 1);  // past the end: the fog colour
   EXPECT_NEAR(c[2][1], 190, 1);
   EXPECT_NEAR(c[2][2], 210, 1);
@@ -190,6 +191,10 @@ TEST(RenderGl, RenderToImageGivesTheWindowsPicture) {
   ASSERT_EQ(from_image->width, W);
   ASSERT_EQ(from_image->height, H);
   EXPECT_EQ(from_image->data, from_window.data);
+  // Other drawing code (the interface) can sample the capture image.
+  unsigned int tex = image_texture(app.world(), target);
+  EXPECT_NE(tex, 0u);
+  EXPECT_TRUE(glIsTexture(tex));
   // The image camera reports the image's size; the window camera the window's.
   EXPECT_EQ(app.world().get<Camera>(on_image)->physical_width, W);
   EXPECT_EQ(app.world().get<Camera>(on_window)->physical_height, H);
@@ -444,17 +449,17 @@ TEST(RenderGl, ASkinnedStripIsDrawnWhereItsClipBendsIt) {
   auto [graph, nodes] = AnimationGraph::from_clips({clip});
   w.insert(armature, AnimationGraphHandle{w.get_resource_unmarked<Assets<AnimationGraph>>()->add(graph)});
   (*w.get_mut<AnimationPlayer>(armature))->play(nodes[0]);
-  app.update();                    // 0.5 s
-  Image img = capture(app);        // 1.0 s: bent 90°
+  app.update();              // 0.5 s
+  Image img = capture(app);  // 1.0 s: bent 90°
   save(img, "skinned_strip");
   auto red = [&](Vec3 p3) {
     Vec2 s = project(app, cam, p3);
     auto c = px(img, s.x, s.y);
     return c[0] > 200 && c[1] < 40;
   };
-  EXPECT_TRUE(red({-0.6f, 1.0f, 0}));   // the bent upper half
-  EXPECT_TRUE(red({0.0f, 0.5f, 0}));    // the lower half, unmoved
-  EXPECT_FALSE(red({0.0f, 1.7f, 0}));   // where the upper half stood
+  EXPECT_TRUE(red({-0.6f, 1.0f, 0}));  // the bent upper half
+  EXPECT_TRUE(red({0.0f, 0.5f, 0}));   // the lower half, unmoved
+  EXPECT_FALSE(red({0.0f, 1.7f, 0}));  // where the upper half stood
 }
 
 TEST(RenderGl, ATexturedGltfQuadShowsItsExternalPng) {
@@ -473,6 +478,87 @@ TEST(RenderGl, ATexturedGltfQuadShowsItsExternalPng) {
   Vec2 left = project(app, cam, {-0.5f, 0, 0}), right = project(app, cam, {0.5f, 0, 0});
   EXPECT_EQ(px(img, left.x, left.y), (std::array<int, 3>{0, 200, 0}));
   EXPECT_EQ(px(img, right.x, right.y), (std::array<int, 3>{0, 0, 200}));
+  // Shifting the material's texture coordinates by half the width (as the
+  // water scrolls its map), changed in place, shows next frame: the left half
+  // now samples the blue texel.
+  Handle<StandardMaterial> m{};
+  auto* mats = app.world().storage<MeshMaterial3d>();
+  ASSERT_EQ(mats->size(), 1u);
+  m = mats->value_at(0).material;
+  assets<StandardMaterial>(app).get_mut(m)->uv_transform = Affine2::from_translation({0.5f, 0.0f});
+  img = capture(app);
+  EXPECT_EQ(px(img, left.x, left.y), (std::array<int, 3>{0, 0, 200}));
+}
+
+}  // namespace
+}  // namespace tw::engine
+
+namespace tw::engine {
+namespace {
+
+using namespace test;
+
+// A 64 × 64 image with all seven mip levels given, each its own colour, and
+// nearest filtering between levels: what a surface shows tells which level
+// the sampler took.
+Image mip_chain() {
+  const std::array<std::array<std::uint8_t, 4>, 7> colours{{{250, 0, 0, 255},
+                                                            {0, 250, 0, 255},
+                                                            {0, 0, 250, 255},
+                                                            {250, 250, 0, 255},
+                                                            {0, 250, 250, 255},
+                                                            {250, 0, 250, 255},
+                                                            {250, 250, 250, 255}}};
+  Image img;
+  img.width = 64;
+  img.height = 64;
+  img.mip_level_count = 7;
+  img.sampler.mipmap_filter = FilterMode::Nearest;
+  img.sampler.min_filter = FilterMode::Nearest;
+  img.sampler.mag_filter = FilterMode::Nearest;
+  for (std::uint32_t l = 0; l < 7; ++l) {
+    std::size_t n = img.level_size_bytes(l) / 4;
+    for (std::size_t i = 0; i < n; ++i) img.data.insert(img.data.end(), colours[l].begin(), colours[l].end());
+  }
+  return img;
+}
+
+TEST(RenderGl, ImagesSampleTheirExplicitMipLevelsWithinTheirLodRange) {
+  App app;
+  app.add_plugins(small_window());
+  Entity cam = spawn_camera(app, {0, 0, 10}, {0, 0, 0});
+  Handle<Image> chain = assets<Image>(app).add(mip_chain());
+  Image clamped_img = mip_chain();
+  clamped_img.sampler.lod_min_clamp = 3.0f;
+  Handle<Image> clamped = assets<Image>(app).add(clamped_img);
+  auto textured = [&](Handle<Image> img) {
+    StandardMaterial m = unlit(Color::WHITE());
+    m.base_color_texture = img;
+    return add_material(app, m);
+  };
+  Handle<Mesh> quad = add_mesh(app, box_mesh(1, 1, 0.01f));
+  // About 4 pixels per texel in the picture → magnified: level 0.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(chain)}, Transform{{-1.2f, 0, 7}, {}, {0.8f, 0.8f, 1}});
+  // 64 texels over ~16 pixels → level 2.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(chain)}, Transform{{0, 0, 0}, {}, {0.74f, 0.74f, 1}});
+  // The same as the first, but never finer than level 3.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(clamped)}, Transform{{1.2f, 0, 7}, {}, {0.8f, 0.8f, 1}});
+  app.update();
+  Image img = capture(app);
+  save(img, "mip_levels");
+  auto at = [&](Vec3 p) {
+    Vec2 s = project(app, cam, p);
+    return px(img, s.x, s.y);
+  };
+  EXPECT_EQ(at({-1.2f, 0, 7}), (std::array<int, 3>{250, 0, 0}));
+  EXPECT_EQ(at({0, 0, 0}), (std::array<int, 3>{0, 0, 250}));
+  EXPECT_EQ(at({1.2f, 0, 7}), (std::array<int, 3>{250, 250, 0}));
+  // An image whose data does not fill its size draws white (and logs once).
+  Image broken = mip_chain();
+  broken.data.resize(100);
+  *assets<Image>(app).get_mut(chain) = broken;
+  img = capture(app);
+  EXPECT_EQ(at({-1.2f, 0, 7}), (std::array<int, 3>{255, 255, 255}));
 }
 
 }  // namespace

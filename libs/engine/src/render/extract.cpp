@@ -1,14 +1,13 @@
 // Extraction: what every active camera sees this frame, culled, sorted and
 // batched, with the sun's cascades and the instance data uploaded.
 
-#include "render_systems.hpp"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "gpu_assets.hpp"
 #include "render_state.hpp"
+#include "render_systems.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/render/render_plugin.hpp"
 #include "tw/engine/render/skin.hpp"
@@ -63,8 +62,8 @@ Aabb world_aabb(const Aabb& local, const Mat4& m) {
 
 bool inside(const std::array<Plane, 6>& planes, const Aabb& b) {
   for (const Plane& p : planes) {
-    float r = std::fabs(p.n.x) * b.half_extents.x + std::fabs(p.n.y) * b.half_extents.y +
-              std::fabs(p.n.z) * b.half_extents.z;
+    float r =
+        std::fabs(p.n.x) * b.half_extents.x + std::fabs(p.n.y) * b.half_extents.y + std::fabs(p.n.z) * b.half_extents.z;
     if (dot(p.n, b.center) + p.d < -r) return false;
   }
   return true;
@@ -95,22 +94,31 @@ struct Item {
   const Mat4* model;
 };
 
-// Consecutive items with the same mesh, material, shadow flag and skin
-// become one instanced draw.
+// The instance data: the model matrix, or for a skinned instance (whose
+// joints are already in world space) its first joint in the joint texture.
+Mat4 instance_of(const Item& it) {
+  if (it.joint_base < 0) return *it.model;
+  Mat4 m;
+  m.cols[3].x = static_cast<float>(it.joint_base);
+  return m;
+}
+
+// Consecutive items with the same mesh, material, shadow flag and kind
+// (skinned or not) become one instanced draw.
 void batch(std::vector<Item>& items, std::vector<Mat4>& instances, std::vector<Batch>& out) {
   for (const Item& it : items) {
     if (!out.empty()) {
       Batch& b = out.back();
       if (b.mesh == it.mesh && b.material == it.material && b.receive_shadows == it.receives &&
-          b.joint_base == it.joint_base && it.joint_base < 0 && b.first + b.count == instances.size()) {
+          (b.joint_base >= 0) == (it.joint_base >= 0) && b.first + b.count == instances.size()) {
         ++b.count;
-        instances.push_back(*it.model);
+        instances.push_back(instance_of(it));
         continue;
       }
     }
-    out.push_back(Batch{it.mesh, it.material, it.receives, it.joint_base,
+    out.push_back(Batch{it.mesh, it.material, it.receives, it.joint_base >= 0 ? 0 : -1,
                         static_cast<std::uint32_t>(instances.size()), 1});
-    instances.push_back(*it.model);
+    instances.push_back(instance_of(it));
   }
 }
 
@@ -120,9 +128,8 @@ bool alpha_opaque(const StandardMaterial* m) {
 }
 
 // Light-space cascade for the camera's depth slice [near, far].
-void fit_cascade(CameraView& view, int i, const Mat4& inv_view_proj_unit, const Mat4& proj_unit_inv_unused,
-                 Vec3 to_light, float near, float far, float cam_near, float cam_far, std::uint32_t size) {
-  (void)proj_unit_inv_unused;
+void fit_cascade(CameraView& view, int i, const Mat4& inv_view_proj_unit, Vec3 to_light, float near, float far,
+                 float cam_near, float cam_far, std::uint32_t size) {
   // Corners of the slice: interpolate along the frustum's edges.
   std::array<Vec3, 8> corners{};
   int k = 0;
@@ -188,6 +195,13 @@ void extract_frame(World& world) {
   const auto* materials = world.get_resource<Assets<StandardMaterial>>();
   const auto* images = world.get_resource<Assets<Image>>();
   RenderStats stats;
+  // GPU copies of removed meshes and images are freed.
+  std::uint64_t mesh_removals = meshes ? meshes->removals() : 0, image_removals = images ? images->removals() : 0;
+  if (mesh_removals != state->seen_mesh_removals || image_removals != state->seen_image_removals) {
+    drop_stale(*state, meshes, images);
+    state->seen_mesh_removals = mesh_removals;
+    state->seen_image_removals = image_removals;
+  }
 
   // The sun: the first visible directional light.
   state->sun = Sun{};
@@ -318,14 +332,17 @@ void extract_frame(World& world) {
       float hi = std::fmin(cascades.maximum_distance, proj.far);
       float first = view.cascades == 1 ? hi : std::clamp(cascades.first_cascade_far_bound, lo, hi);
       Mat4 inv_vp = view.view_proj.inverse();
-      fit_cascade(view, 0, inv_vp, Mat4{}, state->sun.to_light, lo, first, proj.near, proj.far, shadow_size);
+      fit_cascade(view, 0, inv_vp, state->sun.to_light, lo, first, proj.near, proj.far, shadow_size);
       if (view.cascades == 2) {
         float near1 = first - cascades.overlap_proportion * (first - lo);
-        fit_cascade(view, 1, inv_vp, Mat4{}, state->sun.to_light, near1, hi, proj.near, proj.far, shadow_size);
+        fit_cascade(view, 1, inv_vp, state->sun.to_light, near1, hi, proj.near, proj.far, shadow_size);
       }
     }
     std::array<std::array<Plane, 6>, 2> cascade_planes{};
-    for (int i = 0; i < view.cascades; ++i) cascade_planes[static_cast<std::size_t>(i)] = frustum_planes(view.cascade_vp[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < view.cascades; ++i) {
+      auto ci = static_cast<std::size_t>(i);
+      cascade_planes[ci] = frustum_planes(view.cascade_vp[ci]);
+    }
     auto* view_vis = world.storage<ViewVisibility>();
     for (const Candidate& c : candidates) {
       if (c.range && !c.range->contains(distance(view.position, c.origin))) continue;
@@ -356,8 +373,8 @@ void extract_frame(World& world) {
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
-      if (a.receives != b.receives) return a.receives < b.receives;
-      return a.joint_base < b.joint_base;
+      if ((a.joint_base >= 0) != (b.joint_base >= 0)) return a.joint_base < b.joint_base;
+      return a.receives < b.receives;
     });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -367,7 +384,7 @@ void extract_frame(World& world) {
       std::sort(shadow_items[i].begin(), shadow_items[i].end(), [](const Item& a, const Item& b) {
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.joint_base < b.joint_base;
+        return (a.joint_base >= 0) < (b.joint_base >= 0);
       });
       batch(shadow_items[i], state->instances, view.shadow_batches[i]);
     }
