@@ -12,11 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../render/gpu_assets.hpp"
-#include "../render/render_state.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/render/camera.hpp"
+#include "tw/engine/render/render_plugin.hpp"
 #include "tw/engine/window/gl_context.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/ui/text_pipeline.hpp"
@@ -227,9 +226,12 @@ struct UiGlState {
     std::uint64_t revision = 0;
   };
   std::unordered_map<std::uint64_t, ImageTexture> images;
+  // Framebuffers over the renderer's target textures, by texture name.
+  std::unordered_map<GLuint, GLuint> target_fbos;
 
   ~UiGlState() {
     for (auto& [id, t] : images) glDeleteTextures(1, &t.texture);
+    for (auto& [tex, fbo] : target_fbos) glDeleteFramebuffers(1, &fbo);
     GLuint textures[] = {white, atlas, ramp};
     glDeleteTextures(3, textures);
     glDeleteBuffers(1, &vbo);
@@ -308,7 +310,6 @@ void UiGlRenderer::draw(World& world, const UiDrawList& list, const GlyphAtlas& 
   if (list.quads.empty() || !state_) return;
   UiGlState& s = *state_;
   const auto* images = world.get_resource<Assets<Image>>();
-  render::RenderState* shared = render::render_state(world);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (atlas.revision() != s.atlas_revision) {
     glBindTexture(GL_TEXTURE_2D, s.atlas);
@@ -353,12 +354,10 @@ void UiGlRenderer::draw(World& world, const UiDrawList& list, const GlyphAtlas& 
     const Image* im = images ? images->get(batch.image) : nullptr;
     if (im) {
       srgb = im->format == ImageFormat::Rgba8UnormSrgb;
-      if (shared) {
-        // The renderer's upload of the image (render targets included).
-        tex = render::prepare_image(*shared, images, batch.image, s.white);
-      } else {
-        tex = own_texture(s, *im, batch.image, images->version(batch.image));
-      }
+      // The renderer's upload of the image (render targets included) when
+      // it runs; the interface's own otherwise.
+      tex = image_texture(world, batch.image);
+      if (tex == 0) tex = own_texture(s, *im, batch.image, images->version(batch.image));
       if (tex == s.white) srgb = false;
     }
     glActiveTexture(GL_TEXTURE0);
@@ -385,6 +384,25 @@ void UiGlRenderer::draw(World& world, const UiDrawList& list, const GlyphAtlas& 
   glActiveTexture(GL_TEXTURE0);
 }
 
+GLuint UiGlRenderer::target_framebuffer(GLuint texture) {
+  if (!state_) return 0;
+  GLuint& fbo = state_->target_fbos[texture];
+  if (fbo == 0) glGenFramebuffers(1, &fbo);
+  // Attached again every time: a texture name the renderer freed and reused
+  // must not leave this framebuffer on the old texture.
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    tw::log::warn(LOG_TARGET, "the interface cannot draw into a camera's image", {{"status", std::uint64_t{status}}});
+    glDeleteFramebuffers(1, &fbo);
+    state_->target_fbos.erase(texture);
+    return 0;
+  }
+  return fbo;
+}
+
 void draw_ui_now(World& world, int target_width, int target_height) {
   if (!world.contains_resource<UiDrawList>()) world.insert_resource(UiDrawList{});
   UiDrawList& list = *world.get_resource_unmarked<UiDrawList>();
@@ -409,13 +427,15 @@ void ui_draw_system(World& world) {
       const Camera* cam = world.get<Camera>(e);
       if (!cam || !cam->is_active) continue;
       if (const auto* it = std::get_if<ImageTarget>(&cam->target)) {
-        render::RenderState* rs = render::render_state(world);
-        render::GpuImage* g =
-            rs ? render::prepare_target_image(*rs, world.get_resource<Assets<Image>>(), it->image) : nullptr;
-        if (!g) return;
-        fbo = g->fbo;
-        w = static_cast<int>(g->width);
-        h = static_cast<int>(g->height);
+        const auto* images = world.get_resource<Assets<Image>>();
+        const Image* img = images ? images->get(it->image) : nullptr;
+        GLuint tex = img ? image_texture(world, it->image) : 0;
+        if (tex == 0) return;
+        if (!world.contains_resource<UiGlRenderer>()) world.insert_resource(UiGlRenderer{});
+        fbo = world.get_resource_unmarked<UiGlRenderer>()->target_framebuffer(tex);
+        if (fbo == 0) return;
+        w = static_cast<int>(img->width);
+        h = static_cast<int>(img->height);
       }
       break;
     }

@@ -31,6 +31,9 @@ class UiGlRenderer {
   // come from the world's Assets<Image> (through the renderer's uploads
   // when it runs).
   void draw(World& world, const UiDrawList& list, const GlyphAtlas& atlas, int target_width, int target_height);
+  // A framebuffer drawing into a texture (a camera's image), made once per
+  // texture; 0 when the driver refuses it.
+  unsigned int target_framebuffer(unsigned int texture);
 
  private:
   std::unique_ptr<UiGlState> state_;
