@@ -151,7 +151,7 @@ void BM_Text500LabelsCached(benchmark::State& state) {
     glyphs = 0;
     for (Entity e : s->labels) {
       for (const PositionedGlyph& g : w.get<TextLayoutInfo>(e)->glyphs) {
-        benchmark::DoNotOptimize(pipeline.atlas.get(fonts, g.key));
+        benchmark::DoNotOptimize(pipeline.atlas.get(fonts, g.key, g.atlas_slot));
         ++glyphs;
       }
     }

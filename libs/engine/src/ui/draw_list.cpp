@@ -233,7 +233,7 @@ void draw_text(Ctx& ctx, World& world, Entity e, const ComputedNode& cn, const T
   for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
     Vec2 off = pass == 0 ? shadow->offset * ctx.scale : Vec2{};
     for (const PositionedGlyph& g : info.glyphs) {
-      const AtlasEntry* a = pipeline.atlas.get(fonts, g.key);
+      const AtlasEntry* a = pipeline.atlas.get(fonts, g.key, g.atlas_slot);
       if (!a) continue;
       const Color& span_color = text->spans[std::min<std::size_t>(g.span, text->spans.size() - 1)].color;
       Color c = span_color;

@@ -91,6 +91,17 @@ void GlyphAtlas::repack(const FontSet& fonts) {
   }
 }
 
+const AtlasEntry* GlyphAtlas::get(const FontSet& fonts, GlyphKey key, std::uint32_t& slot) {
+  if (slot < keys_.size() && keys_[slot] == key) {
+    AtlasEntry& found = entries_[slot];
+    found.last_used = frame_;
+    return found.width > 0 ? &found : nullptr;
+  }
+  const AtlasEntry* e = get(fonts, key);
+  if (std::uint32_t* s = slot_for(key); *s != 0) slot = *s - 1;
+  return e;
+}
+
 const AtlasEntry* GlyphAtlas::get(const FontSet& fonts, GlyphKey key) {
   last_fonts_ = &fonts;
   if (std::uint32_t* slot = slot_for(key); *slot != 0) {

@@ -80,16 +80,9 @@ struct Scratch {
   std::vector<LayoutBox> boxes;
   LayoutScratch layout_scratch;
   std::vector<const ShapedText*> shaped;
+  std::vector<CachedText*> cached;
   std::vector<const Text*> texts;
   std::vector<std::uint8_t> visible;  // 1 visible, 2 hidden, 0 not laid out
-  // The last few text measurements per node: width limit → block size.
-  struct Measured {
-    float limit[3];
-    Vec2 size[3];
-    std::uint8_t count = 0;
-    std::uint8_t next = 0;
-  };
-  std::vector<Measured> measured;
 };
 
 template <class T>
@@ -120,17 +113,18 @@ Vec2 image_size(const Assets<Image>* images, const ImageNode& img) {
 
 }  // namespace
 
-const ShapedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text) {
+CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text) {
   CachedText& c = pipeline.texts[e];
   c.seen = true;
   if (!c.shaped.glyphs.empty() || c.shaped.line_height > 0.0f) {
-    if (same_shaping_input(c.source, text)) return c.shaped;
+    if (same_shaping_input(c.source, text)) return c;
   }
   c.source = text;
   c.shaped = shape_text(fonts, text);
   c.arranged = false;
+  c.measured_count = 0;
   ++pipeline.shaped_count;
-  return c.shaped;
+  return c;
 }
 
 void ui_layout_system(World& world) {
@@ -153,6 +147,7 @@ void ui_layout_system(World& world) {
   sc.entity_of.clear();
   sc.roots.clear();
   sc.shaped.clear();
+  sc.cached.clear();
   sc.texts.clear();
   sc.index_of.assign(world.entity_slots(), NONE);
 
@@ -177,7 +172,9 @@ void ui_layout_system(World& world) {
     sc.entity_of.push_back(e);
     sc.index_of[e.index] = idx;
     sc.texts.push_back(text);
-    sc.shaped.push_back(text ? &shaped_for(pipeline, fonts, e, *text) : nullptr);
+    CachedText* cached = text ? &shaped_for(pipeline, fonts, e, *text) : nullptr;
+    sc.cached.push_back(cached);
+    sc.shaped.push_back(cached ? &cached->shaped : nullptr);
     if (text && fonts.empty() && !pipeline.warned_no_fonts) {
       pipeline.warned_no_fonts = true;
       tw::log::warn("tw::engine::ui", "no font faces are loaded: text nodes measure as empty and are not drawn");
@@ -204,15 +201,16 @@ void ui_layout_system(World& world) {
     if (const ShapedText* st = sc.shaped[n]) {
       bool wrap = sc.texts[n]->linebreak == LineBreak::WordWrap;
       const float limit = w ? *w : avail_w;
-      Scratch::Measured& m = sc.measured[n];
-      for (std::uint8_t i = 0; i < m.count; ++i) {
-        if (m.limit[i] == limit) return m.size[i];
+      CachedText& m = *sc.cached[n];
+      for (std::uint8_t i = 0; i < m.measured_count; ++i) {
+        if (m.measured_limit[i] == limit && m.measured_wrap[i] == wrap) return m.measured_size[i];
       }
       Vec2 size = measure_block(*st, limit, wrap);
-      m.limit[m.next] = limit;
-      m.size[m.next] = size;
-      m.next = static_cast<std::uint8_t>((m.next + 1) % 3);
-      if (m.count < 3) ++m.count;
+      m.measured_limit[m.measured_next] = limit;
+      m.measured_size[m.measured_next] = size;
+      m.measured_wrap[m.measured_next] = wrap;
+      m.measured_next = static_cast<std::uint8_t>((m.measured_next + 1) % CachedText::MEASURES);
+      if (m.measured_count < CachedText::MEASURES) ++m.measured_count;
       return size;
     }
     Entity e = sc.entity_of[n];
@@ -222,7 +220,6 @@ void ui_layout_system(World& world) {
     if (h && !w && size.y > 0.0f) return {*h * size.x / size.y, *h};
     return size;
   };
-  sc.measured.assign(sc.entity_of.size(), Scratch::Measured{});
   compute_layout(sc.tree, sc.roots, target->logical, sc.boxes, sc.layout_scratch);
   // Nodes taken out of the layout (display: none) keep no size and count as hidden.
   if (auto* cs = world.storage<ComputedNode>()) {

@@ -42,6 +42,9 @@ class GlyphAtlas {
   // The glyph's entry, rasterised and packed when new; null when it has no
   // pixels or does not fit this frame. The pointer holds until the next get.
   const AtlasEntry* get(const FontSet& fonts, GlyphKey key);
+  // The same, trying `slot` (an earlier answer's position) first and
+  // updating it.
+  const AtlasEntry* get(const FontSet& fonts, GlyphKey key, std::uint32_t& slot);
 
   int width() const { return width_; }
   int height() const { return height_; }

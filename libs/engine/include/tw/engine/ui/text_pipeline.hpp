@@ -22,6 +22,14 @@ struct CachedText {
   float arranged_scale = 0.0f;
   Justify arranged_justify = Justify::Left;
   LineBreak arranged_linebreak = LineBreak::WordWrap;
+  // The last few measurements (width limit → block size), kept while the
+  // shaped text stays.
+  static constexpr std::uint8_t MEASURES = 3;
+  float measured_limit[MEASURES] = {};
+  Vec2 measured_size[MEASURES];
+  bool measured_wrap[MEASURES] = {};
+  std::uint8_t measured_count = 0;
+  std::uint8_t measured_next = 0;
 };
 
 struct TextPipeline {
@@ -32,7 +40,7 @@ struct TextPipeline {
   std::uint64_t shaped_count = 0;  // texts shaped so far (for tests and tuning)
 };
 
-// The shaped text of a node, reshaped when what shaping depends on changed.
-const ShapedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text);
+// The cached text of a node, reshaped when what shaping depends on changed.
+CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text);
 
 }  // namespace tw::engine::ui
