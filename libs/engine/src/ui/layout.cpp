@@ -69,10 +69,14 @@ struct Frame {
   std::vector<float> line_cross;
 };
 
+struct Reuse;
+
 struct Ctx {
   const LayoutTree& tree;
   std::vector<LayoutBox>& out;
   std::vector<NodeCache>& cache;
+  Reuse* reuse;                               // null: nothing to reuse this time
+  std::vector<std::array<float, 7>>& keys;    // the perform inputs of this call, recorded for the next
   std::vector<std::uint8_t>& uses_percent;  // the node's own style has a percentage
   // Margin, padding and border of nodes without percentages, resolved once.
   std::vector<std::array<Edges, 3>>& fixed_edges;
@@ -96,6 +100,32 @@ struct Axis {
   float cross(Vec2 v) const { return row ? v.y : v.x; }
   Vec2 vec(float m, float c) const { return row ? Vec2{m, c} : Vec2{c, m}; }
 };
+
+// The previous call's results, for subtrees that did not change.
+struct Reuse {
+  const std::vector<LayoutBox>& prev_out;
+  const std::vector<std::array<float, 7>>& prev_keys;  // perform inputs, by previous index
+};
+
+void copy_subtree(Ctx& ctx, std::uint32_t n) {
+  std::int32_t p = ctx.tree.previous[n];
+  ctx.out[n] = ctx.reuse->prev_out[static_cast<std::size_t>(p)];
+  ctx.keys[n] = ctx.reuse->prev_keys[static_cast<std::size_t>(p)];
+  for (std::uint32_t c : ctx.tree.children[n]) copy_subtree(ctx, c);
+}
+
+// A clean node laid out with the same inputs as last time: its whole
+// subtree's boxes are last time's.
+bool reuse_subtree(Ctx& ctx, std::uint32_t n, const std::array<float, 7>& key) {
+  if (!ctx.tree.clean[n]) return false;
+  std::int32_t p = ctx.tree.previous[n];
+  if (p < 0 || static_cast<std::size_t>(p) >= ctx.reuse->prev_keys.size()) return false;
+  if (std::memcmp(ctx.reuse->prev_keys[static_cast<std::size_t>(p)].data(), key.data(), sizeof(key)) != 0) {
+    return false;
+  }
+  copy_subtree(ctx, n);
+  return true;
+}
 
 // content_only: size the node by its content alone, ignoring its own
 // width, height, min and max (the content size suggestion of a flex item).
@@ -569,7 +599,10 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
     for (std::uint8_t i = 0; i < nc.count; ++i) {
       if (std::memcmp(nc.entries[i].key.data(), key.data(), sizeof(key)) == 0) return nc.entries[i].size;
     }
+  } else if (ctx.reuse && reuse_subtree(ctx, n, key)) {
+    return ctx.out[n].size;
   }
+  if (perform) ctx.keys[n] = key;
   const Node& s = *ctx.tree.styles[n];
   const Edges padding = ctx.padding(n, pw);
   const Edges border = ctx.border(n, pw);
@@ -655,6 +688,10 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
 
 struct LayoutScratchData {
   std::vector<NodeCache> cache;
+  std::vector<NodeCache> prev_cache;
+  std::vector<LayoutBox> prev_out;
+  std::vector<std::array<float, 7>> keys;
+  std::vector<std::array<float, 7>> prev_keys;
   std::vector<std::uint8_t> uses_percent;
   std::vector<std::array<Edges, 3>> fixed_edges;
   std::vector<std::unique_ptr<Frame>> frames;
@@ -675,8 +712,23 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
                     std::vector<LayoutBox>& out, LayoutScratch& scratch) {
   out.assign(tree.styles.size(), LayoutBox{});
   LayoutScratchData& sd = *scratch.data;
+  const bool reusing = tree.previous.size() == tree.styles.size() && tree.clean.size() == tree.styles.size();
+  std::swap(sd.cache, sd.prev_cache);
+  std::swap(sd.keys, sd.prev_keys);
   std::vector<NodeCache>& cache = sd.cache;
   cache.assign(tree.styles.size(), NodeCache{});
+  // Measurements of unchanged nodes carry over.
+  if (reusing) {
+    for (std::size_t i = 0; i < tree.styles.size(); ++i) {
+      std::int32_t p = tree.previous[i];
+      if (tree.clean[i] && p >= 0 && static_cast<std::size_t>(p) < sd.prev_cache.size()) {
+        cache[i] = sd.prev_cache[static_cast<std::size_t>(p)];
+      }
+    }
+  }
+  const std::array<float, 7> no_key{std::numeric_limits<float>::quiet_NaN()};
+  sd.keys.assign(tree.styles.size(), no_key);
+
   std::vector<std::uint8_t>& uses_percent = sd.uses_percent;
   uses_percent.assign(tree.styles.size(), 0);
   for (std::size_t i = 0; i < tree.styles.size(); ++i) {
@@ -696,7 +748,8 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
     const Node& s = *tree.styles[i];
     fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
   }
-  Ctx ctx{tree, out, cache, uses_percent, fixed_edges, sd.frames};
+  Reuse reuse{sd.prev_out, sd.prev_keys};
+  Ctx ctx{tree, out, cache, reusing ? &reuse : nullptr, sd.keys, uses_percent, fixed_edges, sd.frames};
   Node viewport_style;
   viewport_style.width = Val::px(viewport.x);
   viewport_style.height = Val::px(viewport.y);
@@ -706,6 +759,7 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
     flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.x, viewport.y, Bounds{}, Edges{},
                    Edges{}, true);
   }
+  sd.prev_out = out;
 }
 
 }  // namespace tw::engine::ui

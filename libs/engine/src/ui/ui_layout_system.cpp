@@ -29,7 +29,8 @@ namespace {
 constexpr std::uint32_t NONE = UINT32_MAX;
 
 bool same_shaping_input(const Text& a, const Text& b) {
-  if (a.spans.size() != b.spans.size() || a.line_height != b.line_height || a.letter_spacing != b.letter_spacing) {
+  if (a.spans.size() != b.spans.size() || a.line_height != b.line_height || a.letter_spacing != b.letter_spacing ||
+      a.linebreak != b.linebreak) {
     return false;
   }
   for (std::size_t i = 0; i < a.spans.size(); ++i) {
@@ -83,6 +84,18 @@ struct Scratch {
   std::vector<CachedText*> cached;
   std::vector<const Text*> texts;
   std::vector<std::uint8_t> visible;  // 1 visible, 2 hidden, 0 not laid out
+  // What the previous run saw, to find the subtrees that did not change.
+  bool has_last = false;
+  Tick last_tick = 0;
+  Vec2 last_viewport;
+  float last_scale = 0.0f;
+  std::size_t last_node_count = 0;
+  std::vector<std::uint32_t> prev_index_of;  // by entity slot
+  std::vector<Entity> prev_entity_of;
+  std::vector<std::uint32_t> prev_child_count;
+  std::vector<Vec2> image_used;
+  std::vector<Vec2> prev_image_used;
+  std::vector<std::uint8_t> self_clean;
 };
 
 template <class T>
@@ -111,6 +124,82 @@ Vec2 image_size(const Assets<Image>* images, const ImageNode& img) {
   return {static_cast<float>(im->width), static_cast<float>(im->height)};
 }
 
+// Marks the nodes whose earlier layout still holds: the node, its style,
+// child list, text shaping and image size unchanged since the last run, and
+// the same for everything below it. A new viewport, scale, font set or node
+// set makes everything new.
+void mark_unchanged(World& world, Scratch& sc, SparseSet<Node>& nodes, const TextPipeline& pipeline,
+                    const Assets<Image>* images, const Target& target) {
+  const std::size_t count = sc.entity_of.size();
+  sc.tree.previous.assign(count, -1);
+  sc.tree.clean.assign(count, 0);
+  sc.self_clean.assign(count, 0);
+  sc.image_used.assign(count, Vec2{});
+  auto* image_store = world.storage<ImageNode>();
+  auto* children_store = world.storage<Children>();
+  for (std::uint32_t idx = 0; idx < count; ++idx) {
+    if (sc.tree.measured[idx] && !sc.texts[idx]) {
+      if (const ImageNode* img = find(image_store, sc.entity_of[idx])) sc.image_used[idx] = image_size(images, *img);
+    }
+  }
+  bool all_new = !sc.has_last || !(target.logical == sc.last_viewport) || target.scale != sc.last_scale ||
+                 count != sc.last_node_count;
+  if (const ComponentTicks* ft = world.resource_ticks<FontSet>(); ft && tick_is_newer(ft->changed, sc.last_tick)) {
+    all_new = true;
+  }
+  for (std::size_t i = 0; i < nodes.size() && !all_new; ++i) {
+    if (tick_is_newer(nodes.ticks_at(i).added, sc.last_tick)) all_new = true;
+  }
+  if (all_new) return;
+  for (std::uint32_t idx = 0; idx < count; ++idx) {
+    Entity e = sc.entity_of[idx];
+    if (e.index >= sc.prev_index_of.size()) continue;
+    std::uint32_t p = sc.prev_index_of[e.index];
+    if (p == NONE || p >= sc.prev_entity_of.size() || sc.prev_entity_of[p] != e) continue;
+    sc.tree.previous[idx] = static_cast<std::int32_t>(p);
+    // The tree is built in the storage's order, so idx is the dense position.
+    bool same = !tick_is_newer(nodes.ticks_at(idx).changed, sc.last_tick);
+    same = same && sc.tree.children[idx].size() == sc.prev_child_count[p];
+    if (children_store) {
+      if (auto i = children_store->dense_index(e)) {
+        same = same && !tick_is_newer(children_store->ticks_at(*i).changed, sc.last_tick);
+      }
+    }
+    if (sc.cached[idx]) same = same && sc.cached[idx]->shaped_frame != pipeline.frame;
+    if (image_store) {
+      if (auto i = image_store->dense_index(e)) {
+        same = same && !tick_is_newer(image_store->ticks_at(*i).changed, sc.last_tick);
+      }
+    }
+    same = same && sc.image_used[idx] == sc.prev_image_used[p];
+    sc.self_clean[idx] = same ? 1 : 0;
+  }
+  auto settle = [&](auto&& self, std::uint32_t n) -> bool {
+    bool clean = sc.self_clean[n] != 0;
+    for (std::uint32_t c : sc.tree.children[n]) clean = self(self, c) && clean;
+    sc.tree.clean[n] = clean ? 1 : 0;
+    return clean;
+  };
+  for (std::uint32_t r : sc.roots) settle(settle, r);
+}
+
+void remember(World& world, Scratch& sc, const Target& target) {
+  sc.has_last = true;
+  sc.last_viewport = target.logical;
+  sc.last_scale = target.scale;
+  sc.last_node_count = sc.entity_of.size();
+  sc.prev_index_of = sc.index_of;
+  sc.prev_entity_of = sc.entity_of;
+  sc.prev_child_count.resize(sc.entity_of.size());
+  for (std::size_t i = 0; i < sc.entity_of.size(); ++i) {
+    sc.prev_child_count[i] = static_cast<std::uint32_t>(sc.tree.children[i].size());
+  }
+  sc.prev_image_used = sc.image_used;
+  // Later writes (this frame's later systems, or code between frames) must
+  // count as newer than this run.
+  sc.last_tick = world.change_tick();
+  world.increment_change_tick();
+}
 }  // namespace
 
 CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text) {
@@ -123,6 +212,7 @@ CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, c
   c.shaped = shape_text(fonts, text);
   c.arranged = false;
   c.measured_count = 0;
+  c.shaped_frame = pipeline.frame;
   ++pipeline.shaped_count;
   return c;
 }
@@ -220,7 +310,9 @@ void ui_layout_system(World& world) {
     if (h && !w && size.y > 0.0f) return {*h * size.x / size.y, *h};
     return size;
   };
+  mark_unchanged(world, sc, *nodes, pipeline, images, *target);
   compute_layout(sc.tree, sc.roots, target->logical, sc.boxes, sc.layout_scratch);
+  remember(world, sc, *target);
   // Nodes taken out of the layout (display: none) keep no size and count as hidden.
   if (auto* cs = world.storage<ComputedNode>()) {
     for (std::uint32_t n = 0; n < sc.boxes.size(); ++n) {

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/assets/assets.hpp"
+#include "tw/engine/image/image.hpp"
+#include "tw/engine/ui/image_node.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/input/button_input.hpp"
 #include "tw/engine/input/input_events.hpp"
@@ -240,6 +243,71 @@ TEST_F(UiWorld, TextNodesSizeToTheirTextAndWrapInTheirWidth) {
   world().get_mut<Text>(free).value()->spans[0].text = "Hello";
   frame();
   EXPECT_EQ(pipeline.shaped_count, shaped + 1);
+}
+
+// Layout reuses what did not change between frames; every kind of change
+// must still reach the rectangles.
+TEST_F(UiWorld, LaterFramesFollowEveryKindOfChange) {
+  Node column;
+  column.flex_direction = FlexDirection::Column;
+  Entity root = node(column);
+  Node fixed;
+  fixed.width = px(50);
+  fixed.height = px(10);
+  Entity a = node(fixed, root);
+  Entity b = node(Node{}, root);
+  Node other_root = column;
+  other_root.position_type = PositionType::Absolute;
+  other_root.left = px(200);
+  Entity second = node(other_root);
+  Entity c = node(fixed, second);
+  auto size = [&](Entity e) { return world().get<ComputedNode>(e)->size; };
+  frame();
+  EXPECT_EQ(size(root), (Vec2{50, 10}));
+  EXPECT_EQ(size(b), (Vec2{50, 0}));  // stretched across
+
+  world().get_mut<Node>(a).value()->width = px(80);  // a style change
+  frame();
+  EXPECT_EQ(size(root), (Vec2{80, 10}));
+  EXPECT_EQ(size(b), (Vec2{80, 0}));
+  EXPECT_EQ(size(second), (Vec2{50, 10}));  // the untouched tree keeps its boxes
+
+  Node tall = fixed;
+  tall.height = px(30);
+  Entity added = node(tall, root);  // a new child
+  frame();
+  EXPECT_EQ(size(root), (Vec2{80, 40}));
+  EXPECT_EQ(world().get<UiGlobalTransform>(added)->translation(), (Vec2{25, 25}));
+
+  world().despawn_recursive(added);  // a child gone
+  frame();
+  EXPECT_EQ(size(root), (Vec2{80, 10}));
+
+  world().set_parent(c, root);  // moved between trees
+  frame();
+  EXPECT_EQ(size(root), (Vec2{80, 20}));
+  EXPECT_EQ(size(second), (Vec2{0, 0}));
+
+  // An image node sized by its image follows the image when it changes.
+  auto& images = world().resource_mut<Assets<Image>>().bypass_change_detection();
+  Handle<Image> h = images.add(Image::new_fill(8, 4, ImageFormat::Rgba8UnormSrgb));
+  Node picture;
+  picture.position_type = PositionType::Absolute;
+  Entity img = node(picture);
+  ImageNode in;
+  in.image = h;
+  world().insert(img, in);
+  frame();
+  EXPECT_EQ(size(img), (Vec2{8, 4}));
+  images.insert(h, Image::new_fill(16, 6, ImageFormat::Rgba8UnormSrgb));
+  frame();
+  EXPECT_EQ(size(img), (Vec2{16, 6}));
+
+  // A new scale factor changes every physical size.
+  world().get_mut<Window>(window).value()->scale_factor_override = 2.0f;
+  frame();
+  EXPECT_EQ(size(root), (Vec2{160, 40}));
+  EXPECT_EQ(size(img), (Vec2{32, 12}));
 }
 
 TEST_F(UiWorld, SpansKeepTheirColoursInTheDrawList) {

@@ -26,6 +26,12 @@ struct LayoutTree {
   std::vector<std::vector<std::uint32_t>> children;
   std::vector<std::uint8_t> measured;  // 1: the node's content comes from `measure`
   MeasureFn measure;
+  // Reuse of the previous layout (optional; both empty or both sized like
+  // `styles`): the node's index in the tree of the previous call with the
+  // same scratch (-1: new), and 1 when neither the node nor anything below
+  // it changed since, so its earlier results still hold for the same inputs.
+  std::vector<std::int32_t> previous;
+  std::vector<std::uint8_t> clean;
 
   std::uint32_t add(const Node* style, bool is_measured = false) {
     styles.push_back(style);
@@ -43,6 +49,8 @@ struct LayoutTree {
   void clear() {
     styles.clear();
     measured.clear();
+    previous.clear();
+    clean.clear();
   }
 };
 
