@@ -93,6 +93,7 @@ struct Scratch {
   std::vector<std::uint32_t> prev_index_of;  // by entity slot
   std::vector<Entity> prev_entity_of;
   std::vector<std::uint32_t> prev_child_count;
+  std::vector<std::uint8_t> prev_kind;  // 0 container, 1 text, 2 image
   std::vector<Vec2> image_used;
   std::vector<Vec2> prev_image_used;
   std::vector<std::uint8_t> self_clean;
@@ -122,6 +123,11 @@ Vec2 image_size(const Assets<Image>* images, const ImageNode& img) {
   const Image* im = images->get(img.image);
   if (!im) return {};
   return {static_cast<float>(im->width), static_cast<float>(im->height)};
+}
+
+std::uint8_t node_kind(const Scratch& sc, std::uint32_t idx) {
+  if (sc.texts[idx]) return 1;
+  return sc.tree.measured[idx] ? 2 : 0;
 }
 
 // Marks the nodes whose earlier layout still holds: the node, its style,
@@ -171,7 +177,7 @@ void mark_unchanged(World& world, Scratch& sc, SparseSet<Node>& nodes, const Tex
         same = same && !tick_is_newer(image_store->ticks_at(*i).changed, sc.last_tick);
       }
     }
-    same = same && sc.image_used[idx] == sc.prev_image_used[p];
+    same = same && sc.image_used[idx] == sc.prev_image_used[p] && node_kind(sc, idx) == sc.prev_kind[p];
     sc.self_clean[idx] = same ? 1 : 0;
   }
   auto settle = [&](auto&& self, std::uint32_t n) -> bool {
@@ -191,8 +197,10 @@ void remember(World& world, Scratch& sc, const Target& target) {
   sc.prev_index_of = sc.index_of;
   sc.prev_entity_of = sc.entity_of;
   sc.prev_child_count.resize(sc.entity_of.size());
-  for (std::size_t i = 0; i < sc.entity_of.size(); ++i) {
+  sc.prev_kind.resize(sc.entity_of.size());
+  for (std::uint32_t i = 0; i < sc.entity_of.size(); ++i) {
     sc.prev_child_count[i] = static_cast<std::uint32_t>(sc.tree.children[i].size());
+    sc.prev_kind[i] = node_kind(sc, i);
   }
   sc.prev_image_used = sc.image_used;
   // Later writes (this frame's later systems, or code between frames) must

@@ -303,6 +303,14 @@ TEST_F(UiWorld, LaterFramesFollowEveryKindOfChange) {
   frame();
   EXPECT_EQ(size(img), (Vec2{16, 6}));
 
+  // A text taken off a node leaves it sized by its (absent) children.
+  Entity label = node(picture);
+  world().insert(label, Text::plain("Some words", 16.0f, Color{}));
+  frame();
+  world().remove<Text>(label);
+  frame();
+  EXPECT_EQ(size(label), (Vec2{0, 0}));
+
   // A new scale factor changes every physical size.
   world().get_mut<Window>(window).value()->scale_factor_override = 2.0f;
   frame();
