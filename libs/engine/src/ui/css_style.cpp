@@ -34,7 +34,12 @@ std::optional<float> parse_number(std::string_view s) {
 }
 
 std::string bad(std::string_view property, std::string_view value) {
-  return "the property " + std::string(property) + " cannot take the value \"" + std::string(value) + "\"";
+  std::string message = "the property ";
+  message += property;
+  message += " cannot take the value \"";
+  message += value;
+  message += "\"";
+  return message;
 }
 
 }  // namespace
@@ -49,7 +54,10 @@ tw::Result<Val, std::string> parse_css_length(std::string_view text) {
   } else if (auto v = parse_number(t)) {
     return Val::px(*v);
   }
-  return tw::unexpected("\"" + std::string(text) + "\" is not a length");
+  std::string message = "\"";
+  message += text;
+  message += "\" is not a length";
+  return tw::unexpected(std::move(message));
 }
 
 tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop, std::string_view value) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/font_set.hpp"
@@ -26,7 +27,7 @@ struct Ctx {
   float scale;
   float clip[4];
   Affine2 corner;  // node-local (top-left origin, physical px) → target
-  ImageHandle image;
+  Handle<Image> image;
 };
 
 void set4(float* dst, float a, float b, float c, float d) {
@@ -37,19 +38,19 @@ void set4(float* dst, float a, float b, float c, float d) {
 }
 void set_color(float* dst, const Color& c) { set4(dst, c.r, c.g, c.b, c.a); }
 
-UiQuad& push(Ctx& ctx, float x, float y, float w, float h, QuadMode mode, ImageHandle image = {}) {
+UiQuad& push(Ctx& ctx, float x, float y, float w, float h, QuadMode mode, Handle<Image> image = {}) {
   if (ctx.out.batches.empty() || ctx.out.batches.back().image != image) {
     ctx.out.batches.push_back(UiBatch{image, static_cast<std::uint32_t>(ctx.out.quads.size()), 0});
   }
   ++ctx.out.batches.back().count;
   UiQuad& q = ctx.out.quads.emplace_back();
-  Affine2 m = ctx.corner * Affine2::translation(Vec2{x, y});
-  q.m[0] = m.a;
-  q.m[1] = m.b;
-  q.m[2] = m.c;
-  q.m[3] = m.d;
-  q.m[4] = m.tx;
-  q.m[5] = m.ty;
+  Affine2 m = ctx.corner * Affine2::from_translation(Vec2{x, y});
+  q.m[0] = m.x_axis.x;
+  q.m[1] = m.x_axis.y;
+  q.m[2] = m.y_axis.x;
+  q.m[3] = m.y_axis.y;
+  q.m[4] = m.translation.x;
+  q.m[5] = m.translation.y;
   q.size[0] = w;
   q.size[1] = h;
   set4(q.uv, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -63,13 +64,11 @@ UiQuad& push(Ctx& ctx, float x, float y, float w, float h, QuadMode mode, ImageH
 }
 
 // sRGB ↔ Oklab, for gradient interpolation.
-float to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float to_srgb(float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
 struct Lab {
   float l, a, b, alpha;
 };
 Lab to_oklab(const Color& c) {
-  float r = to_linear(c.r), g = to_linear(c.g), b = to_linear(c.b);
+  float r = srgb_to_linear(c.r), g = srgb_to_linear(c.g), b = srgb_to_linear(c.b);
   float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
   float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
   float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
@@ -87,7 +86,7 @@ Color from_oklab(const Lab& lab) {
   float r = 4.0767416621f * l - 3.3077115913f * m + 0.2309699292f * s;
   float g = -1.2684380046f * l + 2.6097574011f * m - 0.3413193965f * s;
   float b = -0.0041960863f * l - 0.7034186147f * m + 1.7076147010f * s;
-  auto c = [](float v) { return std::clamp(to_srgb(std::clamp(v, 0.0f, 1.0f)), 0.0f, 1.0f); };
+  auto c = [](float v) { return std::clamp(linear_to_srgb(std::clamp(v, 0.0f, 1.0f)), 0.0f, 1.0f); };
   return Color{c(r), c(g), c(b), lab.alpha};
 }
 
@@ -165,7 +164,7 @@ void radii_of(const BorderRadius* r, float scale, Vec2 size, float* dst) {
        std::min(r->bottom_right * scale, lim), std::min(r->bottom_left * scale, lim));
 }
 
-void draw_image(Ctx& ctx, const ImageNode& img, const UiImage& im, Vec2 size) {
+void draw_image(Ctx& ctx, const ImageNode& img, const Image& im, Vec2 size) {
   const float iw = static_cast<float>(im.width);
   const float ih = static_cast<float>(im.height);
   if (iw <= 0.0f || ih <= 0.0f) return;
@@ -234,7 +233,7 @@ void draw_text(Ctx& ctx, World& world, Entity e, const ComputedNode& cn, const T
   for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
     Vec2 off = pass == 0 ? shadow->offset * ctx.scale : Vec2{};
     for (const PositionedGlyph& g : info.glyphs) {
-      const AtlasEntry* a = pipeline.atlas.get(fonts, g.key);
+      const AtlasEntry* a = pipeline.atlas.get(fonts, g.key, g.atlas_slot);
       if (!a) continue;
       const Color& span_color = text->spans[std::min<std::size_t>(g.span, text->spans.size() - 1)].color;
       Color c = span_color;
@@ -261,7 +260,7 @@ void build_ui_draw_list(World& world, UiDrawList& out) {
   world.init_resource<FontSet>();
   TextPipeline& pipeline = *world.get_resource_unmarked<TextPipeline>();
   const FontSet& fonts = *world.get_resource<FontSet>();
-  const UiImages* images = world.get_resource<UiImages>();
+  const Assets<Image>* images = world.get_resource<Assets<Image>>();
   pipeline.atlas.begin_frame(pipeline.frame);
 
   for (const UiStack::Entry& entry : stack->entries) {
@@ -272,7 +271,7 @@ void build_ui_draw_list(World& world, UiDrawList& out) {
     if (!cn || !gt) continue;
     const Vec2 size = cn->size;
     const float scale = cn->inverse_scale_factor > 0.0f ? 1.0f / cn->inverse_scale_factor : 1.0f;
-    Ctx ctx{out, scale, {-BIG, -BIG, BIG, BIG}, gt->matrix * Affine2::translation(size * -0.5f), ImageHandle{}};
+    Ctx ctx{out, scale, {-BIG, -BIG, BIG, BIG}, gt->matrix * Affine2::from_translation(size * -0.5f), Handle<Image>{}};
     if (const CalculatedClip* clip = world.get<CalculatedClip>(e)) {
       set4(ctx.clip, clip->min.x, clip->min.y, clip->max.x, clip->max.y);
       if (clip->max.x <= clip->min.x || clip->max.y <= clip->min.y) continue;
@@ -342,7 +341,7 @@ void build_ui_draw_list(World& world, UiDrawList& out) {
       }
     }
     if (const ImageNode* img = world.get<ImageNode>(e)) {
-      const UiImage* im = images ? images->get(img->image) : nullptr;
+      const Image* im = images ? images->get(img->image) : nullptr;
       if (im) draw_image(ctx, *img, *im, size);
     }
     if (const TextLayoutInfo* info = world.get<TextLayoutInfo>(e)) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace tw::engine::ui {
 namespace {
@@ -48,10 +49,49 @@ struct CacheEntry {
 // Optional floats as cache keys: "none" is a NaN, compared by bits.
 float key_of(OptF v) { return v ? *v : std::numeric_limits<float>::quiet_NaN(); }
 
+// A few measurements per node: parents ask for max-content, min-content
+// and final sizes; older entries are overwritten in turn.
+struct NodeCache {
+  static constexpr std::uint8_t SLOTS = 6;
+  CacheEntry entries[SLOTS];
+  std::uint8_t count = 0;
+  std::uint8_t next = 0;
+};
+
+struct Item;
+
+// Working lists of one flex container, kept per nesting depth so that a
+// layout allocates them once rather than on every call.
+struct Frame {
+  std::vector<Item> items;
+  std::vector<std::uint32_t> absolutes;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;  // [begin, end) of items
+  std::vector<float> line_cross;
+};
+
+struct Reuse;
+
 struct Ctx {
   const LayoutTree& tree;
   std::vector<LayoutBox>& out;
-  std::vector<std::vector<CacheEntry>> cache;
+  std::vector<NodeCache>& cache;
+  Reuse* reuse;                               // null: nothing to reuse this time
+  std::vector<std::array<float, 7>>& keys;    // the perform inputs of this call, recorded for the next
+  std::vector<std::uint8_t>& uses_percent;  // the node's own style has a percentage
+  // Margin, padding and border of nodes without percentages, resolved once.
+  std::vector<std::array<Edges, 3>>& fixed_edges;
+
+  Edges margin(std::uint32_t n, OptF base) const {
+    return uses_percent[n] ? edges(tree.styles[n]->margin, base) : fixed_edges[n][0];
+  }
+  Edges padding(std::uint32_t n, OptF base) const {
+    return uses_percent[n] ? edges(tree.styles[n]->padding, base) : fixed_edges[n][1];
+  }
+  Edges border(std::uint32_t n, OptF base) const {
+    return uses_percent[n] ? edges(tree.styles[n]->border, base) : fixed_edges[n][2];
+  }
+  std::vector<std::unique_ptr<Frame>>& frames;
+  std::size_t depth = 0;
 };
 
 struct Axis {
@@ -60,6 +100,32 @@ struct Axis {
   float cross(Vec2 v) const { return row ? v.y : v.x; }
   Vec2 vec(float m, float c) const { return row ? Vec2{m, c} : Vec2{c, m}; }
 };
+
+// The previous call's results, for subtrees that did not change.
+struct Reuse {
+  const std::vector<LayoutBox>& prev_out;
+  const std::vector<std::array<float, 7>>& prev_keys;  // perform inputs, by previous index
+};
+
+void copy_subtree(Ctx& ctx, std::uint32_t n) {
+  std::int32_t p = ctx.tree.previous[n];
+  ctx.out[n] = ctx.reuse->prev_out[static_cast<std::size_t>(p)];
+  ctx.keys[n] = ctx.reuse->prev_keys[static_cast<std::size_t>(p)];
+  for (std::uint32_t c : ctx.tree.children[n]) copy_subtree(ctx, c);
+}
+
+// A clean node laid out with the same inputs as last time: its whole
+// subtree's boxes are last time's.
+bool reuse_subtree(Ctx& ctx, std::uint32_t n, const std::array<float, 7>& key) {
+  if (!ctx.tree.clean[n]) return false;
+  std::int32_t p = ctx.tree.previous[n];
+  if (p < 0 || static_cast<std::size_t>(p) >= ctx.reuse->prev_keys.size()) return false;
+  if (std::memcmp(ctx.reuse->prev_keys[static_cast<std::size_t>(p)].data(), key.data(), sizeof(key)) != 0) {
+    return false;
+  }
+  copy_subtree(ctx, n);
+  return true;
+}
 
 // content_only: size the node by its content alone, ignoring its own
 // width, height, min and max (the content size suggestion of a flex item).
@@ -77,7 +143,7 @@ struct Item {
   Edges margin;
   float m_main_start, m_main_end, m_cross_start, m_cross_end;
   float pb_main, pb_cross;
-  OptF spec_main, spec_cross;
+  OptF specified_main, specified_cross;
   float min_main, max_main, min_cross, max_cross;
   bool auto_min;  // min main size is automatic (content-based)
   OptF auto_min_value;
@@ -90,6 +156,7 @@ struct Item {
   float cross;
   float main_pos;
   float cross_pos;
+  float violation;
 
   float outer_main_margins() const { return m_main_start + m_main_end; }
   float outer_cross_margins() const { return m_cross_start + m_cross_end; }
@@ -134,9 +201,19 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_def);
   const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, cross_def);
 
-  std::vector<Item> items;
-  items.reserve(kids.size());
-  std::vector<std::uint32_t> absolutes;
+  if (ctx.frames.size() <= ctx.depth) ctx.frames.push_back(std::make_unique<Frame>());
+  Frame& frame = *ctx.frames[ctx.depth];
+  struct DepthGuard {
+    Ctx& c;
+    explicit DepthGuard(Ctx& cc) : c(cc) { ++c.depth; }
+    ~DepthGuard() { --c.depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+  } guard(ctx);
+  std::vector<Item>& items = frame.items;
+  items.clear();
+  std::vector<std::uint32_t>& absolutes = frame.absolutes;
+  absolutes.clear();
   for (std::uint32_t c : kids) {
     const Node& cs = *ctx.tree.styles[c];
     if (cs.display == Display::None) {
@@ -150,21 +227,21 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     Item it{};
     it.node = c;
     it.s = &cs;
-    it.margin = edges(cs.margin, pw);
+    it.margin = ctx.margin(c, pw);
     it.m_main_start = ax.row ? it.margin.left : it.margin.top;
     it.m_main_end = ax.row ? it.margin.right : it.margin.bottom;
     it.m_cross_start = ax.row ? it.margin.top : it.margin.left;
     it.m_cross_end = ax.row ? it.margin.bottom : it.margin.right;
-    Edges pad = edges(cs.padding, pw);
-    Edges bor = edges(cs.border, pw);
+    Edges pad = ctx.padding(c, pw);
+    Edges bor = ctx.border(c, pw);
     float pb_x = pad.left + pad.right + bor.left + bor.right;
     float pb_y = pad.top + pad.bottom + bor.top + bor.bottom;
     it.pb_main = ax.row ? pb_x : pb_y;
     it.pb_cross = ax.row ? pb_y : pb_x;
     OptF sw = resolve(cs.width, pw);
     OptF sh = resolve(cs.height, ph);
-    it.spec_main = ax.row ? sw : sh;
-    it.spec_cross = ax.row ? sh : sw;
+    it.specified_main = ax.row ? sw : sh;
+    it.specified_cross = ax.row ? sh : sw;
     const Val& min_main_v = ax.row ? cs.min_width : cs.min_height;
     it.min_main = resolve0(min_main_v, ax.row ? pw : ph);
     it.max_main = resolve(ax.row ? cs.max_width : cs.max_height, ax.row ? pw : ph).value_or(INF);
@@ -173,13 +250,13 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     OverflowAxis main_overflow = ax.row ? cs.overflow.x : cs.overflow.y;
     it.auto_min = min_main_v.is_auto() && main_overflow == OverflowAxis::Visible;
     it.align = effective_align(cs, s);
-    if (it.spec_cross) {
-      it.forced_cross = std::max(clampf(*it.spec_cross, it.min_cross, it.max_cross), it.pb_cross);
+    if (it.specified_cross) {
+      it.forced_cross = std::max(clampf(*it.specified_cross, it.min_cross, it.max_cross), it.pb_cross);
     } else if (it.align == AlignSelf::Stretch && cross_def && s.flex_wrap == FlexWrap::NoWrap) {
       it.forced_cross =
           std::max(clampf(*cross_def - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
     }
-    if (it.spec_main) *it.spec_main = std::max(*it.spec_main, it.pb_main);
+    if (it.specified_main) *it.specified_main = std::max(*it.specified_main, it.pb_main);
 
     // Flex base size.
     OptF basis = resolve(cs.flex_basis, main_def);
@@ -188,11 +265,12 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
         cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
     if (basis) {
       it.base = *basis;
-    } else if (it.spec_main) {
-      it.base = *it.spec_main;
+    } else if (it.specified_main) {
+      it.base = *it.specified_main;
     } else {
-      OptF kw = ax.row ? OptF{} : it.forced_cross;
-      OptF kh = ax.row ? it.forced_cross : OptF{};
+      OptF kw = std::nullopt;
+      OptF kh = std::nullopt;
+      (ax.row ? kh : kw) = it.forced_cross;
       Vec2 sz = ax.row ? layout_node(ctx, c, kw, kh, measure_main, measure_cross, pw, ph, false)
                        : layout_node(ctx, c, kw, kh, measure_cross, measure_main, pw, ph, false);
       it.base = ax.main(sz);
@@ -206,13 +284,14 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   auto auto_min_of = [&](Item& it) -> float {
     if (!it.auto_min) return it.min_main;
     if (!it.auto_min_value) {
-      OptF kw = ax.row ? OptF{} : it.forced_cross;
-      OptF kh = ax.row ? it.forced_cross : OptF{};
+      OptF kw = std::nullopt;
+      OptF kh = std::nullopt;
+      (ax.row ? kh : kw) = it.forced_cross;
       float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
       Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, 0.0f, mc, pw, ph, false, true)
                        : layout_node(ctx, it.node, kw, kh, mc, 0.0f, pw, ph, false, true);
       float v = ax.main(sz);
-      if (it.spec_main) v = std::min(v, *it.spec_main);
+      if (it.specified_main) v = std::min(v, *it.specified_main);
       it.auto_min_value = std::min(v, it.max_main);
     }
     return std::max(it.min_main, *it.auto_min_value);
@@ -223,7 +302,8 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   }
 
   // Lines.
-  std::vector<std::pair<std::size_t, std::size_t>> lines;  // [begin, end)
+  auto& lines = frame.lines;
+  lines.clear();
   const float line_limit = main_def ? *main_def : avail_main;
   if (s.flex_wrap == FlexWrap::Wrap && !items.empty()) {
     std::size_t begin = 0;
@@ -281,7 +361,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       return sum;
     };
     const float initial_free = container_main - outer_sum(true);
-    for (int guard = 0; guard < 64; ++guard) {
+    for (int round = 0; round < 64; ++round) {
       bool any_unfrozen = false;
       for (std::size_t i = b; i < e; ++i) any_unfrozen = any_unfrozen || !items[i].frozen;
       if (!any_unfrozen) break;
@@ -314,21 +394,20 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       }
       // Clamp and freeze by the sign of the total violation.
       float total_violation = 0.0f;
-      std::vector<float> violation(e - b, 0.0f);
       for (std::size_t i = b; i < e; ++i) {
         Item& it = items[i];
         if (it.frozen) continue;
         float lo = std::max(it.min_main, it.pb_main);
         if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(it));
         float clamped = std::max(std::min(it.target, it.max_main), lo);
-        violation[i - b] = clamped - it.target;
-        total_violation += violation[i - b];
+        it.violation = clamped - it.target;
+        total_violation += it.violation;
         it.target = clamped;
       }
       for (std::size_t i = b; i < e; ++i) {
         Item& it = items[i];
         if (it.frozen) continue;
-        float v = violation[i - b];
+        float v = it.violation;
         if (total_violation == 0.0f || (total_violation > 0.0f && v > 0.0f) || (total_violation < 0.0f && v < 0.0f)) {
           it.frozen = true;
         }
@@ -337,7 +416,8 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   }
 
   // Hypothetical cross sizes and line cross sizes.
-  std::vector<float> line_cross(lines.size(), 0.0f);
+  auto& line_cross = frame.line_cross;
+  line_cross.assign(lines.size(), 0.0f);
   for (std::size_t li = 0; li < lines.size(); ++li) {
     auto [b, e] = lines[li];
     float longest = 0.0f;
@@ -400,7 +480,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     float cursor = offset;
     for (std::size_t i = b; i < e; ++i) {
       Item& it = items[i];
-      if (it.align == AlignSelf::Stretch && !it.spec_cross) {
+      if (it.align == AlignSelf::Stretch && !it.specified_cross) {
         it.cross = std::max(clampf(lc - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
       }
       float cross_off = 0.0f;
@@ -510,15 +590,22 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
 
 Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
                  bool content_only) {
-  std::array<float, 7> key{key_of(kw), key_of(kh), aw, ah, key_of(pw), key_of(ph), content_only ? 1.0f : 0.0f};
+  // The percentage bases matter only to a node whose own style has percentages.
+  const bool pct = ctx.uses_percent[n] != 0;
+  std::array<float, 7> key{key_of(kw),  key_of(kh), aw, ah, pct ? key_of(pw) : 0.0f, pct ? key_of(ph) : 0.0f,
+                           content_only ? 1.0f : 0.0f};
   if (!perform) {
-    for (const CacheEntry& ce : ctx.cache[n]) {
-      if (std::memcmp(ce.key.data(), key.data(), sizeof(key)) == 0) return ce.size;
+    const NodeCache& nc = ctx.cache[n];
+    for (std::uint8_t i = 0; i < nc.count; ++i) {
+      if (std::memcmp(nc.entries[i].key.data(), key.data(), sizeof(key)) == 0) return nc.entries[i].size;
     }
+  } else if (ctx.reuse && reuse_subtree(ctx, n, key)) {
+    return ctx.out[n].size;
   }
+  if (perform) ctx.keys[n] = key;
   const Node& s = *ctx.tree.styles[n];
-  const Edges padding = edges(s.padding, pw);
-  const Edges border = edges(s.border, pw);
+  const Edges padding = ctx.padding(n, pw);
+  const Edges border = ctx.border(n, pw);
   const float pb_x = padding.left + padding.right + border.left + border.right;
   const float pb_y = padding.top + padding.bottom + border.top + border.bottom;
   Bounds bounds;
@@ -581,7 +668,7 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
       for (std::uint32_t c : kids) {
         const LayoutBox& cb = ctx.out[c];
         if (!cb.laid_out) continue;
-        Edges m = edges(ctx.tree.styles[c]->margin, w ? OptF{*w - pb_x} : OptF{});
+        Edges m = ctx.margin(c, w ? OptF{*w - pb_x} : OptF{});
         extent.x = std::max(extent.x, cb.position.x + cb.size.x + m.right + padding.right + border.right);
         extent.y = std::max(extent.y, cb.position.y + cb.size.y + m.bottom + padding.bottom + border.bottom);
       }
@@ -589,18 +676,80 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
     }
     box.content_size = content;
   } else {
-    ctx.cache[n].push_back(CacheEntry{key, size});
+    NodeCache& nc = ctx.cache[n];
+    nc.entries[nc.next] = CacheEntry{key, size};
+    nc.next = static_cast<std::uint8_t>((nc.next + 1) % NodeCache::SLOTS);
+    if (nc.count < NodeCache::SLOTS) ++nc.count;
   }
   return size;
 }
 
 }  // namespace
 
+struct LayoutScratchData {
+  std::vector<NodeCache> cache;
+  std::vector<NodeCache> prev_cache;
+  std::vector<LayoutBox> prev_out;
+  std::vector<std::array<float, 7>> keys;
+  std::vector<std::array<float, 7>> prev_keys;
+  std::vector<std::uint8_t> uses_percent;
+  std::vector<std::array<Edges, 3>> fixed_edges;
+  std::vector<std::unique_ptr<Frame>> frames;
+};
+
+LayoutScratch::LayoutScratch() : data(std::make_unique<LayoutScratchData>()) {}
+LayoutScratch::~LayoutScratch() = default;
+LayoutScratch::LayoutScratch(LayoutScratch&&) noexcept = default;
+LayoutScratch& LayoutScratch::operator=(LayoutScratch&&) noexcept = default;
+
 void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
                     std::vector<LayoutBox>& out) {
+  LayoutScratch scratch;
+  compute_layout(tree, roots, viewport, out, scratch);
+}
+
+void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
+                    std::vector<LayoutBox>& out, LayoutScratch& scratch) {
   out.assign(tree.styles.size(), LayoutBox{});
-  Ctx ctx{tree, out, {}};
-  ctx.cache.resize(tree.styles.size());
+  LayoutScratchData& sd = *scratch.data;
+  const bool reusing = tree.previous.size() == tree.styles.size() && tree.clean.size() == tree.styles.size();
+  std::swap(sd.cache, sd.prev_cache);
+  std::swap(sd.keys, sd.prev_keys);
+  std::vector<NodeCache>& cache = sd.cache;
+  cache.assign(tree.styles.size(), NodeCache{});
+  // Measurements of unchanged nodes carry over.
+  if (reusing) {
+    for (std::size_t i = 0; i < tree.styles.size(); ++i) {
+      std::int32_t p = tree.previous[i];
+      if (tree.clean[i] && p >= 0 && static_cast<std::size_t>(p) < sd.prev_cache.size()) {
+        cache[i] = sd.prev_cache[static_cast<std::size_t>(p)];
+      }
+    }
+  }
+  const std::array<float, 7> no_key{std::numeric_limits<float>::quiet_NaN()};
+  sd.keys.assign(tree.styles.size(), no_key);
+
+  std::vector<std::uint8_t>& uses_percent = sd.uses_percent;
+  uses_percent.assign(tree.styles.size(), 0);
+  for (std::size_t i = 0; i < tree.styles.size(); ++i) {
+    const Node& s = *tree.styles[i];
+    auto p = [](const Val& v) { return v.unit == Val::Unit::Percent; };
+    auto pr = [&](const UiRect& r) { return p(r.left) || p(r.right) || p(r.top) || p(r.bottom); };
+    uses_percent[i] = (p(s.width) || p(s.height) || p(s.min_width) || p(s.min_height) || p(s.max_width) ||
+                       p(s.max_height) || p(s.flex_basis) || p(s.row_gap) || p(s.column_gap) || p(s.left) ||
+                       p(s.right) || p(s.top) || p(s.bottom) || pr(s.margin) || pr(s.padding) || pr(s.border))
+                          ? 1
+                          : 0;
+  }
+  std::vector<std::array<Edges, 3>>& fixed_edges = sd.fixed_edges;
+  fixed_edges.resize(tree.styles.size());
+  for (std::size_t i = 0; i < tree.styles.size(); ++i) {
+    if (uses_percent[i]) continue;
+    const Node& s = *tree.styles[i];
+    fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
+  }
+  Reuse reuse{sd.prev_out, sd.prev_keys};
+  Ctx ctx{tree, out, cache, reusing ? &reuse : nullptr, sd.keys, uses_percent, fixed_edges, sd.frames};
   Node viewport_style;
   viewport_style.width = Val::px(viewport.x);
   viewport_style.height = Val::px(viewport.y);
@@ -610,6 +759,7 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
     flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.x, viewport.y, Bounds{}, Edges{},
                    Edges{}, true);
   }
+  sd.prev_out = out;
 }
 
 }  // namespace tw::engine::ui

@@ -156,6 +156,45 @@ std::vector<TextLine> break_lines(const ShapedText& shaped, float max_width, boo
   return lines;
 }
 
+Vec2 measure_block(const ShapedText& shaped, float max_width, bool wrap) {
+  const auto& gs = shaped.glyphs;
+  if (gs.empty()) return {};
+  float widest = 0.0f;
+  std::size_t count = 1;
+  float x = 0.0f;              // pen from the line start
+  float trailing = 0.0f;       // advance of the spaces at the pen
+  float break_x = 0.0f;        // pen at the last break opportunity
+  float break_trailing = 0.0f; // spaces just before it
+  bool has_break = false;
+  for (const ShapedGlyph& g : gs) {
+    if (g.newline) {
+      widest = std::max(widest, x - trailing);
+      ++count;
+      x = trailing = 0.0f;
+      has_break = false;
+      continue;
+    }
+    if (wrap && !g.space && x + g.advance > max_width + WIDTH_SLACK && has_break) {
+      widest = std::max(widest, break_x - break_trailing);
+      ++count;
+      x -= break_x;
+      trailing = 0.0f;
+      has_break = false;
+    }
+    x += g.advance;
+    if (g.space) {
+      trailing += g.advance;
+      break_x = x;
+      break_trailing = trailing;
+      has_break = true;
+    } else {
+      trailing = 0.0f;
+    }
+  }
+  widest = std::max(widest, x - trailing);
+  return {widest, shaped.line_height * static_cast<float>(count)};
+}
+
 Vec2 block_size(const ShapedText& shaped, const std::vector<TextLine>& lines) {
   float w = 0.0f;
   for (const TextLine& l : lines) w = std::max(w, l.width);

@@ -5,7 +5,6 @@
 
 #include "tw/engine/ui/ui_gl.hpp"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstddef>
@@ -14,6 +13,10 @@
 #include <vector>
 
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/assets/assets.hpp"
+#include "tw/engine/render/camera.hpp"
+#include "tw/engine/render/render_plugin.hpp"
+#include "tw/engine/window/gl_context.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/ui/text_pipeline.hpp"
 #include "tw/engine/ui/ui_plugin.hpp"
@@ -91,6 +94,7 @@ uniform sampler2D u_image;
 uniform sampler2D u_atlas;
 uniform sampler2D u_ramp;
 uniform float u_ramp_rows;
+uniform int u_image_srgb;
 out vec4 o_color;
 
 // Signed distance to a box with per-corner radii (top-left, top-right,
@@ -116,7 +120,14 @@ void main() {
   vec2 p = v_local - half_size;
   vec4 result;
   if (mode == 4) {
-    result = premul(texture(u_image, v_uv) * f_color, 1.0);
+    vec4 t = texture(u_image, v_uv);
+    // sRGB textures sample as linear light; the interface blends in sRGB.
+    if (u_image_srgb == 1) {
+      vec3 lo = t.rgb * 12.92;
+      vec3 hi = 1.055 * pow(t.rgb, vec3(1.0 / 2.4)) - 0.055;
+      t.rgb = mix(hi, lo, vec3(lessThanEqual(t.rgb, vec3(0.0031308))));
+    }
+    result = premul(t * f_color, 1.0);
   } else if (mode == 5) {
     result = premul(f_color, texture(u_atlas, v_uv).r);
   } else if (mode == 3) {
@@ -208,15 +219,19 @@ struct UiGlState {
   int atlas_h = 0;
   GLint u_target = -1;
   GLint u_ramp_rows = -1;
+  GLint u_image_srgb = -1;
   std::size_t vbo_capacity = 0;
   struct ImageTexture {
     GLuint texture = 0;
     std::uint64_t revision = 0;
   };
-  std::unordered_map<std::uint32_t, ImageTexture> images;
+  std::unordered_map<std::uint64_t, ImageTexture> images;
+  // Framebuffers over the renderer's target textures, by texture name.
+  std::unordered_map<GLuint, GLuint> target_fbos;
 
   ~UiGlState() {
     for (auto& [id, t] : images) glDeleteTextures(1, &t.texture);
+    for (auto& [tex, fbo] : target_fbos) glDeleteFramebuffers(1, &fbo);
     GLuint textures[] = {white, atlas, ramp};
     glDeleteTextures(3, textures);
     glDeleteBuffers(1, &vbo);
@@ -224,6 +239,26 @@ struct UiGlState {
     glDeleteProgram(program);
   }
 };
+
+namespace {
+
+// An image uploaded by the interface itself (when no renderer runs).
+GLuint own_texture(UiGlState& s, const Image& im, Handle<Image> h, std::uint64_t version) {
+  if (im.format == ImageFormat::Rgba32Float || im.render_target) return s.white;
+  if (im.data.size() < static_cast<std::size_t>(im.width) * im.height * 4) return s.white;
+  auto& entry = s.images[h.id];
+  if (entry.texture == 0) entry.texture = make_texture();
+  if (entry.revision != version) {
+    glBindTexture(GL_TEXTURE_2D, entry.texture);
+    GLint internal = im.format == ImageFormat::Rgba8UnormSrgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, static_cast<GLsizei>(im.width), static_cast<GLsizei>(im.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, im.data.data());
+    entry.revision = version;
+  }
+  return entry.texture;
+}
+
+}  // namespace
 
 UiGlRenderer::UiGlRenderer() : state_(std::make_unique<UiGlState>()) {
   UiGlState& s = *state_;
@@ -244,6 +279,7 @@ UiGlRenderer::UiGlRenderer() : state_(std::make_unique<UiGlState>()) {
   }
   s.u_target = glGetUniformLocation(s.program, "u_target");
   s.u_ramp_rows = glGetUniformLocation(s.program, "u_ramp_rows");
+  s.u_image_srgb = glGetUniformLocation(s.program, "u_image_srgb");
   glUseProgram(s.program);
   glUniform1i(glGetUniformLocation(s.program, "u_image"), 0);
   glUniform1i(glGetUniformLocation(s.program, "u_atlas"), 1);
@@ -269,10 +305,11 @@ UiGlRenderer::~UiGlRenderer() = default;
 UiGlRenderer::UiGlRenderer(UiGlRenderer&&) noexcept = default;
 UiGlRenderer& UiGlRenderer::operator=(UiGlRenderer&&) noexcept = default;
 
-void UiGlRenderer::draw(const UiDrawList& list, const UiImages* images, const GlyphAtlas& atlas, int target_width,
+void UiGlRenderer::draw(World& world, const UiDrawList& list, const GlyphAtlas& atlas, int target_width,
                         int target_height) {
   if (list.quads.empty() || !state_) return;
   UiGlState& s = *state_;
+  const auto* images = world.get_resource<Assets<Image>>();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (atlas.revision() != s.atlas_revision) {
     glBindTexture(GL_TEXTURE_2D, s.atlas);
@@ -313,22 +350,19 @@ void UiGlRenderer::draw(const UiDrawList& list, const UiImages* images, const Gl
 
   for (const UiBatch& batch : list.batches) {
     GLuint tex = s.white;
-    if (batch.image.id != 0 && images) {
-      if (const UiImage* im = images->get(batch.image)) {
-        auto& entry = s.images[batch.image.id];
-        std::uint64_t rev = images->revision(batch.image);
-        if (entry.texture == 0) entry.texture = make_texture();
-        if (entry.revision != rev) {
-          glBindTexture(GL_TEXTURE_2D, entry.texture);
-          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(im->width), static_cast<GLsizei>(im->height), 0,
-                       GL_RGBA, GL_UNSIGNED_BYTE, im->rgba.data());
-          entry.revision = rev;
-        }
-        tex = entry.texture;
-      }
+    bool srgb = false;
+    const Image* im = images ? images->get(batch.image) : nullptr;
+    if (im) {
+      srgb = im->format == ImageFormat::Rgba8UnormSrgb;
+      // The renderer's upload of the image (render targets included) when
+      // it runs; the interface's own otherwise.
+      tex = image_texture(world, batch.image);
+      if (tex == 0) tex = own_texture(s, *im, batch.image, images->version(batch.image));
+      if (tex == s.white) srgb = false;
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform1i(s.u_image_srgb, srgb ? 1 : 0);
     const std::size_t base = static_cast<std::size_t>(batch.first) * sizeof(UiQuad);
     const std::size_t offsets[12] = {offsetof(UiQuad, m),         offsetof(UiQuad, m) + 4 * sizeof(float),
                                      offsetof(UiQuad, uv),        offsetof(UiQuad, color),
@@ -350,6 +384,25 @@ void UiGlRenderer::draw(const UiDrawList& list, const UiImages* images, const Gl
   glActiveTexture(GL_TEXTURE0);
 }
 
+GLuint UiGlRenderer::target_framebuffer(GLuint texture) {
+  if (!state_) return 0;
+  GLuint& fbo = state_->target_fbos[texture];
+  if (fbo == 0) glGenFramebuffers(1, &fbo);
+  // Attached again every time: a texture name the renderer freed and reused
+  // must not leave this framebuffer on the old texture.
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    tw::log::warn(LOG_TARGET, "the interface cannot draw into a camera's image", {{"status", std::uint64_t{status}}});
+    glDeleteFramebuffers(1, &fbo);
+    state_->target_fbos.erase(texture);
+    return 0;
+  }
+  return fbo;
+}
+
 void draw_ui_now(World& world, int target_width, int target_height) {
   if (!world.contains_resource<UiDrawList>()) world.insert_resource(UiDrawList{});
   UiDrawList& list = *world.get_resource_unmarked<UiDrawList>();
@@ -357,29 +410,43 @@ void draw_ui_now(World& world, int target_width, int target_height) {
   if (list.quads.empty()) return;
   if (!world.contains_resource<UiGlRenderer>()) world.insert_resource(UiGlRenderer{});
   const TextPipeline* pipeline = world.get_resource<TextPipeline>();
-  world.get_resource_unmarked<UiGlRenderer>()->draw(list, world.get_resource<UiImages>(), pipeline->atlas,
-                                                    target_width, target_height);
+  world.get_resource_unmarked<UiGlRenderer>()->draw(world, list, pipeline->atlas, target_width, target_height);
 }
 
 void ui_draw_system(World& world) {
-  if (SDL_GL_GetCurrentContext() == nullptr) return;
-  int w = 0;
-  int h = 0;
+  const GlContext* ctx = world.get_resource<GlContext>();
+  if (!ctx) return;
+  GLuint fbo = 0;
+  int w = static_cast<int>(ctx->drawable_width);
+  int h = static_cast<int>(ctx->drawable_height);
   if (const UiTarget* t = world.get_resource<UiTarget>()) {
     w = static_cast<int>(t->physical_width);
     h = static_cast<int>(t->physical_height);
-  } else if (auto* windows = world.storage<PrimaryWindow>()) {
-    for (Entity e : windows->entities()) {
-      if (const Window* win = world.get<Window>(e)) {
-        w = static_cast<int>(win->physical_width);
-        h = static_cast<int>(win->physical_height);
+  } else if (auto* marked = world.storage<IsDefaultUiCamera>()) {
+    for (Entity e : marked->entities()) {
+      const Camera* cam = world.get<Camera>(e);
+      if (!cam || !cam->is_active) continue;
+      if (const auto* it = std::get_if<ImageTarget>(&cam->target)) {
+        const auto* images = world.get_resource<Assets<Image>>();
+        const Image* img = images ? images->get(it->image) : nullptr;
+        GLuint tex = img ? image_texture(world, it->image) : 0;
+        if (tex == 0) return;
+        if (!world.contains_resource<UiGlRenderer>()) world.insert_resource(UiGlRenderer{});
+        fbo = world.get_resource_unmarked<UiGlRenderer>()->target_framebuffer(tex);
+        if (fbo == 0) return;
+        w = static_cast<int>(img->width);
+        h = static_cast<int>(img->height);
       }
+      break;
     }
   }
   if (w <= 0 || h <= 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   draw_ui_now(world, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, static_cast<GLsizei>(ctx->drawable_width), static_cast<GLsizei>(ctx->drawable_height));
 }
 
-void UiRenderPlugin::build(App& app) const { app.add_systems(Render, sys<ui_draw_system>.in_set(sets::Draw)); }
+void UiRenderPlugin::build(App& app) const { app.add_systems(Render, sys<ui_draw_system>.in_set(sets::DrawUi)); }
 
 }  // namespace tw::engine::ui

@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tw/engine/assets/assets.hpp"
+#include "tw/engine/ecs/hierarchy.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
+#include "tw/engine/render/camera.hpp"
+#include "tw/engine/render/visibility.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/image_node.hpp"
@@ -25,7 +29,8 @@ namespace {
 constexpr std::uint32_t NONE = UINT32_MAX;
 
 bool same_shaping_input(const Text& a, const Text& b) {
-  if (a.spans.size() != b.spans.size() || a.line_height != b.line_height || a.letter_spacing != b.letter_spacing) {
+  if (a.spans.size() != b.spans.size() || a.line_height != b.line_height || a.letter_spacing != b.letter_spacing ||
+      a.linebreak != b.linebreak) {
     return false;
   }
   for (std::size_t i = 0; i < a.spans.size(); ++i) {
@@ -46,6 +51,20 @@ std::optional<Target> find_target(World& world) {
     float s = t->scale_factor > 0.0f ? t->scale_factor : 1.0f;
     return Target{Vec2{static_cast<float>(t->physical_width) / s, static_cast<float>(t->physical_height) / s}, s};
   }
+  if (auto* marked = world.storage<IsDefaultUiCamera>()) {
+    for (Entity e : marked->entities()) {
+      const Camera* cam = world.get<Camera>(e);
+      if (!cam || !cam->is_active) continue;
+      if (const auto* it = std::get_if<ImageTarget>(&cam->target)) {
+        const auto* images = world.get_resource<Assets<Image>>();
+        const Image* img = images ? images->get(it->image) : nullptr;
+        if (!img || img->width == 0 || img->height == 0) continue;
+        float s = it->scale_factor > 0.0f ? it->scale_factor : 1.0f;
+        return Target{Vec2{static_cast<float>(img->width) / s, static_cast<float>(img->height) / s}, s};
+      }
+      break;  // the window: below
+    }
+  }
   auto* windows = world.storage<PrimaryWindow>();
   if (!windows) return std::nullopt;
   for (Entity e : windows->entities()) {
@@ -60,31 +79,150 @@ struct Scratch {
   std::vector<std::uint32_t> index_of;  // by entity slot
   std::vector<std::uint32_t> roots;
   std::vector<LayoutBox> boxes;
+  LayoutScratch layout_scratch;
   std::vector<const ShapedText*> shaped;
+  std::vector<CachedText*> cached;
   std::vector<const Text*> texts;
   std::vector<std::uint8_t> visible;  // 1 visible, 2 hidden, 0 not laid out
+  // What the previous run saw, to find the subtrees that did not change.
+  bool has_last = false;
+  Tick last_tick = 0;
+  Vec2 last_viewport;
+  float last_scale = 0.0f;
+  std::size_t last_node_count = 0;
+  std::vector<std::uint32_t> prev_index_of;  // by entity slot
+  std::vector<Entity> prev_entity_of;
+  std::vector<std::uint32_t> prev_child_count;
+  std::vector<std::uint8_t> prev_kind;  // 0 container, 1 text, 2 image
+  std::vector<Vec2> image_used;
+  std::vector<Vec2> prev_image_used;
+  std::vector<std::uint8_t> self_clean;
 };
 
-Vec2 image_size(const UiImages* images, const ImageNode& img) {
+template <class T>
+const T* find(const SparseSet<T>* s, Entity e) {
+  return s ? s->get(e) : nullptr;
+}
+
+// Writes a component when it differs (marking it changed), or inserts it.
+template <class T>
+void write(World& world, SparseSet<T>& s, Entity e, const T& value) {
+  if (auto i = s.dense_index(e)) {
+    if (!(s.value_at(*i) == value)) {
+      s.value_at(*i) = value;
+      s.ticks_at(*i).changed = world.change_tick();
+    }
+    return;
+  }
+  world.insert(e, value);
+}
+
+Vec2 image_size(const Assets<Image>* images, const ImageNode& img) {
   if (img.rect) return img.rect->max - img.rect->min;
   if (!images) return {};
-  const UiImage* im = images->get(img.image);
+  const Image* im = images->get(img.image);
   if (!im) return {};
   return {static_cast<float>(im->width), static_cast<float>(im->height)};
 }
 
+std::uint8_t node_kind(const Scratch& sc, std::uint32_t idx) {
+  if (sc.texts[idx]) return 1;
+  return sc.tree.measured[idx] ? 2 : 0;
+}
+
+// Marks the nodes whose earlier layout still holds: the node, its style,
+// child list, text shaping and image size unchanged since the last run, and
+// the same for everything below it. A new viewport, scale, font set or node
+// set makes everything new.
+void mark_unchanged(World& world, Scratch& sc, SparseSet<Node>& nodes, const TextPipeline& pipeline,
+                    const Assets<Image>* images, const Target& target) {
+  const std::size_t count = sc.entity_of.size();
+  sc.tree.previous.assign(count, -1);
+  sc.tree.clean.assign(count, 0);
+  sc.self_clean.assign(count, 0);
+  sc.image_used.assign(count, Vec2{});
+  auto* image_store = world.storage<ImageNode>();
+  auto* children_store = world.storage<Children>();
+  for (std::uint32_t idx = 0; idx < count; ++idx) {
+    if (sc.tree.measured[idx] && !sc.texts[idx]) {
+      if (const ImageNode* img = find(image_store, sc.entity_of[idx])) sc.image_used[idx] = image_size(images, *img);
+    }
+  }
+  bool all_new = !sc.has_last || !(target.logical == sc.last_viewport) || target.scale != sc.last_scale ||
+                 count != sc.last_node_count;
+  if (const ComponentTicks* ft = world.resource_ticks<FontSet>(); ft && tick_is_newer(ft->changed, sc.last_tick)) {
+    all_new = true;
+  }
+  for (std::size_t i = 0; i < nodes.size() && !all_new; ++i) {
+    if (tick_is_newer(nodes.ticks_at(i).added, sc.last_tick)) all_new = true;
+  }
+  if (all_new) return;
+  for (std::uint32_t idx = 0; idx < count; ++idx) {
+    Entity e = sc.entity_of[idx];
+    if (e.index >= sc.prev_index_of.size()) continue;
+    std::uint32_t p = sc.prev_index_of[e.index];
+    if (p == NONE || p >= sc.prev_entity_of.size() || sc.prev_entity_of[p] != e) continue;
+    sc.tree.previous[idx] = static_cast<std::int32_t>(p);
+    // The tree is built in the storage's order, so idx is the dense position.
+    bool same = !tick_is_newer(nodes.ticks_at(idx).changed, sc.last_tick);
+    same = same && sc.tree.children[idx].size() == sc.prev_child_count[p];
+    if (children_store) {
+      if (auto i = children_store->dense_index(e)) {
+        same = same && !tick_is_newer(children_store->ticks_at(*i).changed, sc.last_tick);
+      }
+    }
+    if (sc.cached[idx]) same = same && sc.cached[idx]->shaped_frame != pipeline.frame;
+    if (image_store) {
+      if (auto i = image_store->dense_index(e)) {
+        same = same && !tick_is_newer(image_store->ticks_at(*i).changed, sc.last_tick);
+      }
+    }
+    same = same && sc.image_used[idx] == sc.prev_image_used[p] && node_kind(sc, idx) == sc.prev_kind[p];
+    sc.self_clean[idx] = same ? 1 : 0;
+  }
+  auto settle = [&](auto&& self, std::uint32_t n) -> bool {
+    bool clean = sc.self_clean[n] != 0;
+    for (std::uint32_t c : sc.tree.children[n]) clean = self(self, c) && clean;
+    sc.tree.clean[n] = clean ? 1 : 0;
+    return clean;
+  };
+  for (std::uint32_t r : sc.roots) settle(settle, r);
+}
+
+void remember(World& world, Scratch& sc, const Target& target) {
+  sc.has_last = true;
+  sc.last_viewport = target.logical;
+  sc.last_scale = target.scale;
+  sc.last_node_count = sc.entity_of.size();
+  sc.prev_index_of = sc.index_of;
+  sc.prev_entity_of = sc.entity_of;
+  sc.prev_child_count.resize(sc.entity_of.size());
+  sc.prev_kind.resize(sc.entity_of.size());
+  for (std::uint32_t i = 0; i < sc.entity_of.size(); ++i) {
+    sc.prev_child_count[i] = static_cast<std::uint32_t>(sc.tree.children[i].size());
+    sc.prev_kind[i] = node_kind(sc, i);
+  }
+  sc.prev_image_used = sc.image_used;
+  // Later writes (this frame's later systems, or code between frames) must
+  // count as newer than this run.
+  sc.last_tick = world.change_tick();
+  world.increment_change_tick();
+}
 }  // namespace
 
-const ShapedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text) {
+CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text) {
   CachedText& c = pipeline.texts[e];
   c.seen = true;
   if (!c.shaped.glyphs.empty() || c.shaped.line_height > 0.0f) {
-    if (same_shaping_input(c.source, text)) return c.shaped;
+    if (same_shaping_input(c.source, text)) return c;
   }
   c.source = text;
   c.shaped = shape_text(fonts, text);
+  c.arranged = false;
+  c.measured_count = 0;
+  c.shaped_frame = pipeline.frame;
   ++pipeline.shaped_count;
-  return c.shaped;
+  return c;
 }
 
 void ui_layout_system(World& world) {
@@ -97,7 +235,7 @@ void ui_layout_system(World& world) {
   world.init_resource<UiStack>();
   TextPipeline& pipeline = *world.get_resource_unmarked<TextPipeline>();
   const FontSet& fonts = *world.get_resource<FontSet>();
-  const UiImages* images = world.get_resource<UiImages>();
+  const Assets<Image>* images = world.get_resource<Assets<Image>>();
   ++pipeline.frame;
   for (auto& [e, c] : pipeline.texts) c.seen = false;
 
@@ -107,25 +245,34 @@ void ui_layout_system(World& world) {
   sc.entity_of.clear();
   sc.roots.clear();
   sc.shaped.clear();
+  sc.cached.clear();
   sc.texts.clear();
   sc.index_of.assign(world.entity_slots(), NONE);
 
+  const auto* text_store = world.storage<Text>();
+  const auto* image_store = world.storage<ImageNode>();
+  const auto* children_store = world.storage<Children>();
+  const auto* parent_store = world.storage<Parent>();
   const std::vector<Entity>& node_entities = nodes->entities();
   for (std::size_t i = 0; i < node_entities.size(); ++i) {
     Entity e = node_entities[i];
-    const Text* text = world.get<Text>(e);
+    const Text* text = find(text_store, e);
     bool measured = text != nullptr;
-    if (!measured && world.has<ImageNode>(e)) {
+    if (!measured && find(image_store, e)) {
       measured = true;
-      for (Entity c : world.children_of(e)) {
-        if (nodes->contains(c)) measured = false;
+      if (const Children* ch = find(children_store, e)) {
+        for (Entity c : ch->entities) {
+          if (nodes->contains(c)) measured = false;
+        }
       }
     }
     std::uint32_t idx = sc.tree.add(&nodes->value_at(i), measured);
     sc.entity_of.push_back(e);
     sc.index_of[e.index] = idx;
     sc.texts.push_back(text);
-    sc.shaped.push_back(text ? &shaped_for(pipeline, fonts, e, *text) : nullptr);
+    CachedText* cached = text ? &shaped_for(pipeline, fonts, e, *text) : nullptr;
+    sc.cached.push_back(cached);
+    sc.shaped.push_back(cached ? &cached->shaped : nullptr);
     if (text && fonts.empty() && !pipeline.warned_no_fonts) {
       pipeline.warned_no_fonts = true;
       tw::log::warn("tw::engine::ui", "no font faces are loaded: text nodes measure as empty and are not drawn");
@@ -133,11 +280,17 @@ void ui_layout_system(World& world) {
   }
   for (std::uint32_t idx = 0; idx < sc.entity_of.size(); ++idx) {
     Entity e = sc.entity_of[idx];
-    for (Entity c : world.children_of(e)) {
-      if (c.index < sc.index_of.size() && sc.index_of[c.index] != NONE) sc.tree.children[idx].push_back(sc.index_of[c.index]);
+    if (const Children* ch = find(children_store, e)) {
+      for (Entity c : ch->entities) {
+        if (c.index < sc.index_of.size() && sc.index_of[c.index] != NONE) {
+          sc.tree.children[idx].push_back(sc.index_of[c.index]);
+        }
+      }
     }
-    auto parent = world.parent_of(e);
-    if (!parent || parent->index >= sc.index_of.size() || sc.index_of[parent->index] == NONE) sc.roots.push_back(idx);
+    const Parent* parent = find(parent_store, e);
+    if (!parent || parent->entity.index >= sc.index_of.size() || sc.index_of[parent->entity.index] == NONE) {
+      sc.roots.push_back(idx);
+    }
   }
   // Texts are pruned when their node is gone.
   std::erase_if(pipeline.texts, [](const auto& kv) { return !kv.second.seen; });
@@ -145,18 +298,44 @@ void ui_layout_system(World& world) {
   sc.tree.measure = [&](std::uint32_t n, float avail_w, std::optional<float> w, std::optional<float> h) -> Vec2 {
     if (const ShapedText* st = sc.shaped[n]) {
       bool wrap = sc.texts[n]->linebreak == LineBreak::WordWrap;
-      float limit = w ? *w : avail_w;
-      auto lines = break_lines(*st, limit, wrap);
-      return block_size(*st, lines);
+      const float limit = w ? *w : avail_w;
+      CachedText& m = *sc.cached[n];
+      for (std::uint8_t i = 0; i < m.measured_count; ++i) {
+        if (m.measured_limit[i] == limit && m.measured_wrap[i] == wrap) return m.measured_size[i];
+      }
+      Vec2 size = measure_block(*st, limit, wrap);
+      m.measured_limit[m.measured_next] = limit;
+      m.measured_size[m.measured_next] = size;
+      m.measured_wrap[m.measured_next] = wrap;
+      m.measured_next = static_cast<std::uint8_t>((m.measured_next + 1) % CachedText::MEASURES);
+      if (m.measured_count < CachedText::MEASURES) ++m.measured_count;
+      return size;
     }
     Entity e = sc.entity_of[n];
-    const ImageNode* img = world.get<ImageNode>(e);
+    const ImageNode* img = find(image_store, e);
     Vec2 size = img ? image_size(images, *img) : Vec2{};
     if (w && !h && size.x > 0.0f) return {*w, *w * size.y / size.x};
     if (h && !w && size.y > 0.0f) return {*h * size.x / size.y, *h};
     return size;
   };
-  compute_layout(sc.tree, sc.roots, target->logical, sc.boxes);
+  mark_unchanged(world, sc, *nodes, pipeline, images, *target);
+  compute_layout(sc.tree, sc.roots, target->logical, sc.boxes, sc.layout_scratch);
+  remember(world, sc, *target);
+  // Nodes taken out of the layout (display: none) keep no size and count as hidden.
+  if (auto* cs = world.storage<ComputedNode>()) {
+    for (std::uint32_t n = 0; n < sc.boxes.size(); ++n) {
+      if (sc.boxes[n].laid_out) continue;
+      if (auto i = cs->dense_index(sc.entity_of[n])) {
+        ComputedNode gone = cs->value_at(*i);
+        gone.size = gone.content_size = Vec2{};
+        gone.visible = false;
+        if (!(gone == cs->value_at(*i))) {
+          cs->value_at(*i) = gone;
+          cs->ticks_at(*i).changed = world.change_tick();
+        }
+      }
+    }
+  }
 
   // Write back; walk from the roots for transforms, clips, visibility and
   // the stacking order.
@@ -171,8 +350,17 @@ void ui_layout_system(World& world) {
     std::uint32_t node;
   };
   std::vector<StackRoot> stack_roots;
+  auto& computed_store = world.storage_or_create<ComputedNode>();
+  auto& global_store = world.storage_or_create<UiGlobalTransform>();
+  auto& clip_store = world.storage_or_create<CalculatedClip>();
+  auto& info_store = world.storage_or_create<TextLayoutInfo>();
+  const auto* z_store = world.storage<ZIndex>();
+  const auto* global_z_store = world.storage<GlobalZIndex>();
+  const auto* visibility_store = world.storage<Visibility>();
+  const auto* transform_store = world.storage<UiTransform>();
+  const auto* scroll_store = world.storage<ScrollPosition>();
   auto local_z = [&](Entity e) {
-    const ZIndex* z = world.get<ZIndex>(e);
+    const ZIndex* z = find(z_store, e);
     return z ? z->value : 0;
   };
   sc.visible.assign(sc.entity_of.size(), 0);
@@ -185,10 +373,10 @@ void ui_layout_system(World& world) {
     const LayoutBox& box = sc.boxes[n];
     if (!box.laid_out) return;
     const Node& style = *sc.tree.styles[n];
-    const Visibility* vis = world.get<Visibility>(e);
+    const Visibility* vis = find(visibility_store, e);
     bool visible = vis ? (*vis == Visibility::Visible || (*vis == Visibility::Inherited && parent_visible)) : parent_visible;
     sc.visible[n] = visible ? 1 : 2;
-    if (const GlobalZIndex* g = world.get<GlobalZIndex>(e)) {
+    if (const GlobalZIndex* g = find(global_z_store, e)) {
       stack_roots.push_back(StackRoot{g->value, local_z(e), stack_roots.size(), n});
     }
 
@@ -199,39 +387,39 @@ void ui_layout_system(World& world) {
     cn.padding =
         Edges{box.padding.left * scale, box.padding.right * scale, box.padding.top * scale, box.padding.bottom * scale};
     cn.inverse_scale_factor = 1.0f / scale;
-    if (const ComputedNode* old = world.get<ComputedNode>(e)) cn.stack_index = old->stack_index;
+    if (const ComputedNode* old = computed_store.get(e)) cn.stack_index = old->stack_index;
     cn.visible = visible;
 
     Vec2 centre = box.position * scale + cn.size * 0.5f - parent_half;
-    Affine2 m = parent * Affine2::translation(centre);
-    if (const UiTransform* t = world.get<UiTransform>(e)) {
-      m = m * Affine2::translation(t->translation * scale) * Affine2::rotation(t->rotation) * Affine2::scale(t->scale);
+    Affine2 m = parent * Affine2::from_translation(centre);
+    if (const UiTransform* t = find(transform_store, e)) {
+      m = m * Affine2::from_translation(t->translation * scale) * Affine2::from_angle(t->rotation) *
+          Affine2::from_scale(t->scale);
     }
-    if (auto cur = world.get_mut<ComputedNode>(e)) {
-      cur->set_if_changed(cn);
-    } else {
-      world.insert(e, cn);
-    }
-    UiGlobalTransform gt{m};
-    if (auto cur = world.get_mut<UiGlobalTransform>(e)) {
-      cur->set_if_changed(gt);
-    } else {
-      world.insert(e, gt);
-    }
+    write(world, computed_store, e, cn);
+    write(world, global_store, e, UiGlobalTransform{m});
     if (clip) {
-      if (auto cur = world.get_mut<CalculatedClip>(e)) {
-        cur->set_if_changed(*clip);
-      } else {
-        world.insert(e, *clip);
-      }
-    } else if (world.has<CalculatedClip>(e)) {
+      write(world, clip_store, e, *clip);
+    } else if (clip_store.contains(e)) {
       world.remove<CalculatedClip>(e);
     }
     if (sc.shaped[n]) {
+      // Placing glyphs again only when the text, its box width or the scale changed.
       const Text& text = *sc.texts[n];
       float inner_w = box.size.x - box.padding.left - box.padding.right - box.border.left - box.border.right;
-      auto lines = break_lines(*sc.shaped[n], inner_w, text.linebreak == LineBreak::WordWrap);
-      world.insert(e, arrange_text(*sc.shaped[n], lines, inner_w, text.justify, scale));
+      CachedText& cached = pipeline.texts[e];
+      bool fresh = cached.arranged && cached.arranged_width == inner_w && cached.arranged_scale == scale &&
+                   cached.arranged_justify == text.justify && cached.arranged_linebreak == text.linebreak &&
+                   info_store.contains(e);
+      if (!fresh) {
+        auto lines = break_lines(*sc.shaped[n], inner_w, text.linebreak == LineBreak::WordWrap);
+        world.insert(e, arrange_text(*sc.shaped[n], lines, inner_w, text.justify, scale));
+        cached.arranged = true;
+        cached.arranged_width = inner_w;
+        cached.arranged_scale = scale;
+        cached.arranged_justify = text.justify;
+        cached.arranged_linebreak = text.linebreak;
+      }
     }
 
     // The children's clip: this node's padding box when it clips.
@@ -240,7 +428,8 @@ void ui_layout_system(World& world) {
       Vec2 half = cn.size * 0.5f;
       Vec2 lo{-half.x + cn.border.left, -half.y + cn.border.top};
       Vec2 hi{half.x - cn.border.right, half.y - cn.border.bottom};
-      Vec2 corners[4] = {m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi), m.apply({lo.x, hi.y})};
+      Vec2 corners[4] = {m.transform_point(lo), m.transform_point({hi.x, lo.y}), m.transform_point(hi),
+                         m.transform_point({lo.x, hi.y})};
       CalculatedClip own{corners[0], corners[0]};
       for (Vec2 c : corners) {
         own.min = Vec2{std::min(own.min.x, c.x), std::min(own.min.y, c.y)};
@@ -261,16 +450,16 @@ void ui_layout_system(World& world) {
       child_clip = own;
     }
     Affine2 child_parent = m;
-    if (const ScrollPosition* sp = world.get<ScrollPosition>(e)) {
+    if (const ScrollPosition* sp = find(scroll_store, e)) {
       Vec2 shift{style.overflow.x == OverflowAxis::Scroll ? sp->offset.x : 0.0f,
                  style.overflow.y == OverflowAxis::Scroll ? sp->offset.y : 0.0f};
-      child_parent = m * Affine2::translation(shift * (-scale));
+      child_parent = m * Affine2::from_translation(shift * (-scale));
     }
     for (std::uint32_t k : sc.tree.children[n]) self(self, k, child_parent, cn.size * 0.5f, child_clip, visible);
   };
   for (std::uint32_t r : sc.roots) {
     Entity e = sc.entity_of[r];
-    if (!world.has<GlobalZIndex>(e)) stack_roots.push_back(StackRoot{0, local_z(e), stack_roots.size(), r});
+    if (!find(global_z_store, e)) stack_roots.push_back(StackRoot{0, local_z(e), stack_roots.size(), r});
     visit(visit, r, Affine2{}, Vec2{}, std::nullopt, true);
   }
 
@@ -286,18 +475,27 @@ void ui_layout_system(World& world) {
     Entity e = sc.entity_of[n];
     auto idx = static_cast<std::uint32_t>(stack.entries.size());
     stack.entries.push_back(UiStack::Entry{e, sc.visible[n] == 1});
-    if (auto cur = world.get_mut<ComputedNode>(e)) {
-      if (cur->read().stack_index != idx) cur->write().stack_index = idx;
+    if (auto i = computed_store.dense_index(e); i && computed_store.value_at(*i).stack_index != idx) {
+      computed_store.value_at(*i).stack_index = idx;
+      computed_store.ticks_at(*i).changed = world.change_tick();
     }
     const auto& kids = sc.tree.children[n];
+    bool any_z = false;
+    if (z_store && z_store->size() > 0) {
+      for (std::uint32_t k : kids) any_z = any_z || z_store->contains(sc.entity_of[k]);
+    }
+    auto visit_kid = [&](std::uint32_t k) {
+      if (!find(global_z_store, sc.entity_of[k])) self(self, k);
+    };
+    if (!any_z) {
+      for (std::uint32_t k : kids) visit_kid(k);
+      return;
+    }
     std::vector<std::uint32_t> order(kids.begin(), kids.end());
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       return local_z(sc.entity_of[a]) < local_z(sc.entity_of[b]);
     });
-    for (std::uint32_t k : order) {
-      if (world.has<GlobalZIndex>(sc.entity_of[k])) continue;
-      self(self, k);
-    }
+    for (std::uint32_t k : order) visit_kid(k);
   };
   for (const StackRoot& r : stack_roots) emit(emit, r.node);
 }
@@ -311,7 +509,7 @@ bool node_contains_point(const World& world, Entity node, Vec2 p) {
   }
   auto inv = gt->matrix.inverse();
   if (!inv) return false;
-  Vec2 local = inv->apply(p);
+  Vec2 local = inv->transform_point(p);
   Vec2 half = cn->size * 0.5f;
   return local.x >= -half.x && local.x < half.x && local.y >= -half.y && local.y < half.y;
 }

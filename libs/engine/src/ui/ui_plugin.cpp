@@ -1,6 +1,7 @@
 #include "tw/engine/ui/ui_plugin.hpp"
 
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ui/embedded_fonts.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/image_node.hpp"
@@ -16,11 +17,11 @@ void UiPlugin::build(App& app) const {
     if (embedded_fonts) register_embedded_fonts(fonts);
     w.insert_resource(std::move(fonts));
   }
-  app.init_resource<UiImages>();
+  app.init_resource<Assets<Image>>();
   app.init_resource<TextPipeline>();
   app.init_resource<UiStack>();
   app.init_resource<UiPointer>();
-  app.add_systems(PreUpdate, sys<ui_picking_system>.after(sets::Input));
+  app.add_systems(PreUpdate, sys<ui_picking_system>.in_set(sets::UiPicking));
   app.add_systems(PostUpdate, sys<ui_layout_system>.in_set(sets::UiLayout));
 }
 

@@ -59,6 +59,16 @@ TEST_F(TextTest, WrapsAtSpacesWithinTheWidthAndAtHardBreaks) {
     EXPECT_NEAR(lines[0].width, c.first_width, 1e-3f);
   }
   EXPECT_EQ(break_lines(st, 1.0f, false).size(), 1u);
+  // The quick measure agrees with the lines at every width.
+  ShapedText mixed = shape_text(fonts, Text::plain("a  bb ccc\ndddd  e ffffff g ", 16.0f, Color{}));
+  for (float w = 0.0f; w < 220.0f; w += 3.5f) {
+    for (bool wrap : {true, false}) {
+      Vec2 quick = measure_block(mixed, w, wrap);
+      Vec2 full = block_size(mixed, break_lines(mixed, w, wrap));
+      EXPECT_NEAR(quick.x, full.x, 1e-3f) << w;
+      EXPECT_EQ(quick.y, full.y) << w;
+    }
+  }
   ShapedText hard = shape_text(fonts, Text::plain("one\ntwo\n\nfour", 16.0f, Color{}));
   auto lines = break_lines(hard, INFINITY, false);
   ASSERT_EQ(lines.size(), 4u);

@@ -19,6 +19,7 @@
 #include <stb/stb_image_write.h>
 
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/image_node.hpp"
@@ -207,23 +208,31 @@ TEST_F(UiPixels, BoxesGradientsCornersShadowsClipsAndStacking) {
   for (int y = 145; y < 175; ++y) {
     for (int x = 10; x < 210; ++x) lit += at_pixel(x, y)[0] > 200 ? 1 : 0;
   }
-  if (!world().resource<FontSet>().empty()) EXPECT_GT(lit, 100);
+  if (!world().resource<FontSet>().empty()) {
+    EXPECT_GT(lit, 100);
+  }
 }
 
 // A 12×12 test image: 4-pixel corners (red, green, blue, yellow from the
 // top-left clockwise), magenta edges and a white centre.
-UiImage slice_image() {
-  UiImage im{12, 12, std::vector<std::uint8_t>(12 * 12 * 4, 255)};
+Image slice_image() {
+  Image im = Image::new_fill(12, 12, ImageFormat::Rgba8UnormSrgb, {255, 255, 255, 255});
   for (std::uint32_t y = 0; y < 12; ++y) {
     for (std::uint32_t x = 0; x < 12; ++x) {
-      std::uint8_t* p = im.rgba.data() + (y * 12 + x) * 4;
+      std::uint8_t* p = im.data.data() + (y * 12 + x) * 4;
       bool l = x < 4, r = x >= 8, t = y < 4, b = y >= 8;
       std::array<std::uint8_t, 3> c{255, 255, 255};
-      if (t && l) c = {255, 0, 0};
-      else if (t && r) c = {0, 255, 0};
-      else if (b && r) c = {0, 0, 255};
-      else if (b && l) c = {255, 255, 0};
-      else if (l || r || t || b) c = {255, 0, 255};
+      if (t && l) {
+        c = {255, 0, 0};
+      } else if (t && r) {
+        c = {0, 255, 0};
+      } else if (b && r) {
+        c = {0, 0, 255};
+      } else if (b && l) {
+        c = {255, 255, 0};
+      } else if (l || r || t || b) {
+        c = {255, 0, 255};
+      }
       p[0] = c[0];
       p[1] = c[1];
       p[2] = c[2];
@@ -233,19 +242,22 @@ UiImage slice_image() {
 }
 
 TEST_F(UiPixels, ImagesSliceStretchTileAndTint) {
-  ImageHandle img = world().resource_mut<UiImages>().write().add(slice_image());
+  Handle<Image> img = world().resource_mut<Assets<Image>>().write().add(slice_image());
   Entity sliced = spawn(at(10, 10, 120, 60));
-  ImageNode nine{img};
+  ImageNode nine;
+  nine.image = img;
   nine.mode = ImageMode::Sliced;
   nine.slicer = TextureSlicer::all(4);
   world().insert(sliced, nine);
   Entity tiled = spawn(at(150, 10, 30, 30));
-  ImageNode tile{img};
+  ImageNode tile;
+  tile.image = img;
   tile.mode = ImageMode::Tiled;
   world().insert(tiled, tile);
   // The white centre only, stretched and tinted: red above 1 clamps.
   Entity sub = spawn(at(200, 10, 40, 40));
-  ImageNode part{img};
+  ImageNode part;
+  part.image = img;
   part.rect = ImageRect{Vec2{5, 5}, Vec2{7, 7}};
   part.color = Color::srgb(2.0f, 0.5f, 0.5f);
   world().insert(sub, part);
@@ -255,7 +267,9 @@ TEST_F(UiPixels, ImagesSliceStretchTileAndTint) {
   natural.left = px(260);
   natural.top = px(10);
   Entity own = spawn(natural);
-  world().insert(own, ImageNode{img});
+  ImageNode whole;
+  whole.image = img;
+  world().insert(own, whole);
   render("images");
 
   // Corners keep their 4 px; edges and centre stretch.

@@ -7,11 +7,16 @@
 #include <cmath>
 
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/assets/assets.hpp"
+#include "tw/engine/image/image.hpp"
+#include "tw/engine/ui/image_node.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/input/button_input.hpp"
 #include "tw/engine/input/input_events.hpp"
 #include "tw/engine/log/log.hpp"
+#include "tw/engine/render/visibility.hpp"
 #include "tw/engine/ui/computed.hpp"
+#include "tw/engine/ui/draw_list.hpp"
 #include "tw/engine/ui/interaction.hpp"
 #include "tw/engine/ui/look.hpp"
 #include "tw/engine/ui/node.hpp"
@@ -179,6 +184,18 @@ TEST_F(UiWorld, TopmostInteractiveNodeWinsAndHiddenOrClippedPartsDoNotPick) {
   EXPECT_EQ(world().resource<UiPointer>().hovered, std::optional<Entity>(panel));
 }
 
+TEST_F(UiWorld, PickingFollowsARotatedNode) {
+  // A 40 × 40 square turned by 45° about its centre (100, 60): a diamond.
+  Entity diamond = node(sized(80, 40, 40, 40));
+  world().insert(diamond, Interaction::None);
+  world().insert(diamond, UiTransform{Vec2{}, Vec2{1.0f, 1.0f}, 0.785398163f});
+  frame();
+  frame(Vec2{100.0f, 60.0f - 27.0f});  // near the top vertex, outside the unturned square
+  EXPECT_EQ(state(diamond), Interaction::Hovered);
+  frame(Vec2{82.0f, 42.0f});  // the unturned square's corner, outside the diamond
+  EXPECT_EQ(state(diamond), Interaction::None);
+}
+
 TEST_F(UiWorld, PressedStartsOnTheDownFrameAndLastsWhileHeld) {
   Entity a = node(sized(0, 0, 50, 50));
   world().insert(a, Interaction::None);
@@ -226,6 +243,106 @@ TEST_F(UiWorld, TextNodesSizeToTheirTextAndWrapInTheirWidth) {
   world().get_mut<Text>(free).value().write().spans[0].text = "Hello";
   frame();
   EXPECT_EQ(pipeline.shaped_count, shaped + 1);
+}
+
+// Layout reuses what did not change between frames; every kind of change
+// must still reach the rectangles.
+TEST_F(UiWorld, LaterFramesFollowEveryKindOfChange) {
+  Node column;
+  column.flex_direction = FlexDirection::Column;
+  Entity root = node(column);
+  Node fixed;
+  fixed.width = px(50);
+  fixed.height = px(10);
+  Entity a = node(fixed, root);
+  Entity b = node(Node{}, root);
+  Node other_root = column;
+  other_root.position_type = PositionType::Absolute;
+  other_root.left = px(200);
+  Entity second = node(other_root);
+  Entity c = node(fixed, second);
+  auto size = [&](Entity e) { return world().get<ComputedNode>(e)->size; };
+  frame();
+  EXPECT_EQ(size(root), (Vec2{50, 10}));
+  EXPECT_EQ(size(b), (Vec2{50, 0}));  // stretched across
+
+  world().get_mut<Node>(a).value()->width = px(80);  // a style change
+  frame();
+  EXPECT_EQ(size(root), (Vec2{80, 10}));
+  EXPECT_EQ(size(b), (Vec2{80, 0}));
+  EXPECT_EQ(size(second), (Vec2{50, 10}));  // the untouched tree keeps its boxes
+
+  Node tall = fixed;
+  tall.height = px(30);
+  Entity added = node(tall, root);  // a new child
+  frame();
+  EXPECT_EQ(size(root), (Vec2{80, 40}));
+  EXPECT_EQ(world().get<UiGlobalTransform>(added)->translation(), (Vec2{25, 25}));
+
+  world().despawn_recursive(added);  // a child gone
+  frame();
+  EXPECT_EQ(size(root), (Vec2{80, 10}));
+
+  world().set_parent(c, root);  // moved between trees
+  frame();
+  EXPECT_EQ(size(root), (Vec2{80, 20}));
+  EXPECT_EQ(size(second), (Vec2{0, 0}));
+
+  // An image node sized by its image follows the image when it changes.
+  auto& images = world().resource_mut<Assets<Image>>().bypass_change_detection();
+  Handle<Image> h = images.add(Image::new_fill(8, 4, ImageFormat::Rgba8UnormSrgb));
+  Node picture;
+  picture.position_type = PositionType::Absolute;
+  Entity img = node(picture);
+  ImageNode in;
+  in.image = h;
+  world().insert(img, in);
+  frame();
+  EXPECT_EQ(size(img), (Vec2{8, 4}));
+  images.insert(h, Image::new_fill(16, 6, ImageFormat::Rgba8UnormSrgb));
+  frame();
+  EXPECT_EQ(size(img), (Vec2{16, 6}));
+
+  // A text taken off a node leaves it sized by its (absent) children.
+  Entity label = node(picture);
+  world().insert(label, Text::plain("Some words", 16.0f, Color{}));
+  frame();
+  world().remove<Text>(label);
+  frame();
+  EXPECT_EQ(size(label), (Vec2{0, 0}));
+
+  // A new scale factor changes every physical size.
+  world().get_mut<Window>(window).value()->scale_factor_override = 2.0f;
+  frame();
+  EXPECT_EQ(size(root), (Vec2{160, 40}));
+  EXPECT_EQ(size(img), (Vec2{32, 12}));
+}
+
+TEST_F(UiWorld, SpansKeepTheirColoursInTheDrawList) {
+  Node n;
+  n.position_type = PositionType::Absolute;
+  Entity e = node(n);
+  Text t;
+  t.spans.push_back(TextSpan{"ab", {}, 16.0f, Color::srgb(1, 0, 0)});
+  t.spans.push_back(TextSpan{"cd", {}, 16.0f, Color::srgba(0, 0, 1, 0.5f)});
+  world().insert(e, std::move(t));
+  world().insert(e, TextShadow{Color::srgba(0, 0, 0, 0.8f), Vec2{1, 1}});
+  frame();
+  if (world().resource<FontSet>().empty()) GTEST_SKIP() << "this build has no embedded fonts";
+  UiDrawList list;
+  build_ui_draw_list(world(), list);
+  std::vector<std::array<float, 4>> colours;
+  for (const UiQuad& q : list.quads) {
+    if (q.params[0] == static_cast<float>(QuadMode::Glyph)) colours.push_back({q.color[0], q.color[1], q.color[2], q.color[3]});
+  }
+  // Shadows first (their alpha follows the span's), then the glyphs.
+  ASSERT_EQ(colours.size(), 8u);
+  EXPECT_EQ(colours[0], (std::array<float, 4>{0, 0, 0, 0.8f}));
+  EXPECT_EQ(colours[3], (std::array<float, 4>{0, 0, 0, 0.4f}));
+  EXPECT_EQ(colours[4], (std::array<float, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(colours[5], (std::array<float, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(colours[6], (std::array<float, 4>{0, 0, 1, 0.5f}));
+  EXPECT_EQ(colours[7], (std::array<float, 4>{0, 0, 1, 0.5f}));
 }
 
 class UiWorldNoFonts : public UiWorld {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "tw/engine/math/vec2.hpp"
-#include "tw/engine/ui/affine2.hpp"
+#include "tw/engine/math/affine2.hpp"
 #include "tw/engine/ui/layout.hpp"
 
 namespace tw::engine::ui {
@@ -27,7 +27,7 @@ struct ComputedNode {
 // UiTransform of the node and its ancestors and any scroll offsets above it.
 struct UiGlobalTransform {
   Affine2 matrix;
-  Vec2 translation() const { return matrix.translation_part(); }
+  Vec2 translation() const { return matrix.translation; }
   friend bool operator==(const UiGlobalTransform&, const UiGlobalTransform&) = default;
 };
 

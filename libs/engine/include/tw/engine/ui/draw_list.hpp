@@ -38,7 +38,7 @@ struct UiQuad {
 };
 
 struct UiBatch {
-  ImageHandle image;  // the image bound for this run (0: none)
+  Handle<Image> image;  // the image bound for this run (none: a white texel)
   std::uint32_t first = 0;
   std::uint32_t count = 0;
 };

@@ -5,7 +5,6 @@
 // the rest are packed again.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "tw/engine/ui/font_set.hpp"
@@ -41,8 +40,11 @@ class GlyphAtlas {
   // Starts a frame: a full atlas drops what was unused for keep_frames.
   void begin_frame(std::uint64_t frame);
   // The glyph's entry, rasterised and packed when new; null when it has no
-  // pixels or does not fit this frame.
+  // pixels or does not fit this frame. The pointer holds until the next get.
   const AtlasEntry* get(const FontSet& fonts, GlyphKey key);
+  // The same, trying `slot` (an earlier answer's position) first and
+  // updating it.
+  const AtlasEntry* get(const FontSet& fonts, GlyphKey key, std::uint32_t& slot);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -71,7 +73,13 @@ class GlyphAtlas {
   const FontSet* last_fonts_ = nullptr;
   std::vector<std::uint8_t> pixels_;
   std::vector<Shelf> shelves_;
-  std::unordered_map<GlyphKey, AtlasEntry, GlyphKeyHash> entries_;
+  // Entries with their keys, found through an open-addressing table of
+  // entry positions + 1 (0: empty) whose size is a power of two.
+  std::vector<AtlasEntry> entries_;
+  std::vector<GlyphKey> keys_;
+  std::vector<std::uint32_t> table_;
+  std::uint32_t* slot_for(GlyphKey key);
+  void add_entry(GlyphKey key, const AtlasEntry& e);
 };
 
 }  // namespace tw::engine::ui

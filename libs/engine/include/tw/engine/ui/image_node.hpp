@@ -1,56 +1,18 @@
 #pragma once
-// Images on nodes: the pixels live in the UiImages resource under handles;
-// an ImageNode draws one stretched, nine-sliced or tiled over its node.
+// Images on nodes: an ImageNode draws an engine image (Assets<Image>, RGBA8;
+// a camera's render-target image too) stretched, nine-sliced or tiled over
+// its node.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "tw/engine/assets/handle.hpp"
 #include "tw/engine/color/color.hpp"
+#include "tw/engine/image/image.hpp"
 #include "tw/engine/math/vec2.hpp"
 
 namespace tw::engine::ui {
-
-struct ImageHandle {
-  std::uint32_t id = 0;  // 0: no image
-  friend constexpr bool operator==(const ImageHandle&, const ImageHandle&) = default;
-};
-
-// Straight-alpha sRGB pixels, four bytes each, rows top to bottom.
-struct UiImage {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
-};
-
-class UiImages {
- public:
-  ImageHandle add(UiImage image) {
-    images_.push_back(Slot{std::move(image), 1});
-    return ImageHandle{static_cast<std::uint32_t>(images_.size())};
-  }
-  // Replaces the pixels of an image (the GPU copy follows).
-  bool replace(ImageHandle h, UiImage image) {
-    if (h.id == 0 || h.id > images_.size()) return false;
-    images_[h.id - 1].image = std::move(image);
-    ++images_[h.id - 1].revision;
-    return true;
-  }
-  const UiImage* get(ImageHandle h) const {
-    return (h.id == 0 || h.id > images_.size()) ? nullptr : &images_[h.id - 1].image;
-  }
-  std::uint64_t revision(ImageHandle h) const {
-    return (h.id == 0 || h.id > images_.size()) ? 0 : images_[h.id - 1].revision;
-  }
-  std::size_t size() const { return images_.size(); }
-
- private:
-  struct Slot {
-    UiImage image;
-    std::uint64_t revision = 1;
-  };
-  std::vector<Slot> images_;
-};
 
 struct ImageRect {
   Vec2 min;  // image px
@@ -74,7 +36,7 @@ struct TextureSlicer {
 };
 
 struct ImageNode {
-  ImageHandle image;
+  Handle<Image> image;
   // Multiplies the pixels; values above 1 brighten and clamp at the output.
   Color color = Color::srgb(1.0f, 1.0f, 1.0f);
   std::optional<ImageRect> rect;  // the part of the image to use

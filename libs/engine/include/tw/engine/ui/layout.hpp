@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,17 +26,31 @@ struct LayoutTree {
   std::vector<std::vector<std::uint32_t>> children;
   std::vector<std::uint8_t> measured;  // 1: the node's content comes from `measure`
   MeasureFn measure;
+  // Reuse of the previous layout (optional; both empty or both sized like
+  // `styles`): the node's index in the tree of the previous call with the
+  // same scratch (-1: new), and 1 when neither the node nor anything below
+  // it changed since, so its earlier results still hold for the same inputs.
+  std::vector<std::int32_t> previous;
+  std::vector<std::uint8_t> clean;
 
   std::uint32_t add(const Node* style, bool is_measured = false) {
     styles.push_back(style);
-    children.emplace_back();
+    // Child lists of a cleared tree are reused, so a tree rebuilt every
+    // frame does not allocate them again.
+    if (children.size() < styles.size()) {
+      children.emplace_back();
+    } else {
+      children[styles.size() - 1].clear();
+    }
     measured.push_back(is_measured ? 1 : 0);
     return static_cast<std::uint32_t>(styles.size() - 1);
   }
+  std::size_t size() const { return styles.size(); }
   void clear() {
     styles.clear();
-    children.clear();
     measured.clear();
+    previous.clear();
+    clean.clear();
   }
 };
 
@@ -59,10 +74,23 @@ struct LayoutBox {
   Edges padding;
 };
 
+struct LayoutScratchData;
+// Working memory of compute_layout, kept between calls by callers that lay
+// out every frame.
+struct LayoutScratch {
+  LayoutScratch();
+  ~LayoutScratch();
+  LayoutScratch(LayoutScratch&&) noexcept;
+  LayoutScratch& operator=(LayoutScratch&&) noexcept;
+  std::unique_ptr<LayoutScratchData> data;
+};
+
 // Lays out the tree under each root as the only child of a viewport-sized
 // row flex container that aligns its items to the start. `out` is resized to
 // the tree's node count; nodes under no root keep laid_out = false.
 void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
                     std::vector<LayoutBox>& out);
+void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
+                    std::vector<LayoutBox>& out, LayoutScratch& scratch);
 
 }  // namespace tw::engine::ui

@@ -1,6 +1,9 @@
 #pragma once
 // Components that give a node its look: fill, borders, corners, gradients,
-// shadow, outline, post-layout transform, stacking and visibility.
+// shadow, outline, post-layout transform and stacking. Nodes are hidden with
+// the engine's Visibility (render/visibility.hpp): Hidden keeps the node's
+// space but it and its subtree are neither drawn nor picked (unless a
+// descendant says Visible).
 
 #include <cstdint>
 #include <optional>
@@ -104,10 +107,6 @@ struct GlobalZIndex {
   std::int32_t value = 0;
   friend bool operator==(const GlobalZIndex&, const GlobalZIndex&) = default;
 };
-
-// Hidden keeps the node's space but it and its subtree are neither drawn
-// nor picked (unless a descendant says Visible).
-enum class Visibility : std::uint8_t { Inherited, Hidden, Visible };
 
 // The scroll offset of a node whose overflow scrolls (logical px). The app
 // writes it; layout never clamps it (ComputedNode::content_size tells the limit).

@@ -77,6 +77,9 @@ struct PositionedGlyph {
   GlyphKey key;
   Vec2 pen;  // baseline origin, physical px from the node's content-box corner
   std::uint32_t span = 0;
+  // Where the glyph atlas last had this glyph: a hint that spares the
+  // lookup while it still holds (the atlas checks it).
+  mutable std::uint32_t atlas_slot = UINT32_MAX;
 };
 
 // Read-back of a laid-out text (written by the layout system).

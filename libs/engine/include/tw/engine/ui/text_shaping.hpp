@@ -46,6 +46,9 @@ ShapedText shape_text(const FontSet& fonts, const Text& text);
 // With wrap false only hard breaks end a line.
 std::vector<TextLine> break_lines(const ShapedText& shaped, float max_width, bool wrap);
 
+// The block size break_lines would give, without building the lines.
+Vec2 measure_block(const ShapedText& shaped, float max_width, bool wrap);
+
 // The block size of the lines: the widest line by the line count.
 Vec2 block_size(const ShapedText& shaped, const std::vector<TextLine>& lines);
 

@@ -3,17 +3,18 @@
 // through the world's hierarchy; optional components give it text (Text,
 // TextShadow), an image (ImageNode), a look (BackgroundColor, BorderColor,
 // BorderRadius, BackgroundGradient, BorderGradient, BoxShadow, Outline), a
-// post-layout UiTransform, stacking (ZIndex, GlobalZIndex), Visibility,
+// post-layout UiTransform, stacking (ZIndex, GlobalZIndex), Visibility (the
+// engine's),
 // a ScrollPosition and picking (Interaction).
 //
-// Systems: picking in PreUpdate after sets::Input (against the previous
+// Systems: picking in PreUpdate, set sets::UiPicking (against the previous
 // frame's layout); layout in PostUpdate, set sets::UiLayout, which writes
 // ComputedNode, UiGlobalTransform, CalculatedClip and TextLayoutInfo; drawing
 // in Render, set sets::Draw, over whatever the frame holds (when a GL
 // context exists).
 //
 // Resources: FontSet (with the embedded faces registered, the regular sans
-// as the default face, unless embedded_fonts is false), UiImages,
+// as the default face, unless embedded_fonts is false), Assets<Image>,
 // TextPipeline, UiStack, UiPointer, and UiTarget when the app sets it.
 
 #include <cstdint>
@@ -35,7 +36,14 @@ struct UiPlugin {
   void build(App& app) const;
 };
 
-// The surface the interface is laid out on. Absent: the primary window.
+// Marks the camera the interface is drawn through: the interface is laid
+// out on that camera's target (the window, or the image it renders into)
+// and drawn over it, so captures of the image include it.
+struct IsDefaultUiCamera {};
+
+// Overrides the surface the interface is laid out on (tests, tools).
+// Otherwise: the target of the camera marked IsDefaultUiCamera, else the
+// primary window.
 struct UiTarget {
   std::uint32_t physical_width = 0;
   std::uint32_t physical_height = 0;
