@@ -3,6 +3,7 @@
 // stacking order. Text is reshaped only when its content changed, so a
 // frame where one label changes costs one shaping and a pass of arithmetic.
 
+#include <utility>
 #include <algorithm>
 #include <cmath>
 
@@ -142,7 +143,7 @@ void mark_unchanged(World& world, Scratch& sc, SparseSet<Node>& nodes, const Tex
   sc.self_clean.assign(count, 0);
   sc.image_used.assign(count, Vec2{});
   auto* image_store = world.storage<ImageNode>();
-  auto* children_store = world.storage<Children>();
+  auto* children_store = std::as_const(world).storage<Children>();
   for (std::uint32_t idx = 0; idx < count; ++idx) {
     if (sc.tree.measured[idx] && !sc.texts[idx]) {
       if (const ImageNode* img = find(image_store, sc.entity_of[idx])) sc.image_used[idx] = image_size(images, *img);
@@ -251,8 +252,8 @@ void ui_layout_system(World& world) {
 
   const auto* text_store = world.storage<Text>();
   const auto* image_store = world.storage<ImageNode>();
-  const auto* children_store = world.storage<Children>();
-  const auto* parent_store = world.storage<Parent>();
+  const auto* children_store = std::as_const(world).storage<Children>();
+  const auto* parent_store = std::as_const(world).storage<Parent>();
   const std::vector<Entity>& node_entities = nodes->entities();
   for (std::size_t i = 0; i < node_entities.size(); ++i) {
     Entity e = node_entities[i];

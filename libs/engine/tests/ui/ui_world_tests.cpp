@@ -266,7 +266,7 @@ TEST_F(UiWorld, LaterFramesFollowEveryKindOfChange) {
   EXPECT_EQ(size(root), (Vec2{50, 10}));
   EXPECT_EQ(size(b), (Vec2{50, 0}));  // stretched across
 
-  world().get_mut<Node>(a).value()->width = px(80);  // a style change
+  world().get_mut<Node>(a).value().write().width = px(80);  // a style change
   frame();
   EXPECT_EQ(size(root), (Vec2{80, 10}));
   EXPECT_EQ(size(b), (Vec2{80, 0}));
@@ -312,7 +312,7 @@ TEST_F(UiWorld, LaterFramesFollowEveryKindOfChange) {
   EXPECT_EQ(size(label), (Vec2{0, 0}));
 
   // A new scale factor changes every physical size.
-  world().get_mut<Window>(window).value()->scale_factor_override = 2.0f;
+  world().get_mut<Window>(window).value().write().scale_factor_override = 2.0f;
   frame();
   EXPECT_EQ(size(root), (Vec2{160, 40}));
   EXPECT_EQ(size(img), (Vec2{32, 12}));
