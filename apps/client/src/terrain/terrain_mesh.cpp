@@ -139,9 +139,36 @@ class MaterialWindow {
   std::vector<TerrainMaterial> cells_;
 };
 
+// Normals and vertex colours of a chunk's 65 x 65 grid points. They are pure
+// functions of the grid, so computing each once gives the same vertices as
+// computing them per emitted vertex.
+class PointCache {
+ public:
+  PointCache(const TerrainGrid& g, std::int32_t i0, std::int32_t k0) : i0_(i0), k0_(k0) {
+    constexpr std::int32_t side = CHUNK_CELLS + 1;
+    normals_.resize(static_cast<std::size_t>(side * side));
+    colours_.resize(static_cast<std::size_t>(side * side));
+    for (std::int32_t k = 0; k < side; ++k)
+      for (std::int32_t i = 0; i < side; ++i) {
+        normals_[index(i0 + i, k0 + k)] = grid_normal(g, i0 + i, k0 + k);
+        colours_[index(i0 + i, k0 + k)] = vertex_colour(g, i0 + i, k0 + k);
+      }
+  }
+  const Vec3f& normal(std::int32_t i, std::int32_t k) const { return normals_[index(i, k)]; }
+  const Vec3f& colour(std::int32_t i, std::int32_t k) const { return colours_[index(i, k)]; }
+
+ private:
+  std::size_t index(std::int32_t i, std::int32_t k) const {
+    return static_cast<std::size_t>((k - k0_) * (CHUNK_CELLS + 1) + (i - i0_));
+  }
+  std::int32_t i0_, k0_;
+  std::vector<Vec3f> normals_;
+  std::vector<Vec3f> colours_;
+};
+
 class ChunkBuilder {
  public:
-  ChunkBuilder(const TerrainGrid& g, std::int32_t i0, std::int32_t k0) : g_(g), mat_(g, i0, k0) {}
+  ChunkBuilder(const TerrainGrid& g, std::int32_t i0, std::int32_t k0) : g_(g), mat_(g, i0, k0), points_(g, i0, k0) {}
 
   void cell(std::int32_t i, std::int32_t k, ChunkLayers& out) {
     const TerrainMaterial own = mat_(i, k);
@@ -224,7 +251,7 @@ class ChunkBuilder {
       const std::int32_t pz = corners[c][1];
       const engine::Vec3 pos{g_.ox + 4.0f * static_cast<float>(px), g_.height(px, pz),
                              g_.oz + 4.0f * static_cast<float>(pz)};
-      push_vertex(mesh, pos, grid_normal(g_, px, pz), vertex_colour(g_, px, pz), alphas[c]);
+      push_vertex(mesh, pos, points_.normal(px, pz), points_.colour(px, pz), alphas[c]);
     }
     auto& idx = indices_of(mesh);
     for (std::uint32_t j : {0u, 2u, 1u, 1u, 2u, 3u}) idx.push_back(base + j);
@@ -238,8 +265,8 @@ class ChunkBuilder {
     std::array<std::array<float, 4>, 3> colours{};
     for (std::size_t c = 0; c < 4; ++c) {
       heights[c] = g_.height(corners[c][0], corners[c][1]);
-      const Vec3f n = grid_normal(g_, corners[c][0], corners[c][1]);
-      const Vec3f col = vertex_colour(g_, corners[c][0], corners[c][1]);
+      const Vec3f& n = points_.normal(corners[c][0], corners[c][1]);
+      const Vec3f& col = points_.colour(corners[c][0], corners[c][1]);
       for (std::size_t a = 0; a < 3; ++a) {
         normals[a][c] = n[a];
         colours[a][c] = col[a];
@@ -293,6 +320,7 @@ class ChunkBuilder {
 
   const TerrainGrid& g_;
   MaterialWindow mat_;
+  PointCache points_;
   std::vector<Layer> layers_;
 };
 

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <vector>
 
@@ -21,13 +24,39 @@ namespace {
 
 constexpr float HALF_PI = 1.5707964f;
 
-void spawn_terrain(engine::Commands& commands, const tw::world::Region& region,
+using RegionChunks = std::array<ChunkLayers, 16>;
+
+RegionChunks build_region_chunks(const tw::world::Region& region) {
+  RegionChunks chunks;
+  const TerrainGrid grid(region);
+  for (std::int32_t cz = 0; cz < 4; ++cz)
+    for (std::int32_t cx = 0; cx < 4; ++cx)
+      chunks[static_cast<std::size_t>(cz * 4 + cx)] = build_terrain_chunk(grid, CHUNK_CELLS * cx, CHUNK_CELLS * cz);
+  return chunks;
+}
+
+// Regions do not share vertices, so their meshes are built side by side; the
+// result is the same as a serial build and is spawned in region order.
+std::vector<RegionChunks> build_all_chunks(const tw::world::World& world) {
+  std::vector<RegionChunks> out(world.regions.size());
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min<std::size_t>({cores, world.regions.size(), 8});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t r = next++; r < out.size(); r = next++) out[r] = build_region_chunks(world.regions[r]);
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return out;
+}
+
+void spawn_terrain(engine::Commands& commands, RegionChunks& chunks,
                    const std::map<LayerKey, engine::Handle<engine::StandardMaterial>>& table,
                    engine::Assets<engine::Mesh>& meshes, SceneryCounts& counts) {
-  const TerrainGrid grid(region);
-  for (std::int32_t cz = 0; cz < 4; ++cz) {
-    for (std::int32_t cx = 0; cx < 4; ++cx) {
-      ChunkLayers layers = build_terrain_chunk(grid, CHUNK_CELLS * cx, CHUNK_CELLS * cz);
+  for (ChunkLayers& layers : chunks) {
+    {
       // The map's order is the spawn order: base layers, then overlays, by material code.
       for (auto& [key, mesh] : layers) {
         auto entity = commands.spawn(engine::Mesh3d{meshes.add(std::move(mesh))},
@@ -133,8 +162,10 @@ SceneryCounts build_scenery(engine::Commands& commands, const tw::world::World& 
   const auto water_mesh = meshes.add(build_water_plane());
 
   // 5. Terrain and a water surface per region.
-  for (const tw::world::Region& region : world.regions) {
-    spawn_terrain(commands, region, table, meshes, counts);
+  std::vector<RegionChunks> chunks = build_all_chunks(world);
+  for (std::size_t r = 0; r < world.regions.size(); ++r) {
+    const tw::world::Region& region = world.regions[r];
+    spawn_terrain(commands, chunks[r], table, meshes, counts);
     const tw::P2 o = tw::world::region_origin(region.id);
     commands.spawn(engine::Mesh3d{water_mesh}, engine::MeshMaterial3d{water_material},
                    engine::Transform::from_xyz(o.x + 512.0f, world.water_level - 0.15f, o.z + 512.0f));
