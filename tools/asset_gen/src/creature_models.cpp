@@ -12,9 +12,9 @@ namespace {
 
 enum QBone : int { Body, Chest, Neck, QHead, Jaw, Tail1, Tail2, FL, FLLow, FR, FRLow, BL, BLLow, BR, BRLow, QCOUNT };
 
-const char* const QNAMES[QCOUNT] = {"Body",     "Chest",       "Neck",     "Head",       "Jaw",
-                                    "Tail1",    "Tail2",       "Leg_FL",   "Leg_FL_Low", "Leg_FR",
-                                    "Leg_FR_Low", "Leg_BL",    "Leg_BL_Low", "Leg_BR",   "Leg_BR_Low"};
+const char* const QNAMES[QCOUNT] = {"Body",       "Chest",  "Neck",       "Head",       "Jaw",
+                                    "Tail1",      "Tail2",  "Leg_FL",     "Leg_FL_Low", "Leg_FR",
+                                    "Leg_FR_Low", "Leg_BL", "Leg_BL_Low", "Leg_BR",     "Leg_BR_Low"};
 const QBone QPARENT[QCOUNT] = {Body, Body, Chest, Neck, QHead, Body, Tail1, Chest, FL, Chest, FR, Body, BL, Body, BR};
 
 struct QPose {
@@ -134,17 +134,18 @@ std::vector<std::uint8_t> build_wolf(const WolfLook& lk, const std::string& name
   mb.ellipsoid(at(head[Body] + Vec3{0, -0.04f * s, 0.05f * s}), Vec3{0.1f * k, 0.08f * k, 0.2f} * s, 5, 8, lk.belly);
   mb.set_joint(Chest);
   mb.ellipsoid(at(head[Chest]), Vec3{0.15f * k, 0.16f * k, 0.17f} * s, 6, 10, lk.fur);
-  if (lk.mane) mb.ellipsoid(at(head[Chest] + Vec3{0, 0.07f * s, 0.04f * s}), Vec3{0.16f, 0.14f, 0.14f} * s * k, 5, 8, lk.dark);
+  if (lk.mane)
+    mb.ellipsoid(at(head[Chest] + Vec3{0, 0.07f * s, 0.04f * s}), Vec3{0.16f, 0.14f, 0.14f} * s * k, 5, 8, lk.dark);
   mb.set_joint(Neck);
   mb.ellipsoid(at(head[Neck] + Vec3{0, 0.02f * s, 0}), Vec3{0.08f * k, 0.1f, 0.09f} * s, 5, 8, lk.fur);
   mb.set_joint(QHead);
   Vec3 hc = head[QHead];
   mb.ellipsoid(at(hc), Vec3{0.085f, 0.08f, 0.1f} * s, 6, 8, lk.fur);
-  mb.box(at(hc + Vec3{0, -0.02f, 0.1f} * s), Vec3{0.08f, 0.06f, 0.12f} * s, lk.fur);          // snout
-  mb.box(at(hc + Vec3{0, 0.0f, 0.165f} * s), Vec3{0.035f, 0.03f, 0.02f} * s, lk.dark);        // nose
+  mb.box(at(hc + Vec3{0, -0.02f, 0.1f} * s), Vec3{0.08f, 0.06f, 0.12f} * s, lk.fur);    // snout
+  mb.box(at(hc + Vec3{0, 0.0f, 0.165f} * s), Vec3{0.035f, 0.03f, 0.02f} * s, lk.dark);  // nose
   for (float sx : {1.0f, -1.0f}) {
     mb.cylinder(at(hc + Vec3{sx * 0.05f, 0.05f, -0.01f} * s, axis_angle({0, 0, 1}, -sx * 0.25f)), 0.03f * s, 0,
-                0.09f * s, 4, lk.dark);                                                          // ears
+                0.09f * s, 4, lk.dark);  // ears
     mb.box(at(hc + Vec3{sx * 0.04f, 0.025f, 0.08f} * s), Vec3{0.02f, 0.015f, 0.01f} * s, lk.eyes);
   }
   mb.set_joint(Jaw);
@@ -220,12 +221,14 @@ std::vector<std::uint8_t> build_wolf(const WolfLook& lk, const std::string& name
 
 void generate_creatures(Output& out) {
   // The mossbell-style wolf is scaled down to 0.4 by its users: about 3.4 units long.
-  WolfLook dire{3.4f, rgb(0.42f, 0.38f, 0.36f), rgb(0.7f, 0.66f, 0.6f), rgb(0.18f, 0.15f, 0.14f),
-                rgb(0.95f, 0.75f, 0.2f), 1.15f, true};
+  WolfLook dire{
+      3.4f, rgb(0.42f, 0.38f, 0.36f), rgb(0.7f, 0.66f, 0.6f), rgb(0.18f, 0.15f, 0.14f), rgb(0.95f, 0.75f, 0.2f), 1.15f,
+      true};
   out.write("fernhold/creatures/wolf.gltf", build_wolf(dire, "Wolf", true));
   // The fernhold wolf is drawn at scale 1: 1.4 m long.
-  WolfLook grey{1.4f, rgb(0.58f, 0.58f, 0.6f), rgb(0.85f, 0.84f, 0.8f), rgb(0.25f, 0.25f, 0.28f),
-                rgb(0.3f, 0.8f, 1.0f), 1.0f, false};
+  WolfLook grey{
+      1.4f, rgb(0.58f, 0.58f, 0.6f), rgb(0.85f, 0.84f, 0.8f), rgb(0.25f, 0.25f, 0.28f), rgb(0.3f, 0.8f, 1.0f), 1.0f,
+      false};
   out.write("fernhold/monsters/wolf__Wolf.glb", build_wolf(grey, "Wolf", false));
 }
 

@@ -16,7 +16,7 @@ Xform at(Vec3 t, Quat r = {}) { return {t, r, {1, 1, 1}}; }
 Quat along_z() { return axis_angle({1, 0, 0}, PI / 2); }
 
 void blade(MeshBuilder& mb, float u, float length, float width, Rgba metal) {
-  mb.box(at(Vec3{0, 0, 0.02f} * u), Vec3{0.035f, 0.03f, 0.1f} * u, LEATHER);            // grip
+  mb.box(at(Vec3{0, 0, 0.02f} * u), Vec3{0.035f, 0.03f, 0.1f} * u, LEATHER);                        // grip
   mb.box(at(Vec3{0, 0, 0.075f} * u), Vec3{0.16f * width / 0.05f * 0.5f, 0.03f, 0.025f} * u, GOLD);  // guard
   mb.box(at(Vec3{0, 0, 0.09f + length * 0.5f} * u), Vec3{width, 0.012f, length} * u, metal);
   mb.prism(at(Vec3{0, 0, 0.09f + length} * u, axis_angle({1, 0, 0}, -PI / 2)),
@@ -39,8 +39,8 @@ void shield_disc(MeshBuilder& mb, float u, float radius, Rgba face, Rgba rim, bo
            rim);
   } else {
     mb.cylinder(at(centre, face_out), radius * u, radius * u, 0.02f * u, 12, face);
-    mb.cylinder(at(centre + rotate(face_out, Vec3{0, 0.02f, 0} * u), face_out), radius * 0.3f * u,
-                radius * 0.25f * u, 0.02f * u, 8, rim);
+    mb.cylinder(at(centre + rotate(face_out, Vec3{0, 0.02f, 0} * u), face_out), radius * 0.3f * u, radius * 0.25f * u,
+                0.02f * u, 8, rim);
   }
   if (spike)
     mb.cylinder(at(centre + rotate(face_out, Vec3{0, 0.03f, 0} * u), face_out), 0.03f * u, 0, 0.08f * u, 6, STEEL);
@@ -117,10 +117,12 @@ bool draw_gear(MeshBuilder& mb, const std::string& name, float u) {
   } else if (name == "vanguard_shield") {
     shield_disc(mb, u, 0.15f, rgb(0.15f, 0.3f, 0.65f), rgb(0.9f, 0.75f, 0.3f), false, true);
   } else if (name == "Knight_Helmet") {
+    // The node sits at the centre of the head: the shell covers it, with a
+    // dark eye slit and a crest.
     mb.set_metallic(0.6f);
-    mb.ellipsoid(at(Vec3{0, 0.075f, 0} * u), Vec3{0.085f, 0.08f, 0.09f} * u, 6, 10, STEEL);
-    mb.box(at(Vec3{0, 0.075f, 0.08f} * u), Vec3{0.12f, 0.015f, 0.03f} * u, rgb(0.1f, 0.1f, 0.12f));
-    mb.box(at(Vec3{0, 0.16f, -0.01f} * u), Vec3{0.02f, 0.05f, 0.14f} * u, rgb(0.75f, 0.1f, 0.1f));
+    mb.ellipsoid(at(Vec3{0, 0.012f, -0.004f} * u), Vec3{0.094f, 0.1f, 0.096f} * u, 6, 10, STEEL);
+    mb.box(at(Vec3{0, 0.005f, 0.086f} * u), Vec3{0.11f, 0.016f, 0.02f} * u, rgb(0.1f, 0.1f, 0.12f));
+    mb.box(at(Vec3{0, 0.105f, -0.01f} * u), Vec3{0.02f, 0.05f, 0.15f} * u, rgb(0.75f, 0.1f, 0.1f));
     mb.set_metallic(0.0f);
   } else {
     return false;

@@ -22,7 +22,7 @@ struct GltfMaterial {
 struct GltfPrimitive {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
-  std::vector<Rgba> colors;  // empty: no COLOR_0
+  std::vector<Rgba> colors;                          // empty: no COLOR_0
   std::vector<std::array<std::uint16_t, 4>> joints;  // empty: not skinned
   std::vector<std::array<float, 4>> weights;
   std::vector<std::uint32_t> indices;
@@ -46,7 +46,7 @@ struct GltfNode {
 
 struct GltfSkin {
   std::string name;
-  std::vector<int> joints;                         // node indices
+  std::vector<int> joints;                          // node indices
   std::vector<std::array<float, 16>> inverse_bind;  // column-major, one per joint
   int skeleton = -1;
 };

@@ -145,7 +145,8 @@ json build_json(const GltfDoc& doc, BufferBuilder& buf) {
     for (const GltfSkin& s : doc.skins) {
       std::vector<float> ibm;
       for (const auto& m : s.inverse_bind) ibm.insert(ibm.end(), m.begin(), m.end());
-      json j = {{"name", s.name}, {"joints", s.joints}, {"inverseBindMatrices", buf.add_floats(ibm, 16, "MAT4", 0, false)}};
+      json j = {
+          {"name", s.name}, {"joints", s.joints}, {"inverseBindMatrices", buf.add_floats(ibm, 16, "MAT4", 0, false)}};
       if (s.skeleton >= 0) j["skeleton"] = s.skeleton;
       skins.push_back(j);
     }
@@ -173,10 +174,9 @@ json build_json(const GltfDoc& doc, BufferBuilder& buf) {
           output = buf.add_floats(flatten(c.translations), 3, "VEC3", 0, false);
         }
         samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
-        channels.push_back({{"sampler", samplers.size() - 1},
-                            {"target",
-                             {{"node", c.node},
-                              {"path", c.path == ChannelPath::Rotation ? "rotation" : "translation"}}}});
+        channels.push_back(
+            {{"sampler", samplers.size() - 1},
+             {"target", {{"node", c.node}, {"path", c.path == ChannelPath::Rotation ? "rotation" : "translation"}}}});
       }
       anims.push_back({{"name", a.name}, {"samplers", samplers}, {"channels", channels}});
     }

@@ -23,7 +23,8 @@ void speckles(Image& img, Rng& rng, int count, float r_lo, float r_hi, Rgba c0, 
     float x = rng.range(0, SIZE), y = rng.range(0, SIZE), r = rng.range(r_lo, r_hi);
     Rgba c = lerp(c0, c1, rng.unit());
     for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) img.circle(x + static_cast<float>(dx * SIZE), y + static_cast<float>(dy * SIZE), r, c);
+      for (int dy = -1; dy <= 1; ++dy)
+        img.circle(x + static_cast<float>(dx * SIZE), y + static_cast<float>(dy * SIZE), r, c);
   }
 }
 
@@ -64,7 +65,7 @@ Image forest_floor(std::uint64_t seed) {
   Image img = base(seed, rgb(0.24f, 0.2f, 0.13f), rgb(0.42f, 0.38f, 0.22f), 4, 2.0f);
   Rng rng(seed, "forest_floor");
   speckles(img, rng, 500, 1.5f, 3.5f, rgb(0.45f, 0.3f, 0.14f), rgb(0.6f, 0.45f, 0.2f));  // leaves
-  strokes(img, rng, 120, 14.0f, 0.9f, rgb(0.3f, 0.22f, 0.14f), rgb(0.4f, 0.3f, 0.18f));   // twigs
+  strokes(img, rng, 120, 14.0f, 0.9f, rgb(0.3f, 0.22f, 0.14f), rgb(0.4f, 0.3f, 0.18f));  // twigs
   speckles(img, rng, 150, 1.0f, 2.0f, rgb(0.3f, 0.45f, 0.2f), rgb(0.35f, 0.5f, 0.25f));  // moss
   return img;
 }
@@ -95,8 +96,23 @@ Image rock_cliff(std::uint64_t seed) {
     float t = std::fmin(1.0f, std::fmax(0.0f, 0.25f + 0.5f * n + 0.25f * bands));
     return lerp(rgb(0.36f, 0.35f, 0.34f), rgb(0.7f, 0.68f, 0.64f), t);
   });
+  // Cracks: short jagged runs in any direction, half transparent.
   Rng rng(seed, "rock_cliff");
-  strokes(img, rng, 60, 30.0f, 0.8f, rgb(0.2f, 0.2f, 0.2f), rgb(0.28f, 0.27f, 0.26f));  // cracks
+  for (int i = 0; i < 40; ++i) {
+    float x = rng.range(0, SIZE), y = rng.range(0, SIZE), a = rng.range(0, 2 * PI);
+    for (int seg = 0; seg < 4; ++seg) {
+      float l = rng.range(5.0f, 12.0f);
+      a += rng.range(-0.7f, 0.7f);
+      float nx = x + l * std::cos(a), ny = y + l * std::sin(a);
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          float ox = static_cast<float>(dx * SIZE), oy = static_cast<float>(dy * SIZE);
+          img.segment(x + ox, y + oy, nx + ox, ny + oy, 0.7f, Rgba{0.15f, 0.14f, 0.13f, 0.55f});
+        }
+      x = nx;
+      y = ny;
+    }
+  }
   return img;
 }
 

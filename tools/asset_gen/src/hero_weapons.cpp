@@ -7,7 +7,8 @@
 namespace tw::asset_gen {
 
 void generate_hero_weapons(Output& out) {
-  for (const char* name : {"vanguard_sword_1h", "vanguard_sword_2h", "vanguard_shield", "grove_staff", "vanguard_staff"}) {
+  for (const char* name :
+       {"vanguard_sword_1h", "vanguard_sword_2h", "vanguard_shield", "grove_staff", "vanguard_staff"}) {
     GltfDoc doc;
     MeshBuilder mb(doc, Colouring::Materials, name);
     draw_gear(mb, name, 1.0f);

@@ -15,9 +15,9 @@ enum class Headgear { None, WizardHat, Hood, Horns, Crown, Circlet, Bandana, Sku
 struct Look {
   HumanoidBuild build;
   Rgba skin, torso, trim, sleeves, legs, boots, hair;
-  float girth = 1.0f;   // torso depth and width
-  float head = 1.0f;    // head size
-  float limb = 1.0f;    // limb thickness
+  float girth = 1.0f;  // torso depth and width
+  float head = 1.0f;   // head size
+  float limb = 1.0f;   // limb thickness
   Headgear headgear = Headgear::None;
   Rgba hat = rgb(0.3f, 0.2f, 0.5f);
   bool robe = false;
@@ -115,8 +115,8 @@ void draw_body(MeshBuilder& mb, const HumanoidRig& rig, const Look& lk) {
       break;
     case Headgear::WizardHat:
       mb.cylinder(at(hc + Vec3{0, 0.05f, 0} * h * hs), 0.15f * h * hs, 0.15f * h * hs, 0.015f * h * hs, 12, lk.hat);
-      mb.cylinder(at(hc + Vec3{0, 0.06f, 0} * h * hs, axis_angle({1, 0, 0}, -0.2f)), 0.085f * h * hs, 0,
-                  0.26f * h * hs, 10, lk.hat);
+      mb.cylinder(at(hc + Vec3{0, 0.06f, 0} * h * hs, axis_angle({1, 0, 0}, -0.2f)), 0.085f * h * hs, 0, 0.26f * h * hs,
+                  10, lk.hat);
       break;
     case Headgear::Hood:
       mb.ellipsoid(at(hc + Vec3{0, 0.015f, -0.02f} * h * hs), Vec3{0.1f, 0.11f, 0.1f} * h * hs, 6, 10, lk.hat);
@@ -126,8 +126,8 @@ void draw_body(MeshBuilder& mb, const HumanoidRig& rig, const Look& lk) {
     case Headgear::Horns:
       mb.ellipsoid(at(hc + Vec3{0, 0.02f, 0} * h * hs), Vec3{0.088f, 0.08f, 0.09f} * h * hs, 6, 10, lk.hat);
       for (float sx : {1.0f, -1.0f})
-        mb.cylinder(at(hc + Vec3{sx * 0.08f, 0.05f, 0} * h * hs, axis_angle({0, 0, 1}, -sx * 0.9f)),
-                    0.025f * h * hs, 0, 0.12f * h * hs, 6, rgb(0.92f, 0.88f, 0.75f));
+        mb.cylinder(at(hc + Vec3{sx * 0.08f, 0.05f, 0} * h * hs, axis_angle({0, 0, 1}, -sx * 0.9f)), 0.025f * h * hs, 0,
+                    0.12f * h * hs, 6, rgb(0.92f, 0.88f, 0.75f));
       break;
     case Headgear::Crown:
       mb.cylinder(at(hc + Vec3{0, 0.06f, 0} * h * hs), 0.07f * h * hs, 0.075f * h * hs, 0.04f * h * hs, 8,
@@ -217,7 +217,7 @@ void add_gear_node(GltfDoc& doc, const HumanoidRig& rig, const std::string& gear
   doc.add_node(n, rig.node[static_cast<std::size_t>(bone)]);
 }
 
-std::vector<ClipSpec> mossbell_clips() {
+std::vector<ClipDef> mossbell_clips() {
   return {
       {"Idle", Motion::Idle, 2.0f, true},
       {"Running_A", Motion::Run, 0.7f, true},
@@ -237,24 +237,33 @@ std::vector<ClipSpec> mossbell_clips() {
   };
 }
 
-std::vector<ClipSpec> hero_clips() {
+std::vector<ClipDef> hero_clips() {
   return {
-      {"Idle_Shield", Motion::IdleShield, 2.0f, true},  {"Idle_2H", Motion::Idle2H, 2.0f, true},
-      {"Idle_Staff", Motion::IdleStaff, 2.0f, true},    {"Idle", Motion::Idle, 2.0f, true},
-      {"Run", Motion::Run, 0.7f, true},                 {"Walk_Shield", Motion::WalkShield, 1.1f, true},
-      {"Walk_2H", Motion::Walk2H, 1.1f, true},          {"Walk_Staff", Motion::WalkStaff, 1.1f, true},
-      {"Attack_Sweep", Motion::Sweep, 0.9f, false},     {"Attack_Cleave", Motion::Cleave, 1.2f, false},
-      {"Attack_Spell", Motion::SpellShoot, 0.9f, false}, {"Attack", Motion::Chop, 0.9f, false},
-      {"Cast_Wall", Motion::CastWall, 1.4f, true},      {"Cast_Cry", Motion::CastCry, 1.2f, true},
-      {"Cast", Motion::Spellcasting, 1.2f, true},       {"Death", Motion::Death, 1.3f, false},
-      {"Stunned", Motion::Stunned, 0.6f, false},        {"Victory", Motion::Victory, 1.8f, false},
+      {"Idle_Shield", Motion::IdleShield, 2.0f, true},
+      {"Idle_2H", Motion::Idle2H, 2.0f, true},
+      {"Idle_Staff", Motion::IdleStaff, 2.0f, true},
+      {"Idle", Motion::Idle, 2.0f, true},
+      {"Run", Motion::Run, 0.7f, true},
+      {"Walk_Shield", Motion::WalkShield, 1.1f, true},
+      {"Walk_2H", Motion::Walk2H, 1.1f, true},
+      {"Walk_Staff", Motion::WalkStaff, 1.1f, true},
+      {"Attack_Sweep", Motion::Sweep, 0.9f, false},
+      {"Attack_Cleave", Motion::Cleave, 1.2f, false},
+      {"Attack_Spell", Motion::SpellShoot, 0.9f, false},
+      {"Attack", Motion::Chop, 0.9f, false},
+      {"Cast_Wall", Motion::CastWall, 1.4f, true},
+      {"Cast_Cry", Motion::CastCry, 1.2f, true},
+      {"Cast", Motion::Spellcasting, 1.2f, true},
+      {"Death", Motion::Death, 1.3f, false},
+      {"Stunned", Motion::Stunned, 0.6f, false},
+      {"Victory", Motion::Victory, 1.8f, false},
   };
 }
 
-std::vector<ClipSpec> monster_clips() {
+std::vector<ClipDef> monster_clips() {
   return {
-      {"Idle", Motion::Idle, 2.2f, true},   {"Walk", Motion::Walk, 1.2f, true},
-      {"Run", Motion::Run, 0.75f, true},    {"Weapon", Motion::Cleave, 1.2f, false},
+      {"Idle", Motion::Idle, 2.2f, true},    {"Walk", Motion::Walk, 1.2f, true},
+      {"Run", Motion::Run, 0.75f, true},     {"Weapon", Motion::Cleave, 1.2f, false},
       {"Death", Motion::Death, 1.4f, false}, {"HitReact", Motion::Hit, 0.5f, false},
   };
 }
@@ -263,7 +272,7 @@ struct ModelDef {
   const char* path;
   const char* name;
   Look look;
-  std::vector<ClipSpec> clips;
+  std::vector<ClipDef> clips;
   bool gear;             // carries the adventurer gear pack
   const char* built_in;  // a weapon that is part of the model itself, or nullptr
 };
@@ -281,8 +290,7 @@ std::vector<std::uint8_t> build_model(const ModelDef& def) {
   doc.add_node(body);
   if (def.gear)
     for (const GearSlot& g : ADVENTURER_GEAR) add_gear_node(doc, rig, g.name, g.bone, g.name);
-  if (def.built_in != nullptr)
-    add_gear_node(doc, rig, def.built_in, RHand, std::string(def.name) + "_Weapon");
+  if (def.built_in != nullptr) add_gear_node(doc, rig, def.built_in, RHand, std::string(def.name) + "_Weapon");
   add_humanoid_clips(doc, rig, def.clips);
   return write_glb(doc);
 }
@@ -368,16 +376,16 @@ void generate_humanoids(Output& out) {
   Look minion = bone;
   minion.build.height = MOSS * 0.85f;
   minion.head = 1.25f;
-  defs.push_back({"mossbell/skeletons/Skeleton_Minion.glb", "Skeleton_Minion", minion, mossbell_clips(), false,
-                  "Knife"});
+  defs.push_back(
+      {"mossbell/skeletons/Skeleton_Minion.glb", "Skeleton_Minion", minion, mossbell_clips(), false, "Knife"});
   Look warrior = bone;
   warrior.headgear = Headgear::SkullHelm;
   warrior.hat = rgb(0.45f, 0.42f, 0.4f);
   warrior.pauldrons = true;
   warrior.trim = rgb(0.4f, 0.38f, 0.36f);
   warrior.build.shoulder = 1.15f;
-  defs.push_back({"mossbell/skeletons/Skeleton_Warrior.glb", "Skeleton_Warrior", warrior, mossbell_clips(), false,
-                  "1H_Axe"});
+  defs.push_back(
+      {"mossbell/skeletons/Skeleton_Warrior.glb", "Skeleton_Warrior", warrior, mossbell_clips(), false, "1H_Axe"});
   Look smage = bone;
   smage.headgear = Headgear::Hood;
   smage.hat = rgb(0.25f, 0.1f, 0.3f);
@@ -466,8 +474,8 @@ void generate_humanoids(Output& out) {
   king.hat = rgb(0.75f, 0.18f, 0.15f);
   king.headgear = Headgear::MushroomCap;
   king.robe = true;
-  defs.push_back({"fernhold/monsters/fen_matron__MushroomKing.glb", "MushroomKing", king, monster_clips(), false,
-                  "2H_Staff"});
+  defs.push_back(
+      {"fernhold/monsters/fen_matron__MushroomKing.glb", "MushroomKing", king, monster_clips(), false, "2H_Staff"});
 
   for (const ModelDef& d : defs) out.write(d.path, build_model(d));
 }

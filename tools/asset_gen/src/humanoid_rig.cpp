@@ -7,19 +7,15 @@ namespace tw::asset_gen {
 namespace {
 
 const char* const BONE_NAMES[HBONE_COUNT] = {
-    "Hips",         "Spine",        "Spine1",        "Spine2",          "Neck",     "Head",
-    "LeftShoulder", "LeftArm",      "LeftForeArm",   "LeftHand",        "LeftHandIndex1",
-    "RightShoulder", "RightArm",    "RightForeArm",  "RightHand",       "RightHandIndex1",
-    "LeftUpLeg",    "LeftLeg",      "LeftFoot",      "LeftToeBase",
-    "RightUpLeg",   "RightLeg",     "RightFoot",     "RightToeBase",
+    "Hips",         "Spine",        "Spine1",      "Spine2",          "Neck",           "Head",
+    "LeftShoulder", "LeftArm",      "LeftForeArm", "LeftHand",        "LeftHandIndex1", "RightShoulder",
+    "RightArm",     "RightForeArm", "RightHand",   "RightHandIndex1", "LeftUpLeg",      "LeftLeg",
+    "LeftFoot",     "LeftToeBase",  "RightUpLeg",  "RightLeg",        "RightFoot",      "RightToeBase",
 };
 
 const HBone PARENTS[HBONE_COUNT] = {
-    Hips,   Hips,      Spine,    Spine1, Spine2, Neck,
-    Spine2, LShoulder, LArm,     LForeArm, LHand,
-    Spine2, RShoulder, RArm,     RForeArm, RHand,
-    Hips,   LUpLeg,    LLeg,     LFoot,
-    Hips,   RUpLeg,    RLeg,     RFoot,
+    Hips,      Hips, Spine,    Spine1, Spine2, Neck,   Spine2, LShoulder, LArm, LForeArm, LHand, Spine2,
+    RShoulder, RArm, RForeArm, RHand,  Hips,   LUpLeg, LLeg,   LFoot,     Hips, RUpLeg,   RLeg,  RFoot,
 };
 
 // Smooth ramp from 0 at a to 1 at b.
@@ -45,7 +41,7 @@ void leg(HumanoidPose& p, bool left, float pitch, float knee) {
 }
 // Spine: bend leans forward, twist turns the chest to the character's left.
 void spine(HumanoidPose& p, float bend, float twist, float side = 0.0f) {
-  for (HBone b : {Spine, Spine1, Spine2}) p.euler[b] = {bend / 3.0f, twist / 3.0f, side / 3.0f};
+  for (HBone b : {Spine, Spine1, Spine2}) p.euler[static_cast<std::size_t>(b)] = {bend / 3.0f, twist / 3.0f, side / 3.0f};
 }
 
 void breathe(HumanoidPose& p, float u, float amount) {
@@ -333,9 +329,9 @@ int add_humanoid_skin(GltfDoc& doc, const HumanoidRig& rig, const std::string& n
   return static_cast<int>(doc.skins.size()) - 1;
 }
 
-void add_humanoid_clips(GltfDoc& doc, const HumanoidRig& rig, const std::vector<ClipSpec>& clips) {
+void add_humanoid_clips(GltfDoc& doc, const HumanoidRig& rig, const std::vector<ClipDef>& clips) {
   constexpr int KEYS = 16;
-  for (const ClipSpec& clip : clips) {
+  for (const ClipDef& clip : clips) {
     GltfAnimation anim;
     anim.name = clip.name;
     std::vector<HumanoidPose> poses;

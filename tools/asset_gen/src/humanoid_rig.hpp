@@ -13,20 +13,39 @@
 namespace tw::asset_gen {
 
 enum HBone : int {
-  Hips, Spine, Spine1, Spine2, Neck, Head,
-  LShoulder, LArm, LForeArm, LHand, LIndex,
-  RShoulder, RArm, RForeArm, RHand, RIndex,
-  LUpLeg, LLeg, LFoot, LToe,
-  RUpLeg, RLeg, RFoot, RToe,
+  Hips,
+  Spine,
+  Spine1,
+  Spine2,
+  Neck,
+  Head,
+  LShoulder,
+  LArm,
+  LForeArm,
+  LHand,
+  LIndex,
+  RShoulder,
+  RArm,
+  RForeArm,
+  RHand,
+  RIndex,
+  LUpLeg,
+  LLeg,
+  LFoot,
+  LToe,
+  RUpLeg,
+  RLeg,
+  RFoot,
+  RToe,
   HBONE_COUNT
 };
 
 // Proportions relative to the model height.
 struct HumanoidBuild {
-  float height = 1.0f;      // model units
-  float shoulder = 1.0f;    // width factor of shoulders and arms
-  float hip = 1.0f;         // width factor of the legs
-  float leg = 1.0f;         // leg length factor (1 = hips at half height)
+  float height = 1.0f;    // model units
+  float shoulder = 1.0f;  // width factor of shoulders and arms
+  float hip = 1.0f;       // width factor of the legs
+  float leg = 1.0f;       // leg length factor (1 = hips at half height)
 };
 
 struct HumanoidRig {
@@ -44,13 +63,36 @@ struct HumanoidPose {
 };
 
 enum class Motion {
-  Idle, IdleShield, Idle2H, IdleStaff, UnarmedIdle, Idle2HMelee,
-  Walk, WalkShield, Walk2H, WalkStaff, Run,
-  Chop, Slice, Sweep, Cleave, SpellShoot, Spellcasting, SpellLong, CastWall, CastCry,
-  Death, Hit, Stunned, SitFloor, Lie, Cheer, Victory,
+  Idle,
+  IdleShield,
+  Idle2H,
+  IdleStaff,
+  UnarmedIdle,
+  Idle2HMelee,
+  Walk,
+  WalkShield,
+  Walk2H,
+  WalkStaff,
+  Run,
+  Chop,
+  Slice,
+  Sweep,
+  Cleave,
+  SpellShoot,
+  Spellcasting,
+  SpellLong,
+  CastWall,
+  CastCry,
+  Death,
+  Hit,
+  Stunned,
+  SitFloor,
+  Lie,
+  Cheer,
+  Victory,
 };
 
-struct ClipSpec {
+struct ClipDef {
   std::string name;
   Motion motion;
   float seconds;
@@ -65,7 +107,7 @@ HumanoidRig add_humanoid_skeleton(GltfDoc& doc, const HumanoidBuild& build);
 // Adds the skin over every bone; returns the skin index.
 int add_humanoid_skin(GltfDoc& doc, const HumanoidRig& rig, const std::string& name);
 // Adds one animation per clip, sampled from the motion library.
-void add_humanoid_clips(GltfDoc& doc, const HumanoidRig& rig, const std::vector<ClipSpec>& clips);
+void add_humanoid_clips(GltfDoc& doc, const HumanoidRig& rig, const std::vector<ClipDef>& clips);
 
 // The pose of a motion at phase u in [0, 1] (exposed for tests of the library).
 HumanoidPose humanoid_pose(Motion m, float u);

@@ -52,7 +52,8 @@ void Image::blend(int x, int y, Rgba c, float k) {
 }
 
 void Image::fill(const std::function<bool(float, float)>& inside, Rgba c, float x0, float y0, float x1, float y1) {
-  fill_shaded(inside, [c](float, float) { return c; }, x0, y0, x1, y1);
+  fill_shaded(
+      inside, [c](float, float) { return c; }, x0, y0, x1, y1);
 }
 
 void Image::fill_shaded(const std::function<bool(float, float)>& inside,
@@ -68,7 +69,8 @@ void Image::fill_shaded(const std::function<bool(float, float)>& inside,
                      static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f))
             ++hits;
       if (hits > 0)
-        blend(x, y, colour(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), static_cast<float>(hits) / 16.0f);
+        blend(x, y, colour(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
+              static_cast<float>(hits) / 16.0f);
     }
   }
 }

@@ -17,8 +17,7 @@ GltfPrimitive& MeshBuilder::prim_for(Rgba colour) {
   if (colouring_ == Colouring::VertexColours) {
     if (prims_.empty()) {
       prims_.emplace_back();
-      prims_[0].material =
-          doc_.add_material({prefix_, rgb(1, 1, 1), metallic_, roughness_, {}});
+      prims_[0].material = doc_.add_material({prefix_, rgb(1, 1, 1), metallic_, roughness_, {}});
     }
     return prims_[0];
   }
@@ -27,8 +26,7 @@ GltfPrimitive& MeshBuilder::prim_for(Rgba colour) {
   auto it = by_key_.find(key);
   if (it != by_key_.end()) return prims_[it->second];
   GltfPrimitive p;
-  p.material = doc_.add_material(
-      {prefix_ + "_" + std::to_string(prims_.size()), colour, metallic_, roughness_, {}});
+  p.material = doc_.add_material({prefix_ + "_" + std::to_string(prims_.size()), colour, metallic_, roughness_, {}});
   prims_.push_back(std::move(p));
   by_key_[key] = prims_.size() - 1;
   return prims_.back();
@@ -110,9 +108,7 @@ void MeshBuilder::ellipsoid(const Xform& at, Vec3 radii, int rings, int segments
       vertex(p, at.apply(mul(d, radii)), at.apply_normal(normalize(n)), colour);
     }
   }
-  auto idx = [&](int r, int s) {
-    return base + static_cast<std::uint32_t>(r * (segments + 1) + s);
-  };
+  auto idx = [&](int r, int s) { return base + static_cast<std::uint32_t>(r * (segments + 1) + s); };
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
       p.indices.insert(p.indices.end(), {idx(r, s), idx(r + 1, s), idx(r + 1, s + 1)});

@@ -13,13 +13,14 @@ namespace {
 void add_voice(LoopBuffer& buf, std::size_t start, float seconds, float pan, float gain,
                const std::function<float(float)>& f) {
   std::size_t n = static_cast<std::size_t>(seconds * static_cast<float>(AUDIO_RATE));
-  for (std::size_t i = 0; i < n; ++i) buf.add(start + i, gain * f(static_cast<float>(i) / static_cast<float>(AUDIO_RATE)), pan);
+  for (std::size_t i = 0; i < n; ++i)
+    buf.add(start + i, gain * f(static_cast<float>(i) / static_cast<float>(AUDIO_RATE)), pan);
 }
 
 float pad_tone(float f, float t, float attack, float length) {
   float env = std::fmin(1.0f, t / attack) * std::fmin(1.0f, std::fmax(0.0f, (length - t) / 1.2f));
-  float v = std::sin(2 * PI * f * t) + 0.35f * std::sin(2 * PI * f * 1.003f * 2 * t) + 0.15f * std::sin(2 * PI * f * 3 * t) +
-            0.5f * std::sin(2 * PI * f * 0.997f * t);
+  float v = std::sin(2 * PI * f * t) + 0.35f * std::sin(2 * PI * f * 1.003f * 2 * t) +
+            0.15f * std::sin(2 * PI * f * 3 * t) + 0.5f * std::sin(2 * PI * f * 0.997f * t);
   return v * env;
 }
 
@@ -127,7 +128,8 @@ std::vector<std::uint8_t> town_ambience(std::uint64_t seed) {
     std::size_t at = static_cast<std::size_t>(bar) * 4 * BEAT;
     for (float note : {38.0f, 45.0f, 50.0f}) {
       float f = midi_hz(note);
-      add_voice(buf, at, beat_s * 8 + 1.2f, 0.0f, 0.05f, [=](float t) { return pad_tone(f, t, 1.5f, beat_s * 8 + 1.2f); });
+      add_voice(buf, at, beat_s * 8 + 1.2f, 0.0f, 0.05f,
+                [=](float t) { return pad_tone(f, t, 1.5f, beat_s * 8 + 1.2f); });
     }
   }
   // A lute-like tune in D mixolydian over D C G D.

@@ -21,34 +21,59 @@ struct PropRow {
 };
 
 const PropRow HEXAGON[] = {
-    {"building_home_A_red", 0.79f, 0.93f, 0.85f, 0},   {"building_home_B_red", 0.87f, 1.28f, 1.1f, 0},
-    {"building_tavern_red", 1.17f, 1.4f, 1.33f, 0},    {"building_blacksmith_red", 1.29f, 0.99f, 1.25f, 0},
-    {"building_church_red", 1.03f, 1.65f, 1.16f, 0},   {"building_market_red", 1.8f, 0.98f, 1.32f, 0},
-    {"building_tower_A_red", 0.99f, 2.19f, 1.15f, 0},  {"building_barracks_red", 1.44f, 1.64f, 1.57f, 0},
-    {"wall_straight", 2, 1.1f, 0.8f, 0},               {"wall_straight_gate", 2, 1.41f, 0.9f, 0},
-    {"fence_wood_straight", 0.1f, 0.55f, 1.15f, 0},    {"tree_single_A", 0.57f, 1.2f, 0.55f, 0},
-    {"tree_single_B", 0.68f, 1.21f, 0.72f, 0},         {"trees_A_large", 1.95f, 0.93f, 1.97f, 0},
-    {"trees_B_large", 1.85f, 1.17f, 1.93f, 0},         {"rock_single_A", 0.3f, 0.07f, 0.28f, 0},
-    {"rock_single_B", 0.29f, 0.13f, 0.25f, 0},         {"rock_single_C", 0.34f, 0.19f, 0.34f, 0},
-    {"rock_single_D", 0.29f, 0.16f, 0.25f, 0},         {"rock_single_E", 0.49f, 0.19f, 0.35f, 0},
-    {"tent", 0.52f, 0.52f, 0.52f, 0},                  {"barrel", 0.2f, 0.21f, 0.2f, 0},
-    {"crate_A_big", 0.21f, 0.21f, 0.21f, 0},           {"sack", 0.11f, 0.06f, 0.16f, 0},
-    {"weaponrack", 0.2f, 0.24f, 0.13f, 0},             {"wheelbarrow", 0.24f, 0.19f, 0.51f, 0},
+    {"building_home_A_red", 0.79f, 0.93f, 0.85f, 0},
+    {"building_home_B_red", 0.87f, 1.28f, 1.1f, 0},
+    {"building_tavern_red", 1.17f, 1.4f, 1.33f, 0},
+    {"building_blacksmith_red", 1.29f, 0.99f, 1.25f, 0},
+    {"building_church_red", 1.03f, 1.65f, 1.16f, 0},
+    {"building_market_red", 1.8f, 0.98f, 1.32f, 0},
+    {"building_tower_A_red", 0.99f, 2.19f, 1.15f, 0},
+    {"building_barracks_red", 1.44f, 1.64f, 1.57f, 0},
+    {"wall_straight", 2, 1.1f, 0.8f, 0},
+    {"wall_straight_gate", 2, 1.41f, 0.9f, 0},
+    {"fence_wood_straight", 0.1f, 0.55f, 1.15f, 0},
+    {"tree_single_A", 0.57f, 1.2f, 0.55f, 0},
+    {"tree_single_B", 0.68f, 1.21f, 0.72f, 0},
+    {"trees_A_large", 1.95f, 0.93f, 1.97f, 0},
+    {"trees_B_large", 1.85f, 1.17f, 1.93f, 0},
+    {"rock_single_A", 0.3f, 0.07f, 0.28f, 0},
+    {"rock_single_B", 0.29f, 0.13f, 0.25f, 0},
+    {"rock_single_C", 0.34f, 0.19f, 0.34f, 0},
+    {"rock_single_D", 0.29f, 0.16f, 0.25f, 0},
+    {"rock_single_E", 0.49f, 0.19f, 0.35f, 0},
+    {"tent", 0.52f, 0.52f, 0.52f, 0},
+    {"barrel", 0.2f, 0.21f, 0.2f, 0},
+    {"crate_A_big", 0.21f, 0.21f, 0.21f, 0},
+    {"sack", 0.11f, 0.06f, 0.16f, 0},
+    {"weaponrack", 0.2f, 0.24f, 0.13f, 0},
+    {"wheelbarrow", 0.24f, 0.19f, 0.51f, 0},
 };
 
 const PropRow FERNHOLD[] = {
-    {"bush_1", 0.95f, 0.427f, 0.917f, 0.21f},          {"bush_2", 0.958f, 0.377f, 0.33f, 0.19f},
-    {"campfire_tents", 0.948f, 0.275f, 0.919f, 0.136f}, {"drystone_wall", 0.953f, 0.207f, 0.182f, 0.103f},
-    {"fallen_log", 0.957f, 0.324f, 0.312f, 0.163f},    {"fisher_hut", 0.604f, 0.562f, 0.953f, 0.283f},
-    {"grass_clump", 0.954f, 0.445f, 0.882f, 0.222f},   {"hay_cart", 0.949f, 0.64f, 0.687f, 0.32f},
-    {"log_pile", 0.956f, 0.634f, 0.609f, 0.319f},      {"mushrooms", 0.957f, 0.831f, 0.813f, 0.413f},
-    {"reeds", 0.802f, 0.955f, 0.635f, 0.477f},         {"rock_boulder", 0.953f, 0.694f, 0.951f, 0.347f},
-    {"rock_cluster", 0.901f, 0.334f, 0.958f, 0.17f},   {"shrine", 0.756f, 0.953f, 0.737f, 0.477f},
-    {"stump", 0.938f, 0.4f, 0.957f, 0.2f},             {"tree_cluster_1", 0.733f, 0.953f, 0.734f, 0.475f},
-    {"tree_low_1", 0.96f, 0.505f, 0.729f, 0.253f},     {"tree_low_2", 0.875f, 0.83f, 0.949f, 0.417f},
-    {"tree_low_3", 0.893f, 0.954f, 0.892f, 0.477f},    {"tree_tall_1", 0.485f, 0.954f, 0.365f, 0.477f},
-    {"tree_tall_2", 0.35f, 0.952f, 0.335f, 0.476f},    {"tree_tall_3", 0.571f, 0.949f, 0.457f, 0.476f},
-    {"watchtower_ruin", 0.591f, 0.953f, 0.636f, 0.476f}, {"waymark_tall", 0.448f, 0.953f, 0.452f, 0.477f},
+    {"bush_1", 0.95f, 0.427f, 0.917f, 0.21f},
+    {"bush_2", 0.958f, 0.377f, 0.33f, 0.19f},
+    {"campfire_tents", 0.948f, 0.275f, 0.919f, 0.136f},
+    {"drystone_wall", 0.953f, 0.207f, 0.182f, 0.103f},
+    {"fallen_log", 0.957f, 0.324f, 0.312f, 0.163f},
+    {"fisher_hut", 0.604f, 0.562f, 0.953f, 0.283f},
+    {"grass_clump", 0.954f, 0.445f, 0.882f, 0.222f},
+    {"hay_cart", 0.949f, 0.64f, 0.687f, 0.32f},
+    {"log_pile", 0.956f, 0.634f, 0.609f, 0.319f},
+    {"mushrooms", 0.957f, 0.831f, 0.813f, 0.413f},
+    {"reeds", 0.802f, 0.955f, 0.635f, 0.477f},
+    {"rock_boulder", 0.953f, 0.694f, 0.951f, 0.347f},
+    {"rock_cluster", 0.901f, 0.334f, 0.958f, 0.17f},
+    {"shrine", 0.756f, 0.953f, 0.737f, 0.477f},
+    {"stump", 0.938f, 0.4f, 0.957f, 0.2f},
+    {"tree_cluster_1", 0.733f, 0.953f, 0.734f, 0.475f},
+    {"tree_low_1", 0.96f, 0.505f, 0.729f, 0.253f},
+    {"tree_low_2", 0.875f, 0.83f, 0.949f, 0.417f},
+    {"tree_low_3", 0.893f, 0.954f, 0.892f, 0.477f},
+    {"tree_tall_1", 0.485f, 0.954f, 0.365f, 0.477f},
+    {"tree_tall_2", 0.35f, 0.952f, 0.335f, 0.476f},
+    {"tree_tall_3", 0.571f, 0.949f, 0.457f, 0.476f},
+    {"watchtower_ruin", 0.591f, 0.953f, 0.636f, 0.476f},
+    {"waymark_tall", 0.448f, 0.953f, 0.452f, 0.477f},
     {"well", 0.602f, 0.954f, 0.562f, 0.477f},
 };
 
@@ -76,8 +101,9 @@ void house(MeshBuilder& mb, float w, float h, float d, float wall_frac, Rgba wal
   mb.box(at({0, wh * 0.5f, 0}), {w * 0.9f, wh, d * 0.9f}, wall);
   mb.box(at({0, wh * 0.08f, 0}), {w * 0.94f, wh * 0.16f, d * 0.94f}, STONE);
   roof(mb, {0, wh, 0}, w * 0.9f, d * 0.92f, h - wh, ROOF_RED);
-  mb.box(at({0, wh * 0.3f, d * 0.45f}), {w * 0.18f, wh * 0.55f, 0.01f}, DARK);        // door
-  for (float sx : {-0.28f, 0.28f}) mb.box(at({sx * w, wh * 0.65f, d * 0.45f}), {w * 0.13f, wh * 0.2f, 0.01f}, rgb(0.35f, 0.5f, 0.65f));
+  mb.box(at({0, wh * 0.3f, d * 0.45f}), {w * 0.18f, wh * 0.55f, 0.01f}, DARK);  // door
+  for (float sx : {-0.28f, 0.28f})
+    mb.box(at({sx * w, wh * 0.65f, d * 0.45f}), {w * 0.13f, wh * 0.2f, 0.01f}, rgb(0.35f, 0.5f, 0.65f));
   for (float sx : {-0.44f, 0.44f}) mb.box(at({sx * w, wh * 0.5f, 0}), {0.02f * w, wh, d * 0.92f}, TIMBER);
 }
 
@@ -110,7 +136,7 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
   } else if (key == "building_blacksmith_red") {
     house(mb, X * 0.75f, Y * 0.9f, Z, 0.6f, STONE);
     mb.box(at({X * 0.37f, Y * 0.25f, 0}), {X * 0.25f, Y * 0.5f, Z * 0.8f}, TIMBER);
-    mb.box(at({-X * 0.25f, Y * 0.8f, 0}), {X * 0.14f, Y * 0.4f, X * 0.14f}, STONE_DARK);  // chimney
+    mb.box(at({-X * 0.25f, Y * 0.8f, 0}), {X * 0.14f, Y * 0.4f, X * 0.14f}, STONE_DARK);                    // chimney
     mb.box(at({X * 0.4f, Y * 0.06f, Z * 0.3f}), {X * 0.08f, Y * 0.1f, Z * 0.06f}, rgb(0.2f, 0.2f, 0.22f));  // anvil
   } else if (key == "building_church_red") {
     mb.box(at({0, Y * 0.22f, -Z * 0.1f}), {X * 0.75f, Y * 0.44f, Z * 0.8f}, PLASTER);
@@ -179,7 +205,8 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
   } else if (key == "barrel") {
     mb.cylinder(at({0, 0, 0}), X * 0.42f, X * 0.5f, Y * 0.5f, 10, rgb(0.55f, 0.36f, 0.18f));
     mb.cylinder(at({0, Y * 0.5f, 0}), X * 0.5f, X * 0.42f, Y * 0.5f, 10, rgb(0.55f, 0.36f, 0.18f));
-    for (float fy : {0.15f, 0.85f}) mb.cylinder(at({0, fy * Y - Y * 0.04f, 0}), X * 0.47f, X * 0.47f, Y * 0.08f, 10, DARK);
+    for (float fy : {0.15f, 0.85f})
+      mb.cylinder(at({0, fy * Y - Y * 0.04f, 0}), X * 0.47f, X * 0.47f, Y * 0.08f, 10, DARK);
   } else if (key == "crate_A_big") {
     mb.box(at({0, Y * 0.5f, 0}), {X, Y, Z}, rgb(0.62f, 0.45f, 0.25f));
     mb.box(at({0, Y * 0.5f, Z * 0.5f}, axis_angle({0, 0, 1}, PI / 4)), {X * 1.2f, X * 0.1f, 0.01f}, TIMBER);
@@ -193,9 +220,10 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
              {X * 0.05f, Y * 0.9f, Z * 0.05f}, rgb(0.75f, 0.78f, 0.82f));
   } else if (key == "wheelbarrow") {
     mb.box(at({0, Y * 0.6f, -Z * 0.05f}), {X, Y * 0.4f, Z * 0.6f}, rgb(0.6f, 0.42f, 0.22f));
-    mb.cylinder(at({-X * 0.06f, Y * 0.2f, Z * 0.32f}, axis_angle({0, 0, 1}, PI / 2)), Y * 0.2f, Y * 0.2f, X * 0.12f,
-                10, DARK);
-    for (float sx : {-0.4f, 0.4f}) mb.box(at({sx * X, Y * 0.45f, -Z * 0.35f}), {X * 0.08f, Y * 0.08f, Z * 0.3f}, TIMBER);
+    mb.cylinder(at({-X * 0.06f, Y * 0.2f, Z * 0.32f}, axis_angle({0, 0, 1}, PI / 2)), Y * 0.2f, Y * 0.2f, X * 0.12f, 10,
+                DARK);
+    for (float sx : {-0.4f, 0.4f})
+      mb.box(at({sx * X, Y * 0.45f, -Z * 0.35f}), {X * 0.08f, Y * 0.08f, Z * 0.3f}, TIMBER);
   } else if (key == "bush_1" || key == "bush_2") {
     int n = key == "bush_1" ? 5 : 3;
     for (int i = 0; i < n; ++i) {
@@ -258,7 +286,8 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
       float fx = rng.range(-0.4f, 0.4f), fz = rng.range(-0.4f, 0.4f);
       float hh = Y * rng.range(0.6f, 1.0f);
       mb.cylinder(at({fx * X, 0, fz * Z}), X * 0.012f, X * 0.008f, hh, 3, rgb(0.45f, 0.6f, 0.28f));
-      if (i % 3 == 0) mb.ellipsoid(at({fx * X, hh, fz * Z}), {X * 0.02f, Y * 0.06f, X * 0.02f}, 3, 4, rgb(0.45f, 0.3f, 0.15f));
+      if (i % 3 == 0)
+        mb.ellipsoid(at({fx * X, hh, fz * Z}), {X * 0.02f, Y * 0.06f, X * 0.02f}, 3, 4, rgb(0.45f, 0.3f, 0.15f));
     }
   } else if (key == "rock_boulder") {
     rock(mb, {0, Y * 0.5f, 0}, {X * 0.5f, Y * 0.5f, Z * 0.5f}, rng, STONE);
@@ -266,7 +295,8 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
   } else if (key == "rock_cluster") {
     for (int i = 0; i < 5; ++i) {
       float fx = rng.range(-0.3f, 0.3f), fz = rng.range(-0.3f, 0.3f), k = rng.range(0.5f, 1.0f);
-      rock(mb, {fx * X, Y * 0.4f * k, fz * Z}, {X * 0.2f * k, Y * 0.5f * k, Z * 0.2f * k}, rng, i % 2 ? STONE : STONE_DARK);
+      rock(mb, {fx * X, Y * 0.4f * k, fz * Z}, {X * 0.2f * k, Y * 0.5f * k, Z * 0.2f * k}, rng,
+           i % 2 ? STONE : STONE_DARK);
     }
   } else if (key == "shrine") {
     mb.box(at({0, Y * 0.08f, 0}), {X, Y * 0.16f, Z}, STONE_DARK);
@@ -284,7 +314,8 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
     int n = key.back() - '0';
     for (int i = 0; i < n; ++i) {
       float fx = i == 0 ? 0.0f : rng.range(-0.25f, 0.25f), fz = i == 0 ? 0.0f : rng.range(-0.25f, 0.25f);
-      tree(mb, {fx * X, 0, fz * Z}, Y * (i == 0 ? 1.0f : 0.8f), X * 0.35f, false, i % 2 ? LEAF : rgb(0.4f, 0.6f, 0.25f));
+      tree(mb, {fx * X, 0, fz * Z}, Y * (i == 0 ? 1.0f : 0.8f), X * 0.35f, false,
+           i % 2 ? LEAF : rgb(0.4f, 0.6f, 0.25f));
     }
   } else if (key.rfind("tree_tall_", 0) == 0) {
     tree(mb, {0, 0, 0}, Y, X * 0.5f, true, key.back() == '2' ? rgb(0.15f, 0.35f, 0.25f) : LEAF_DARK);

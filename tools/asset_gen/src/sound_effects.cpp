@@ -135,7 +135,8 @@ Samples coins(std::uint64_t seed) {
     float at, f1, f2;
   };
   std::vector<Ting> tings;
-  for (int i = 0; i < 6; ++i) tings.push_back({rng.range(0.0f, 0.35f), rng.range(2800.0f, 4200.0f), rng.range(5200.0f, 6800.0f)});
+  for (int i = 0; i < 6; ++i)
+    tings.push_back({rng.range(0.0f, 0.35f), rng.range(2800.0f, 4200.0f), rng.range(5200.0f, 6800.0f)});
   return render(0.6f, [&](float t, std::size_t) {
     float v = 0;
     for (const Ting& g : tings) {

@@ -24,7 +24,9 @@ inline float tile_noise(std::uint64_t seed, float u, float v, int period) {
   float tx = x - fx, ty = y - fy;
   tx = tx * tx * (3 - 2 * tx);
   ty = ty * ty * (3 - 2 * ty);
-  auto at = [&](int a, int b) { return lattice(seed, ((a % period) + period) % period, ((b % period) + period) % period); };
+  auto at = [&](int a, int b) {
+    return lattice(seed, ((a % period) + period) % period, ((b % period) + period) % period);
+  };
   float a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
   return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }

@@ -72,35 +72,50 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
       img.segment(b.X(0.5f), b.Y(0.22f), b.X(0.5f), b.Y(0.8f), b.L(0.05f), darker(c, 0.7f));
       break;
     case Glyph::Helmet:
-      img.fill([&](float px, float py) {
-        float dx = (px - b.X(0.5f)) / b.L(0.36f), dy = (py - b.Y(0.55f)) / b.L(0.38f);
-        return dx * dx + dy * dy <= 1 && py <= b.Y(0.72f);
-      }, c);
+      img.fill(
+          [&](float px, float py) {
+            float dx = (px - b.X(0.5f)) / b.L(0.36f), dy = (py - b.Y(0.55f)) / b.L(0.38f);
+            return dx * dx + dy * dy <= 1 && py <= b.Y(0.72f);
+          },
+          c);
       img.rounded_rect(b.X(0.25f), b.Y(0.48f), b.X(0.75f), b.Y(0.56f), 1, darker(c, 0.4f));
       img.rounded_rect(b.X(0.47f), b.Y(0.56f), b.X(0.53f), b.Y(0.75f), 1, darker(c, 0.6f));
       break;
     case Glyph::Chest:
-      img.polygon(b.pts({{0.2f, 0.2f}, {0.38f, 0.15f}, {0.5f, 0.25f}, {0.62f, 0.15f}, {0.8f, 0.2f}, {0.9f, 0.45f},
-                         {0.75f, 0.5f}, {0.72f, 0.88f}, {0.28f, 0.88f}, {0.25f, 0.5f}, {0.1f, 0.45f}}),
+      img.polygon(b.pts({{0.2f, 0.2f},
+                         {0.38f, 0.15f},
+                         {0.5f, 0.25f},
+                         {0.62f, 0.15f},
+                         {0.8f, 0.2f},
+                         {0.9f, 0.45f},
+                         {0.75f, 0.5f},
+                         {0.72f, 0.88f},
+                         {0.28f, 0.88f},
+                         {0.25f, 0.5f},
+                         {0.1f, 0.45f}}),
                   c);
       img.segment(b.X(0.5f), b.Y(0.3f), b.X(0.5f), b.Y(0.85f), b.L(0.025f), darker(c, 0.6f));
       break;
     case Glyph::Legs:
-      img.polygon(b.pts({{0.25f, 0.12f}, {0.75f, 0.12f}, {0.78f, 0.9f}, {0.56f, 0.9f}, {0.5f, 0.4f}, {0.44f, 0.9f},
+      img.polygon(b.pts({{0.25f, 0.12f},
+                         {0.75f, 0.12f},
+                         {0.78f, 0.9f},
+                         {0.56f, 0.9f},
+                         {0.5f, 0.4f},
+                         {0.44f, 0.9f},
                          {0.22f, 0.9f}}),
                   c);
       break;
     case Glyph::Boots:
-      img.polygon(b.pts({{0.3f, 0.12f}, {0.55f, 0.12f}, {0.55f, 0.6f}, {0.85f, 0.72f}, {0.85f, 0.88f},
-                         {0.3f, 0.88f}}),
+      img.polygon(b.pts({{0.3f, 0.12f}, {0.55f, 0.12f}, {0.55f, 0.6f}, {0.85f, 0.72f}, {0.85f, 0.88f}, {0.3f, 0.88f}}),
                   c);
       img.rounded_rect(b.X(0.28f), b.Y(0.82f), b.X(0.87f), b.Y(0.9f), 1, darker(c, 0.5f));
       break;
     case Glyph::Gloves:
       img.rounded_rect(b.X(0.3f), b.Y(0.35f), b.X(0.7f), b.Y(0.85f), b.L(0.08f), c);
       for (int i = 0; i < 4; ++i)
-        img.rounded_rect(b.X(0.3f + 0.1f * static_cast<float>(i)), b.Y(0.12f), b.X(0.38f + 0.1f * static_cast<float>(i)),
-                         b.Y(0.45f), b.L(0.04f), c);
+        img.rounded_rect(b.X(0.3f + 0.1f * static_cast<float>(i)), b.Y(0.12f),
+                         b.X(0.38f + 0.1f * static_cast<float>(i)), b.Y(0.45f), b.L(0.04f), c);
       img.segment(b.X(0.3f), b.Y(0.6f), b.X(0.15f), b.Y(0.42f), b.L(0.05f), c);
       break;
     case Glyph::Necklace:
@@ -121,8 +136,18 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
         img.circle(b.X(u), b.Y(v), b.L(0.09f), c);
       break;
     case Glyph::Hide:
-      img.polygon(b.pts({{0.3f, 0.15f}, {0.5f, 0.22f}, {0.7f, 0.15f}, {0.78f, 0.35f}, {0.9f, 0.5f}, {0.75f, 0.62f},
-                         {0.7f, 0.88f}, {0.5f, 0.8f}, {0.3f, 0.88f}, {0.25f, 0.62f}, {0.1f, 0.5f}, {0.22f, 0.35f}}),
+      img.polygon(b.pts({{0.3f, 0.15f},
+                         {0.5f, 0.22f},
+                         {0.7f, 0.15f},
+                         {0.78f, 0.35f},
+                         {0.9f, 0.5f},
+                         {0.75f, 0.62f},
+                         {0.7f, 0.88f},
+                         {0.5f, 0.8f},
+                         {0.3f, 0.88f},
+                         {0.25f, 0.62f},
+                         {0.1f, 0.5f},
+                         {0.22f, 0.35f}}),
                   c);
       break;
     case Glyph::Ore:
@@ -146,8 +171,7 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
       break;
     case Glyph::Crystal:
       img.polygon(b.pts({{0.5f, 0.08f}, {0.72f, 0.35f}, {0.62f, 0.9f}, {0.38f, 0.9f}, {0.28f, 0.35f}}), c);
-      img.polygon(b.pts({{0.5f, 0.08f}, {0.55f, 0.35f}, {0.5f, 0.9f}, {0.38f, 0.9f}, {0.28f, 0.35f}}),
-                  darker(c, 0.8f));
+      img.polygon(b.pts({{0.5f, 0.08f}, {0.55f, 0.35f}, {0.5f, 0.9f}, {0.38f, 0.9f}, {0.28f, 0.35f}}), darker(c, 0.8f));
       break;
     case Glyph::Gem:
       img.polygon(b.pts({{0.25f, 0.35f}, {0.38f, 0.2f}, {0.62f, 0.2f}, {0.75f, 0.35f}, {0.5f, 0.82f}}), c);
@@ -174,8 +198,16 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
       img.ring(b.X(0.5f), b.Y(0.5f), b.L(0.22f), b.L(0.18f), darker(gold, 0.8f));
       break;
     case Glyph::Anvil:
-      img.polygon(b.pts({{0.1f, 0.35f}, {0.85f, 0.35f}, {0.85f, 0.5f}, {0.65f, 0.55f}, {0.65f, 0.7f}, {0.8f, 0.85f},
-                         {0.2f, 0.85f}, {0.35f, 0.7f}, {0.35f, 0.55f}, {0.25f, 0.5f}}),
+      img.polygon(b.pts({{0.1f, 0.35f},
+                         {0.85f, 0.35f},
+                         {0.85f, 0.5f},
+                         {0.65f, 0.55f},
+                         {0.65f, 0.7f},
+                         {0.8f, 0.85f},
+                         {0.2f, 0.85f},
+                         {0.35f, 0.7f},
+                         {0.35f, 0.55f},
+                         {0.25f, 0.5f}}),
                   c);
       break;
     case Glyph::Scale:
@@ -187,8 +219,8 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
     case Glyph::Cog:
       for (int i = 0; i < 8; ++i) {
         float a = static_cast<float>(i) * PI / 4;
-        img.segment(b.X(0.5f), b.Y(0.5f), b.X(0.5f + 0.36f * std::cos(a)), b.Y(0.5f + 0.36f * std::sin(a)),
-                    b.L(0.07f), c);
+        img.segment(b.X(0.5f), b.Y(0.5f), b.X(0.5f + 0.36f * std::cos(a)), b.Y(0.5f + 0.36f * std::sin(a)), b.L(0.07f),
+                    c);
       }
       img.circle(b.X(0.5f), b.Y(0.5f), b.L(0.27f), c);
       img.circle(b.X(0.5f), b.Y(0.5f), b.L(0.1f), darker(c, 0.4f));
@@ -210,7 +242,12 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
         }
         img.polygon(p, c);
       } else if (g == Glyph::Flame) {
-        img.polygon(b.pts({{0.5f, 0.08f}, {0.72f, 0.42f}, {0.78f, 0.68f}, {0.5f, 0.9f}, {0.22f, 0.68f}, {0.3f, 0.45f},
+        img.polygon(b.pts({{0.5f, 0.08f},
+                           {0.72f, 0.42f},
+                           {0.78f, 0.68f},
+                           {0.5f, 0.9f},
+                           {0.22f, 0.68f},
+                           {0.3f, 0.45f},
                            {0.42f, 0.55f}}),
                     c);
         img.polygon(b.pts({{0.52f, 0.45f}, {0.64f, 0.7f}, {0.5f, 0.85f}, {0.38f, 0.7f}}), rgb(1.0f, 0.95f, 0.6f));
@@ -231,8 +268,8 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
                       b.Y(0.42f + 0.1f * static_cast<float>(i)), b.L(0.012f), darker(c, 0.5f));
         for (int i = 0; i < 4; ++i) {
           float a = -PI / 2 + (static_cast<float>(i) - 1.5f) * 0.4f;
-          img.segment(b.X(0.5f + 0.3f * std::cos(a)), b.Y(0.3f + 0.2f * std::sin(a)),
-                      b.X(0.5f + 0.42f * std::cos(a)), b.Y(0.3f + 0.3f * std::sin(a)), b.L(0.025f), c);
+          img.segment(b.X(0.5f + 0.3f * std::cos(a)), b.Y(0.3f + 0.2f * std::sin(a)), b.X(0.5f + 0.42f * std::cos(a)),
+                      b.Y(0.3f + 0.3f * std::sin(a)), b.L(0.025f), c);
         }
       } else if (g == Glyph::Swirl) {
         for (int i = 0; i < 40; ++i) {
@@ -240,20 +277,24 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
           img.circle(b.X(0.5f + r * std::cos(a)), b.Y(0.5f + r * std::sin(a)), b.L(0.035f + 0.02f * t), c);
         }
       } else if (g == Glyph::Moon) {
-        img.fill([&](float px, float py) {
-          float dx = px - b.X(0.5f), dy = py - b.Y(0.5f);
-          float ex = px - b.X(0.64f), ey = py - b.Y(0.4f);
-          return dx * dx + dy * dy <= b.L(0.36f) * b.L(0.36f) && ex * ex + ey * ey > b.L(0.3f) * b.L(0.3f);
-        }, c);
+        img.fill(
+            [&](float px, float py) {
+              float dx = px - b.X(0.5f), dy = py - b.Y(0.5f);
+              float ex = px - b.X(0.64f), ey = py - b.Y(0.4f);
+              return dx * dx + dy * dy <= b.L(0.36f) * b.L(0.36f) && ex * ex + ey * ey > b.L(0.3f) * b.L(0.3f);
+            },
+            c);
       } else if (g == Glyph::Heart) {
         img.circle(b.X(0.36f), b.Y(0.38f), b.L(0.17f), c);
         img.circle(b.X(0.64f), b.Y(0.38f), b.L(0.17f), c);
         img.polygon(b.pts({{0.2f, 0.45f}, {0.8f, 0.45f}, {0.5f, 0.85f}}), c);
       } else {
-        img.fill([&](float px, float py) {
-          float dx = (px - b.X(0.5f)) / b.L(0.4f), dy = (py - b.Y(0.5f)) / b.L(0.22f);
-          return dx * dx + dy * dy <= 1;
-        }, c);
+        img.fill(
+            [&](float px, float py) {
+              float dx = (px - b.X(0.5f)) / b.L(0.4f), dy = (py - b.Y(0.5f)) / b.L(0.22f);
+              return dx * dx + dy * dy <= 1;
+            },
+            c);
         img.circle(b.X(0.5f), b.Y(0.5f), b.L(0.14f), darker(c, 0.3f));
       }
       break;

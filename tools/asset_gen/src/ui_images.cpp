@@ -14,45 +14,144 @@
 namespace tw::asset_gen {
 namespace {
 
-const char* const KIND_KEYS[] = {"coin_gold", "weapon",  "armour_heavy",      "armour_robes",          "armour_light",
-                                 "shield",    "potion_hp", "potion_mp",       "marker_sell_scale",     "marker_workshop_anvil",
-                                 "jewel_gem", "crystal", "scroll",            "material_pouch",        "component_cog"};
+const char* const KIND_KEYS[] = {"coin_gold", "weapon",    "armour_heavy", "armour_robes",      "armour_light",
+                                 "shield",    "potion_hp", "potion_mp",    "marker_sell_scale", "marker_workshop_anvil",
+                                 "jewel_gem", "crystal",   "scroll",       "material_pouch",    "component_cog"};
 
-const char* const SKILL_KEYS[] = {"attack",    "power_strike", "shield_bash", "second_wind", "iron_guard", "provoke",
-                                  "heavy_strike", "rend",      "hamstring",   "frenzy",      "whirlwind",  "firebolt",
-                                  "frost_bind", "mana_surge",  "sleep",       "fireball",    "smite",      "heal",
-                                  "holy_bind", "blessing",     "resurrect",   "group_heal"};
+const char* const SKILL_KEYS[] = {
+    "attack",    "power_strike", "shield_bash", "second_wind", "iron_guard", "provoke",    "heavy_strike", "rend",
+    "hamstring", "frenzy",       "whirlwind",   "firebolt",    "frost_bind", "mana_surge", "sleep",        "fireball",
+    "smite",     "heal",         "holy_bind",   "blessing",    "resurrect",  "group_heal"};
 
-const char* const ITEM_KEYS[] = {
-    "worn_sword", "worn_mace", "worn_dagger", "worn_spear", "worn_greatsword", "worn_staff", "iron_sword",
-    "iron_mace", "iron_dagger", "iron_spear", "iron_greatsword", "iron_staff", "worn_shield", "iron_shield",
-    "worn_heavy_head", "worn_heavy_body", "worn_heavy_legs", "worn_heavy_feet", "worn_light_head",
-    "worn_light_body", "worn_light_legs", "worn_light_feet", "worn_robe_head", "worn_robe_body", "worn_robe_legs",
-    "worn_robe_feet", "iron_heavy_head", "iron_heavy_body", "iron_heavy_legs", "iron_heavy_feet",
-    "iron_light_head", "iron_light_body", "iron_light_legs", "iron_light_feet", "iron_robe_head", "iron_robe_body",
-    "iron_robe_legs", "iron_robe_feet", "worn_necklace", "worn_ring", "iron_necklace", "iron_ring", "animal_bone",
-    "rough_hide", "iron_ore", "coal", "thread", "animal_bone_pack", "rough_hide_pack", "iron_ore_pack", "coal_pack",
-    "thread_pack", "crystal_worn", "crystal_iron", "crystal_steel", "iron_sword_blade", "iron_mace_head",
-    "iron_dagger_blade", "iron_spear_head", "iron_greatsword_blade", "iron_staff_core", "iron_shield_boss",
-    "heavy_plate_rivets", "light_leather_straps", "robe_silk_lining", "jewel_setting", "recipe_iron_sword",
-    "recipe_iron_mace", "recipe_iron_dagger", "recipe_iron_spear", "recipe_iron_greatsword", "recipe_iron_staff",
-    "recipe_iron_shield", "recipe_iron_heavy_head", "recipe_iron_heavy_body", "recipe_iron_heavy_legs",
-    "recipe_iron_heavy_feet", "recipe_iron_light_head", "recipe_iron_light_body", "recipe_iron_light_legs",
-    "recipe_iron_light_feet", "recipe_iron_robe_head", "recipe_iron_robe_body", "recipe_iron_robe_legs",
-    "recipe_iron_robe_feet", "recipe_iron_necklace", "recipe_iron_ring", "healing_potion", "greater_healing_potion",
-    "mana_potion", "enchant_weapon_worn", "enchant_weapon_iron", "enchant_armour_worn", "enchant_armour_iron",
-    "scroll_of_escape", "steel_sword", "steel_mace", "steel_dagger", "steel_spear", "steel_greatsword",
-    "steel_staff", "steel_sword_blade", "steel_mace_head", "steel_dagger_blade", "steel_spear_head",
-    "steel_greatsword_blade", "steel_staff_core", "recipe_steel_sword", "recipe_steel_mace", "recipe_steel_dagger",
-    "recipe_steel_spear", "recipe_steel_greatsword", "recipe_steel_staff", "recipe_worn_sword_bone",
-    "recipe_worn_mace_bone", "recipe_worn_dagger_bone", "recipe_worn_spear_bone", "recipe_worn_greatsword_bone",
-    "recipe_worn_staff_bone", "enchant_weapon_steel", "enchant_armour_steel"};
+const char* const ITEM_KEYS[] = {"worn_sword",
+                                 "worn_mace",
+                                 "worn_dagger",
+                                 "worn_spear",
+                                 "worn_greatsword",
+                                 "worn_staff",
+                                 "iron_sword",
+                                 "iron_mace",
+                                 "iron_dagger",
+                                 "iron_spear",
+                                 "iron_greatsword",
+                                 "iron_staff",
+                                 "worn_shield",
+                                 "iron_shield",
+                                 "worn_heavy_head",
+                                 "worn_heavy_body",
+                                 "worn_heavy_legs",
+                                 "worn_heavy_feet",
+                                 "worn_light_head",
+                                 "worn_light_body",
+                                 "worn_light_legs",
+                                 "worn_light_feet",
+                                 "worn_robe_head",
+                                 "worn_robe_body",
+                                 "worn_robe_legs",
+                                 "worn_robe_feet",
+                                 "iron_heavy_head",
+                                 "iron_heavy_body",
+                                 "iron_heavy_legs",
+                                 "iron_heavy_feet",
+                                 "iron_light_head",
+                                 "iron_light_body",
+                                 "iron_light_legs",
+                                 "iron_light_feet",
+                                 "iron_robe_head",
+                                 "iron_robe_body",
+                                 "iron_robe_legs",
+                                 "iron_robe_feet",
+                                 "worn_necklace",
+                                 "worn_ring",
+                                 "iron_necklace",
+                                 "iron_ring",
+                                 "animal_bone",
+                                 "rough_hide",
+                                 "iron_ore",
+                                 "coal",
+                                 "thread",
+                                 "animal_bone_pack",
+                                 "rough_hide_pack",
+                                 "iron_ore_pack",
+                                 "coal_pack",
+                                 "thread_pack",
+                                 "crystal_worn",
+                                 "crystal_iron",
+                                 "crystal_steel",
+                                 "iron_sword_blade",
+                                 "iron_mace_head",
+                                 "iron_dagger_blade",
+                                 "iron_spear_head",
+                                 "iron_greatsword_blade",
+                                 "iron_staff_core",
+                                 "iron_shield_boss",
+                                 "heavy_plate_rivets",
+                                 "light_leather_straps",
+                                 "robe_silk_lining",
+                                 "jewel_setting",
+                                 "recipe_iron_sword",
+                                 "recipe_iron_mace",
+                                 "recipe_iron_dagger",
+                                 "recipe_iron_spear",
+                                 "recipe_iron_greatsword",
+                                 "recipe_iron_staff",
+                                 "recipe_iron_shield",
+                                 "recipe_iron_heavy_head",
+                                 "recipe_iron_heavy_body",
+                                 "recipe_iron_heavy_legs",
+                                 "recipe_iron_heavy_feet",
+                                 "recipe_iron_light_head",
+                                 "recipe_iron_light_body",
+                                 "recipe_iron_light_legs",
+                                 "recipe_iron_light_feet",
+                                 "recipe_iron_robe_head",
+                                 "recipe_iron_robe_body",
+                                 "recipe_iron_robe_legs",
+                                 "recipe_iron_robe_feet",
+                                 "recipe_iron_necklace",
+                                 "recipe_iron_ring",
+                                 "healing_potion",
+                                 "greater_healing_potion",
+                                 "mana_potion",
+                                 "enchant_weapon_worn",
+                                 "enchant_weapon_iron",
+                                 "enchant_armour_worn",
+                                 "enchant_armour_iron",
+                                 "scroll_of_escape",
+                                 "steel_sword",
+                                 "steel_mace",
+                                 "steel_dagger",
+                                 "steel_spear",
+                                 "steel_greatsword",
+                                 "steel_staff",
+                                 "steel_sword_blade",
+                                 "steel_mace_head",
+                                 "steel_dagger_blade",
+                                 "steel_spear_head",
+                                 "steel_greatsword_blade",
+                                 "steel_staff_core",
+                                 "recipe_steel_sword",
+                                 "recipe_steel_mace",
+                                 "recipe_steel_dagger",
+                                 "recipe_steel_spear",
+                                 "recipe_steel_greatsword",
+                                 "recipe_steel_staff",
+                                 "recipe_worn_sword_bone",
+                                 "recipe_worn_mace_bone",
+                                 "recipe_worn_dagger_bone",
+                                 "recipe_worn_spear_bone",
+                                 "recipe_worn_greatsword_bone",
+                                 "recipe_worn_staff_bone",
+                                 "enchant_weapon_steel",
+                                 "enchant_armour_steel"};
 
-const char* const MONSTER_KINDS[] = {
-    "wolf",    "boar",    "kobold",         "goblin_shaman", "skeleton",       "bear",        "orc_raider",
-    "dire_wolf", "troll", "wraith",         "kobold_scout",  "bog_croaker",    "sporeling",   "goblin_archer",
-    "poacher", "brigand", "goblin_warlord", "cultist",       "lantern_drowned", "spore_hulk", "fen_matron",
-    "tide_drowned", "barrow_knight", "lich_acolyte", "stone_sentinel", "lake_serpent"};
+const char* const MONSTER_KINDS[] = {"wolf",           "boar",          "kobold",          "goblin_shaman",
+                                     "skeleton",       "bear",          "orc_raider",      "dire_wolf",
+                                     "troll",          "wraith",        "kobold_scout",    "bog_croaker",
+                                     "sporeling",      "goblin_archer", "poacher",         "brigand",
+                                     "goblin_warlord", "cultist",       "lantern_drowned", "spore_hulk",
+                                     "fen_matron",     "tide_drowned",  "barrow_knight",   "lich_acolyte",
+                                     "stone_sentinel", "lake_serpent"};
 
 bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 bool starts(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
@@ -60,12 +159,16 @@ bool ends(const std::string& s, const std::string& e) {
   return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
 }
 
-Rgba mix(Rgba a, Rgba b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+Rgba mix(Rgba a, Rgba b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 Rgba darker(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 const Rgba INK = {0.05f, 0.04f, 0.06f, 0.9f};
 const Rgba WHITE = rgb(1, 1, 1);
 const Rgba GOLD = rgb(0.92f, 0.75f, 0.3f);
 const Rgba BORDER = rgb8(138, 109, 69);
+// Rgba{} is opaque white; "no colour" must be said explicitly.
+const Rgba CLEAR = {0, 0, 0, 0};
 
 // A colour picked from the key's hash, so unrelated keys differ.
 Rgba hashed_colour(const std::string& key, float sat, float val) {
@@ -134,11 +237,16 @@ Rgba material_colour(const std::string& k, Glyph g) {
   if (has(k, "steel")) return rgb(0.88f, 0.92f, 0.98f);
   if (has(k, "iron")) return rgb(0.7f, 0.74f, 0.8f);
   switch (g) {
-    case Glyph::Bone: return rgb(0.92f, 0.9f, 0.8f);
-    case Glyph::Hide: return rgb(0.65f, 0.45f, 0.28f);
-    case Glyph::Coal: return rgb(0.2f, 0.2f, 0.22f);
-    case Glyph::Thread: return rgb(0.95f, 0.92f, 0.85f);
-    default: return rgb(0.62f, 0.58f, 0.52f);
+    case Glyph::Bone:
+      return rgb(0.92f, 0.9f, 0.8f);
+    case Glyph::Hide:
+      return rgb(0.65f, 0.45f, 0.28f);
+    case Glyph::Coal:
+      return rgb(0.2f, 0.2f, 0.22f);
+    case Glyph::Thread:
+      return rgb(0.95f, 0.92f, 0.85f);
+    default:
+      return rgb(0.62f, 0.58f, 0.52f);
   }
 }
 
@@ -176,7 +284,9 @@ IconPlan item_plan(const std::string& k) {
     p.inset = Glyph::House;
     p.label = "";
   } else if (starts(k, "crystal_")) {
-    p.glyph_colour = has(k, "steel") ? rgb(0.6f, 0.85f, 1.0f) : has(k, "iron") ? rgb(0.7f, 0.5f, 0.95f) : rgb(0.8f, 0.7f, 0.6f);
+    p.glyph_colour = has(k, "steel")  ? rgb(0.6f, 0.85f, 1.0f)
+                     : has(k, "iron") ? rgb(0.7f, 0.5f, 0.95f)
+                                      : rgb(0.8f, 0.7f, 0.6f);
   } else if (has(k, "blade") || has(k, "_head") || has(k, "core") || has(k, "boss")) {
     if (!has(k, "heavy") && !has(k, "light") && !has(k, "robe")) p.label = "P" + p.label;  // weapon parts
   }
@@ -208,13 +318,13 @@ IconPlan skill_plan(const std::string& k) {
     const char* label;
   };
   static const Row rows[] = {
-      {"attack", Glyph::Sword, ""},         {"power_strike", Glyph::Fist, "PS"}, {"shield_bash", Glyph::Shield, "SB"},
-      {"second_wind", Glyph::Swirl, "SW"},  {"iron_guard", Glyph::Shield, "IG"}, {"provoke", Glyph::Eye, "Pr"},
-      {"heavy_strike", Glyph::Mace, "HS"},  {"rend", Glyph::Dagger, "Re"},       {"hamstring", Glyph::Boots, "Ha"},
-      {"frenzy", Glyph::Flame, "Fr"},       {"whirlwind", Glyph::Swirl, "Wh"},   {"firebolt", Glyph::Flame, "Fb"},
-      {"frost_bind", Glyph::Snowflake, "FB"}, {"mana_surge", Glyph::Star, "MS"}, {"sleep", Glyph::Moon, "Sl"},
-      {"fireball", Glyph::Flame, "FI"},     {"smite", Glyph::Star, "Sm"},        {"heal", Glyph::Heart, "He"},
-      {"holy_bind", Glyph::Cross, "HB"},    {"blessing", Glyph::Star, "Bl"},     {"resurrect", Glyph::Cross, "Rz"},
+      {"attack", Glyph::Sword, ""},           {"power_strike", Glyph::Fist, "PS"}, {"shield_bash", Glyph::Shield, "SB"},
+      {"second_wind", Glyph::Swirl, "SW"},    {"iron_guard", Glyph::Shield, "IG"}, {"provoke", Glyph::Eye, "Pr"},
+      {"heavy_strike", Glyph::Mace, "HS"},    {"rend", Glyph::Dagger, "Re"},       {"hamstring", Glyph::Boots, "Ha"},
+      {"frenzy", Glyph::Flame, "Fr"},         {"whirlwind", Glyph::Swirl, "Wh"},   {"firebolt", Glyph::Flame, "Fb"},
+      {"frost_bind", Glyph::Snowflake, "FB"}, {"mana_surge", Glyph::Star, "MS"},   {"sleep", Glyph::Moon, "Sl"},
+      {"fireball", Glyph::Flame, "FI"},       {"smite", Glyph::Star, "Sm"},        {"heal", Glyph::Heart, "He"},
+      {"holy_bind", Glyph::Cross, "HB"},      {"blessing", Glyph::Star, "Bl"},     {"resurrect", Glyph::Cross, "Rz"},
       {"group_heal", Glyph::Heart, "GH"},
   };
   for (const Row& r : rows) {
@@ -263,8 +373,11 @@ Image frame(int w, int h, Rgba top, Rgba bottom, Rgba edge, float border, float 
   auto outer = rounded(0, 0, fw, fh, radius);
   auto inner = rounded(border, border, fw - border, fh - border, std::fmax(radius - border, 0.0f));
   img.fill([=](float x, float y) { return outer(x, y) && !inner(x, y); }, edge);
-  img.fill_shaded(inner, [=](float, float y) { return mix(top, bottom, y / fh); }, 0, 0, fw, fh);
-  if (highlight.a > 0) img.fill([&](float x, float y) { return y >= border && y < border + 1 && x > radius && x < fw - radius; }, highlight);
+  img.fill_shaded(
+      inner, [=](float, float y) { return mix(top, bottom, y / fh); }, 0, 0, fw, fh);
+  if (highlight.a > 0)
+    img.fill([&](float x, float y) { return y >= border && y < border + 1 && x > radius && x < fw - radius; },
+             highlight);
   return img;
 }
 
@@ -277,20 +390,21 @@ void skin_images(Output& out) {
             frame(64, 32, rgb8(70, 56, 44), rgb8(48, 38, 32), BORDER, 2, 4, Rgba{1, 0.9f, 0.6f, 0.2f}));
   write_png(out, "ui/skin/button.png",
             frame(48, 32, rgb8(96, 78, 58), rgb8(58, 46, 36), rgb8(160, 128, 80), 2, 5, Rgba{1, 1, 1, 0.2f}));
-  write_png(out, "ui/skin/slot.png", frame(32, 32, rgb8(20, 18, 24), rgb8(32, 28, 36), rgb8(92, 76, 56), 1, 4, {}));
+  write_png(out, "ui/skin/slot.png", frame(32, 32, rgb8(20, 18, 24), rgb8(32, 28, 36), rgb8(92, 76, 56), 1, 4, CLEAR));
   write_png(out, "ui/skin/text_plate.png",
-            frame(32, 32, Rgba{0.08f, 0.07f, 0.1f, 0.8f}, Rgba{0.05f, 0.04f, 0.06f, 0.8f}, Rgba{0.54f, 0.43f, 0.27f, 0.9f},
-                  1, 6, {}));
+            frame(32, 32, Rgba{0.08f, 0.07f, 0.1f, 0.8f}, Rgba{0.05f, 0.04f, 0.06f, 0.8f},
+                  Rgba{0.54f, 0.43f, 0.27f, 0.9f}, 1, 6, CLEAR));
   struct Cell {
     const char* name;
     Rgba edge;
     Rgba glow;
   };
-  for (Cell c : {Cell{"slot_56", rgb8(92, 76, 56), {}}, Cell{"slot_56_hover", rgb8(200, 170, 110), {1, 0.9f, 0.6f, 0.12f}},
-                 Cell{"slot_56_selected", rgb8(240, 200, 90), {1, 0.85f, 0.3f, 0.2f}},
-                 Cell{"slot_56_drop_ok", rgb8(90, 200, 110), {0.3f, 1, 0.4f, 0.18f}},
-                 Cell{"slot_56_drop_no", rgb8(210, 70, 60), {1, 0.3f, 0.25f, 0.2f}}}) {
-    Image img = frame(56, 56, rgb8(24, 21, 28), rgb8(36, 31, 40), c.edge, 2, 6, {});
+  for (Cell c :
+       {Cell{"slot_56", rgb8(92, 76, 56), CLEAR}, Cell{"slot_56_hover", rgb8(200, 170, 110), {1, 0.9f, 0.6f, 0.12f}},
+        Cell{"slot_56_selected", rgb8(240, 200, 90), {1, 0.85f, 0.3f, 0.2f}},
+        Cell{"slot_56_drop_ok", rgb8(90, 200, 110), {0.3f, 1, 0.4f, 0.18f}},
+        Cell{"slot_56_drop_no", rgb8(210, 70, 60), {1, 0.3f, 0.25f, 0.2f}}}) {
+    Image img = frame(56, 56, rgb8(24, 21, 28), rgb8(36, 31, 40), c.edge, 2, 6, CLEAR);
     if (c.glow.a > 0) img.rounded_rect(2, 2, 53, 53, 5, c.glow);
     write_png(out, std::string("ui/skin/") + c.name + ".png", img);
   }
@@ -302,10 +416,19 @@ void slot_images(Output& out) {
     Glyph g;
     int size;
   };
-  for (Slot s : {Slot{"weapon", Glyph::Sword, 48}, {"offhand", Glyph::Shield, 48}, {"head", Glyph::Helmet, 48},
-                 {"body", Glyph::Chest, 48}, {"legs", Glyph::Legs, 48}, {"gloves", Glyph::Gloves, 48},
-                 {"feet", Glyph::Boots, 48}, {"neck", Glyph::Necklace, 48}, {"earring", Glyph::Earring, 48},
-                 {"ring", Glyph::Ring, 48}, {"lock", Glyph::Lock, 32}, {"pip", Glyph::Pip, 16}, {"trash", Glyph::Trash, 36}}) {
+  for (Slot s : {Slot{"weapon", Glyph::Sword, 48},
+                 {"offhand", Glyph::Shield, 48},
+                 {"head", Glyph::Helmet, 48},
+                 {"body", Glyph::Chest, 48},
+                 {"legs", Glyph::Legs, 48},
+                 {"gloves", Glyph::Gloves, 48},
+                 {"feet", Glyph::Boots, 48},
+                 {"neck", Glyph::Necklace, 48},
+                 {"earring", Glyph::Earring, 48},
+                 {"ring", Glyph::Ring, 48},
+                 {"lock", Glyph::Lock, 32},
+                 {"pip", Glyph::Pip, 16},
+                 {"trash", Glyph::Trash, 36}}) {
     Image img(s.size, s.size);
     float z = static_cast<float>(s.size);
     // Placeholders are pale silhouettes; the pip is white so that its tint shows.
@@ -353,7 +476,8 @@ void create_images(Output& out, const Lettering& font) {
     Glyph g;
     const char* letter;
   };
-  for (Crest c : {Crest{"human", rgb(0.25f, 0.4f, 0.75f), Glyph::Star, "H"}, Crest{"orc", rgb(0.35f, 0.6f, 0.25f), Glyph::Fist, "O"}}) {
+  for (Crest c : {Crest{"human", rgb(0.25f, 0.4f, 0.75f), Glyph::Star, "H"},
+                  Crest{"orc", rgb(0.35f, 0.6f, 0.25f), Glyph::Fist, "O"}}) {
     Image img(128, 128);
     draw_glyph(img, Glyph::Shield, 4, 4, 120, c.c, darker(c.c, 0.4f));
     draw_glyph(img, c.g, 36, 26, 56, GOLD, INK);
@@ -364,10 +488,12 @@ void create_images(Output& out, const Lettering& font) {
             frame(64, 64, Rgba{0.3f, 0.24f, 0.12f, 0.9f}, Rgba{0.2f, 0.16f, 0.1f, 0.9f}, rgb8(240, 200, 90), 3, 8,
                   Rgba{1, 0.9f, 0.5f, 0.3f}));
   Image focus(64, 64);
-  focus.fill([](float x, float y) {
-    float e = std::fmin(std::fmin(x, 64 - x), std::fmin(y, 64 - y));
-    return e >= 3 && e < 5;
-  }, rgb8(230, 230, 235));
+  focus.fill(
+      [](float x, float y) {
+        float e = std::fmin(std::fmin(x, 64 - x), std::fmin(y, 64 - y));
+        return e >= 3 && e < 5;
+      },
+      rgb8(230, 230, 235));
   write_png(out, "ui/create/card_focus.png", focus);
   write_png(out, "ui/create/button_primary.png",
             frame(64, 40, rgb8(220, 172, 80), rgb8(160, 116, 48), rgb8(255, 226, 150), 2, 8, Rgba{1, 1, 1, 0.35f}));
@@ -385,14 +511,18 @@ void create_images(Output& out, const Lettering& font) {
 
 void map_images(Output& out, const Lettering& font, std::uint64_t seed) {
   Image frame_img(256, 256);
-  frame_img.fill([](float x, float y) {
-    float e = std::fmin(std::fmin(x, 256 - x), std::fmin(y, 256 - y));
-    return e < 10;
-  }, rgb8(92, 70, 44));
-  frame_img.fill([](float x, float y) {
-    float e = std::fmin(std::fmin(x, 256 - x), std::fmin(y, 256 - y));
-    return e >= 3 && e < 5;
-  }, GOLD);
+  frame_img.fill(
+      [](float x, float y) {
+        float e = std::fmin(std::fmin(x, 256 - x), std::fmin(y, 256 - y));
+        return e < 10;
+      },
+      rgb8(92, 70, 44));
+  frame_img.fill(
+      [](float x, float y) {
+        float e = std::fmin(std::fmin(x, 256 - x), std::fmin(y, 256 - y));
+        return e >= 3 && e < 5;
+      },
+      GOLD);
   write_png(out, "ui/map/frame.png", frame_img);
   // The veils are tiles laid over sealed land: cloudy, half transparent, seamless.
   for (int v = 0; v < 2; ++v) {
@@ -404,7 +534,8 @@ void map_images(Output& out, const Lettering& font, std::uint64_t seed) {
       return Rgba{0.12f + 0.1f * n, 0.1f + 0.08f * n, 0.14f + 0.1f * n, 0.55f + 0.25f * n};
     });
     // Diagonal hatching so sealed ground reads as closed even in grey.
-    veil.fill([v](float x, float y) { return std::fmod(x + (v == 0 ? y : 256 - y), 32.0f) < 3.0f; }, Rgba{0, 0, 0, 0.25f});
+    veil.fill([v](float x, float y) { return std::fmod(x + (v == 0 ? y : 256 - y), 32.0f) < 3.0f; },
+              Rgba{0, 0, 0, 0.25f});
     write_png(out, v == 0 ? "ui/map/veil.png" : "ui/map/veil2.png", veil);
   }
   Image compass(128, 128);
@@ -434,11 +565,16 @@ void map_images(Output& out, const Lettering& font, std::uint64_t seed) {
     Glyph g;
     Rgba c;
   };
-  for (Poi p : {Poi{"square", Glyph::Coin, GOLD}, {"shrine", Glyph::Cross, rgb(0.6f, 0.9f, 1.0f)},
-                {"gatekeeper", Glyph::Scroll, rgb(0.7f, 0.8f, 1.0f)}, {"warehouse", Glyph::Pouch, rgb(0.8f, 0.6f, 0.4f)},
-                {"smith", Glyph::Anvil, rgb(0.75f, 0.75f, 0.8f)}, {"grocer", Glyph::Potion, rgb(0.95f, 0.3f, 0.3f)},
-                {"notice_board", Glyph::Scale, rgb(0.95f, 0.85f, 0.5f)}, {"waystone", Glyph::Crystal, rgb(0.5f, 0.8f, 1.0f)},
-                {"spot", Glyph::Sword, rgb(0.95f, 0.5f, 0.3f)}, {"fallen_pack", Glyph::Sack, rgb(0.85f, 0.7f, 0.45f)}}) {
+  for (Poi p : {Poi{"square", Glyph::Coin, GOLD},
+                {"shrine", Glyph::Cross, rgb(0.6f, 0.9f, 1.0f)},
+                {"gatekeeper", Glyph::Scroll, rgb(0.7f, 0.8f, 1.0f)},
+                {"warehouse", Glyph::Pouch, rgb(0.8f, 0.6f, 0.4f)},
+                {"smith", Glyph::Anvil, rgb(0.75f, 0.75f, 0.8f)},
+                {"grocer", Glyph::Potion, rgb(0.95f, 0.3f, 0.3f)},
+                {"notice_board", Glyph::Scale, rgb(0.95f, 0.85f, 0.5f)},
+                {"waystone", Glyph::Crystal, rgb(0.5f, 0.8f, 1.0f)},
+                {"spot", Glyph::Sword, rgb(0.95f, 0.5f, 0.3f)},
+                {"fallen_pack", Glyph::Sack, rgb(0.85f, 0.7f, 0.45f)}}) {
     Image img(64, 64);
     img.circle(32, 32, 30, rgb(0.12f, 0.1f, 0.08f));
     img.circle(32, 32, 27, darker(p.c, 0.35f));
@@ -451,13 +587,17 @@ void target_frames(Output& out, const Lettering& font) {
   for (const char* kind : MONSTER_KINDS) {
     std::string k = kind;
     Glyph g = Glyph::Skull;
-    if (has(k, "wolf") || has(k, "boar") || has(k, "bear") || has(k, "serpent") || has(k, "croaker")) g = Glyph::Paw;
-    else if (has(k, "shaman") || has(k, "cultist") || has(k, "acolyte")) g = Glyph::Flame;
-    else if (has(k, "spore") || has(k, "matron")) g = Glyph::Moon;
+    if (has(k, "wolf") || has(k, "boar") || has(k, "bear") || has(k, "serpent") || has(k, "croaker"))
+      g = Glyph::Paw;
+    else if (has(k, "shaman") || has(k, "cultist") || has(k, "acolyte"))
+      g = Glyph::Flame;
+    else if (has(k, "spore") || has(k, "matron"))
+      g = Glyph::Moon;
     else if (has(k, "kobold") || has(k, "goblin") || has(k, "poacher") || has(k, "brigand") || has(k, "orc") ||
              has(k, "troll"))
       g = Glyph::Dagger;
-    else if (has(k, "sentinel") || has(k, "knight")) g = Glyph::Shield;
+    else if (has(k, "sentinel") || has(k, "knight"))
+      g = Glyph::Shield;
     Rgba c = hashed_colour(k, 0.5f, 0.9f);
     Image img(128, 128);
     img.circle(64, 64, 62, BORDER);
@@ -476,14 +616,15 @@ void target_frames(Output& out, const Lettering& font) {
 
 void generate_ui_images(Output& out) {
   Lettering font(out.font);
-  for (const char* k : KIND_KEYS) write_png(out, std::string("ui/icons/") + k + ".png", icon(kind_plan(k), font, 64, false));
-  for (const char* k : ITEM_KEYS) write_png(out, std::string("ui/icons/") + k + ".png", icon(item_plan(k), font, 64, false));
-  for (const char* k : SKILL_KEYS) write_png(out, std::string("ui/icons/") + k + ".png", icon(skill_plan(k), font, 64, true));
-  IconPlan crowns{Glyph::Coin, GOLD, Rgba{0, 0, 0, 0}, ""};
+  for (const char* k : KIND_KEYS)
+    write_png(out, std::string("ui/icons/") + k + ".png", icon(kind_plan(k), font, 64, false));
+  for (const char* k : ITEM_KEYS)
+    write_png(out, std::string("ui/icons/") + k + ".png", icon(item_plan(k), font, 64, false));
+  for (const char* k : SKILL_KEYS)
+    write_png(out, std::string("ui/icons/") + k + ".png", icon(skill_plan(k), font, 64, true));
   Image crowns_img(32, 32);
   draw_glyph(crowns_img, Glyph::Coin, 0, 4, 26, GOLD, INK);
   draw_glyph(crowns_img, Glyph::Coin, 6, 0, 26, GOLD, INK);
-  (void)crowns;
   write_png(out, "ui/icons/crowns.png", crowns_img);
   skin_images(out);
   slot_images(out);

@@ -63,8 +63,9 @@ TEST(InterfaceImages, IconsAreSquareOpaqueEnoughAndAllDifferent) {
 TEST(InterfaceImages, NineSliceImagesAreLargerThanTheirBorders) {
   // Slice borders the interface uses with each skin image (widest of them).
   const std::map<std::string, std::pair<int, int>> borders = {
-      {"ui/skin/panel_bg.png", {16, 16}},   {"ui/skin/panel_header.png", {12, 8}}, {"ui/skin/button.png", {8, 8}},
-      {"ui/skin/slot.png", {6, 6}},         {"ui/skin/text_plate.png", {8, 8}},    {"ui/create/card_selected.png", {16, 16}},
+      {"ui/skin/panel_bg.png", {16, 16}},     {"ui/skin/panel_header.png", {12, 8}},
+      {"ui/skin/button.png", {8, 8}},         {"ui/skin/slot.png", {6, 6}},
+      {"ui/skin/text_plate.png", {8, 8}},     {"ui/create/card_selected.png", {16, 16}},
       {"ui/create/card_focus.png", {16, 16}}, {"ui/create/button_primary.png", {12, 12}},
   };
   for (const auto& [path, b] : borders) {

@@ -68,7 +68,8 @@ TEST_P(AnimatedModel, LoadsWithEveryClipItsFamilyUsesAndASkin) {
     EXPECT_GT(it->second, 0.0) << file.path << " clip " << name;
   }
   ASSERT_EQ(m.skins.size(), 1u) << file.path;
-  bool skinned_mesh = std::any_of(m.nodes.begin(), m.nodes.end(), [](const auto& n) { return n.skin == 0 && n.mesh >= 0; });
+  bool skinned_mesh =
+      std::any_of(m.nodes.begin(), m.nodes.end(), [](const auto& n) { return n.skin == 0 && n.mesh >= 0; });
   EXPECT_TRUE(skinned_mesh) << file.path;
   // Every animated channel targets a joint of the skin.
   std::set<int> joints(m.skins[0].joints.begin(), m.skins[0].joints.end());
@@ -76,9 +77,10 @@ TEST_P(AnimatedModel, LoadsWithEveryClipItsFamilyUsesAndASkin) {
     for (const auto& c : a.channels) EXPECT_TRUE(joints.count(c.target_node)) << file.path << " " << a.name;
 }
 
-TEST_P(AnimatedModel, HumanoidBonesAndGearSitWhereTheAttachmentFindsThem) {
+class HumanoidModel : public ::testing::TestWithParam<ModelFile> {};
+
+TEST_P(HumanoidModel, BonesAndGearSitWhereTheAttachmentFindsThem) {
   const ModelFile& file = GetParam();
-  if (file.family == Family::Wolf) GTEST_SKIP() << "four-legged rig";
   tinygltf::Model m;
   std::string err;
   ASSERT_TRUE(load(file.path, m, err)) << err;
@@ -109,7 +111,16 @@ TEST_P(AnimatedModel, HumanoidBonesAndGearSitWhereTheAttachmentFindsThem) {
   EXPECT_EQ(names.size(), m.nodes.size()) << file.path;
 }
 
+std::vector<ModelFile> two_legged() {
+  std::vector<ModelFile> out;
+  for (const ModelFile& f : model_files())
+    if (f.family != Family::Wolf) out.push_back(f);
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, AnimatedModel, ::testing::ValuesIn(model_files()),
+                         [](const auto& info) { return info.param.key; });
+INSTANTIATE_TEST_SUITE_P(Models, HumanoidModel, ::testing::ValuesIn(two_legged()),
                          [](const auto& info) { return info.param.key; });
 
 TEST(PropModels, OnePrimitiveOneMaterialAndTheNativeExtents) {
@@ -170,10 +181,26 @@ double drawn_fraction(const Pixels& img, int cell) {
 TEST(ModelPictures, HeroesMonstersPropsAndAWalk) {
   const std::string dir = test_output_dir().string();
   const float orc[3] = {0.72f, 0.95f, 0.62f};
+  // Knight (sword and shield), Cleric, Warrior (two-hander), Wizard; each as
+  // Human and as Orc (tinted), with the weapons on their bones.
+  struct Hero {
+    const char* file;
+    const char* idle;
+    std::vector<std::pair<std::string, std::string>> weapons;
+  };
+  const std::vector<Hero> classes = {
+      {"vanguard_plate",
+       "Idle_Shield",
+       {{"fernhold/heroes/vanguard_sword_1h.glb", "mixamorig:RightHand"},
+        {"fernhold/heroes/vanguard_shield.glb", "mixamorig:LeftForeArm"}}},
+      {"grove_robes", "Idle_Staff", {{"fernhold/heroes/grove_staff.glb", "mixamorig:RightHand"}}},
+      {"vanguard_plate", "Idle_2H", {{"fernhold/heroes/vanguard_sword_2h.glb", "mixamorig:RightHand"}}},
+      {"vanguard_robes", "Idle_Staff", {{"fernhold/heroes/vanguard_staff.glb", "mixamorig:RightHand"}}},
+  };
   std::vector<ModelShot> heroes;
-  for (const char* file : {"vanguard_plate", "vanguard_plate", "grove_robes", "vanguard_robes"}) {
+  for (const Hero& h : classes) {
     for (int origin = 0; origin < 2; ++origin) {
-      ModelShot s{std::string("fernhold/heroes/") + file + ".glb", "Idle_Shield", 0.5f, {1, 1, 1}, 0};
+      ModelShot s{std::string("fernhold/heroes/") + h.file + ".glb", h.idle, 0.5f, {1, 1, 1}, 0.35f, h.weapons};
       if (origin == 1) std::copy(orc, orc + 3, s.tint);
       heroes.push_back(s);
     }
@@ -184,25 +211,25 @@ TEST(ModelPictures, HeroesMonstersPropsAndAWalk) {
 
   std::vector<ModelShot> monsters;
   for (const ModelFile& f : model_files())
-    if (f.path.find("heroes/") == std::string::npos)
-      monsters.push_back({f.path, f.family == Family::Wolf ? "Idle" : "Idle", 0.3f, {1, 1, 1}, 0.5f});
+    if (f.path.find("heroes/") == std::string::npos) monsters.push_back({f.path, "Idle", 0.3f, {1, 1, 1}, 0.5f, {}});
   Pixels b = render_models(monsters, 140, false, dir + "/asset_monsters.png");
   ASSERT_GT(b.w, 0);
   EXPECT_GT(drawn_fraction(b, 140), 0.05);
 
   std::vector<ModelShot> props;
-  for (const PropFile& p : prop_files()) props.push_back({p.path, "", 0, {1, 1, 1}, 0.6f});
+  for (const PropFile& p : prop_files()) props.push_back({p.path, "", 0, {1, 1, 1}, 0.6f, {}});
   Pixels c = render_models(props, 120, false, dir + "/asset_props.png", 13);
   ASSERT_GT(c.w, 0);
   EXPECT_GT(drawn_fraction(c, 120), 0.05);
 
   std::vector<ModelShot> walk;
+  const auto& sword_shield = classes[0].weapons;
   for (float t : {0.0f, 0.275f, 0.55f, 0.825f})
-    walk.push_back({"fernhold/heroes/vanguard_plate.glb", "Walk_Shield", t, {1, 1, 1}, 1.2f});
-  walk.push_back({"fernhold/heroes/vanguard_plate.glb", "Death", 1.3f, {1, 1, 1}, 1.2f});
-  walk.push_back({"fernhold/heroes/vanguard_plate.glb", "Attack_Cleave", 0.45f, {1, 1, 1}, 1.2f});
-  walk.push_back({"mossbell/adventurers/Knight.glb", "1H_Melee_Attack_Chop", 0.3f, {1, 1, 1}, 0.8f});
-  walk.push_back({"fernhold/creatures/wolf.gltf", "Gallop", 0.15f, {1, 1, 1}, 1.57f});
+    walk.push_back({"fernhold/heroes/vanguard_plate.glb", "Walk_Shield", t, {1, 1, 1}, 1.2f, sword_shield});
+  walk.push_back({"fernhold/heroes/vanguard_plate.glb", "Death", 1.3f, {1, 1, 1}, 1.2f, sword_shield});
+  walk.push_back({"fernhold/heroes/vanguard_plate.glb", "Attack_Cleave", 0.45f, {1, 1, 1}, 1.2f, classes[2].weapons});
+  walk.push_back({"mossbell/adventurers/Knight.glb", "1H_Melee_Attack_Chop", 0.3f, {1, 1, 1}, 0.8f, {}});
+  walk.push_back({"fernhold/creatures/wolf.gltf", "Gallop", 0.15f, {1, 1, 1}, 1.57f, {}});
   Pixels d = render_models(walk, 160, false, dir + "/asset_poses.png");
   ASSERT_GT(d.w, 0);
   EXPECT_GT(drawn_fraction(d, 160), 0.05);

@@ -63,8 +63,9 @@ void write_contact_sheet(const std::vector<std::string>& names, const std::strin
         float a = static_cast<float>(img.at(sx, sy, 3)) / 255.0f;
         std::size_t i = static_cast<std::size_t>(((oy + 2 + y) * sheet.w + ox + 2 + x) * 4);
         for (int c = 0; c < 3; ++c)
-          sheet.rgba[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-              static_cast<float>(img.at(sx, sy, c)) * a + static_cast<float>(sheet.rgba[i + static_cast<std::size_t>(c)]) * (1 - a));
+          sheet.rgba[i + static_cast<std::size_t>(c)] =
+              static_cast<std::uint8_t>(static_cast<float>(img.at(sx, sy, c)) * a +
+                                        static_cast<float>(sheet.rgba[i + static_cast<std::size_t>(c)]) * (1 - a));
       }
   }
   write_png(out_path, sheet);
@@ -94,10 +95,22 @@ V3 xform_point(const Mat& m, V3 p, float w = 1) {
 }
 Mat trs(const float t[3], const float q[4], const float s[3]) {
   float x = q[0], y = q[1], z = q[2], w = q[3];
-  Mat m = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
-           2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
-           2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
-           t[0],                    t[1],                    t[2],                    1};
+  Mat m = {1 - 2 * (y * y + z * z),
+           2 * (x * y + z * w),
+           2 * (x * z - y * w),
+           0,
+           2 * (x * y - z * w),
+           1 - 2 * (x * x + z * z),
+           2 * (y * z + x * w),
+           0,
+           2 * (x * z + y * w),
+           2 * (y * z - x * w),
+           1 - 2 * (x * x + y * y),
+           0,
+           t[0],
+           t[1],
+           t[2],
+           1};
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) m[static_cast<std::size_t>(c * 4 + r)] *= s[c];
   return m;
@@ -118,8 +131,15 @@ struct Tri {
   float col[3];
 };
 
+bool load_model(const std::string& rel, tinygltf::Model& m) {
+  tinygltf::TinyGLTF loader;
+  std::string err, warn, path = (assets_dir() / rel).string();
+  return rel.size() > 4 && rel.substr(rel.size() - 4) == ".glb" ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
+                                                                : loader.LoadASCIIFromFile(&m, &err, &warn, path);
+}
+
 // Collects the model's triangles in model space, posed at `clip`/`time`.
-std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot) {
+std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot, const Mat& root = identity()) {
   std::size_t n = m.nodes.size();
   std::vector<std::array<float, 3>> t(n), s(n);
   std::vector<std::array<float, 4>> r(n);
@@ -167,7 +187,7 @@ std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot
       int p = parent[i];
       if (p >= 0 && !done[static_cast<std::size_t>(p)]) continue;
       Mat local = trs(t[i].data(), r[i].data(), s[i].data());
-      global[i] = p >= 0 ? mul(global[static_cast<std::size_t>(p)], local) : local;
+      global[i] = p >= 0 ? mul(global[static_cast<std::size_t>(p)], local) : mul(root, local);
       done[i] = true;
     }
   std::vector<Tri> tris;
@@ -195,7 +215,8 @@ std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot
         wgt = read_accessor<float>(m, prim.attributes.at("WEIGHTS_0"), 4);
       }
       std::vector<std::uint32_t> idx = read_accessor<std::uint32_t>(m, prim.indices, 1);
-      std::vector<double> base = m.materials[static_cast<std::size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
+      std::vector<double> base =
+          m.materials[static_cast<std::size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
       auto vertex = [&](std::uint32_t v) {
         V3 p{pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]};
         if (!jnt.empty()) {
@@ -221,6 +242,17 @@ std::vector<Tri> posed_triangles(const tinygltf::Model& m, const ModelShot& shot
       }
     }
   }
+  for (const auto& [file, node_name] : shot.attached) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (m.nodes[i].name != node_name) continue;
+      tinygltf::Model part;
+      if (!load_model(file, part)) continue;
+      ModelShot still{file, "", 0, {1, 1, 1}, 0, {}};
+      std::vector<Tri> more = posed_triangles(part, still, global[i]);
+      tris.insert(tris.end(), more.begin(), more.end());
+    }
+  }
+  if (shot.attached.empty() && shot.yaw == 0.0f) return tris;
   // Turn for the view.
   float cy = std::cos(shot.yaw), sy = std::sin(shot.yaw);
   for (Tri& tr : tris)
@@ -238,12 +270,7 @@ Pixels render_models(const std::vector<ModelShot>& shots, int cell, bool common_
   float span = 0;
   for (const ModelShot& shot : shots) {
     tinygltf::Model m;
-    tinygltf::TinyGLTF loader;
-    std::string err, warn, path = (assets_dir() / shot.path).string();
-    bool ok = shot.path.size() > 4 && shot.path.substr(shot.path.size() - 4) == ".glb"
-                  ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
-                  : loader.LoadASCIIFromFile(&m, &err, &warn, path);
-    if (!ok) return Pixels{};
+    if (!load_model(shot.path, m)) return Pixels{};
     all.push_back(posed_triangles(m, shot));
     for (const Tri& t : all.back())
       for (const V3& p : t.p) span = std::max({span, std::fabs(p.x) * 2.0f, p.y, std::fabs(p.z) * 2.0f});

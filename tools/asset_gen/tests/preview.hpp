@@ -25,11 +25,13 @@ void write_contact_sheet(const std::vector<std::string>& names, const std::strin
                          int cell, int columns, const std::string& out_path);
 
 struct ModelShot {
-  std::string path;    // under the assets folder
-  std::string clip;    // empty: bind pose
-  float time = 0;      // seconds into the clip
+  std::string path;  // under the assets folder
+  std::string clip;  // empty: bind pose
+  float time = 0;    // seconds into the clip
   float tint[3] = {1, 1, 1};
-  float yaw = 0;       // turn about +y before drawing (radians)
+  float yaw = 0;  // turn about +y before drawing (radians)
+  // Scenes drawn as children of a named node, as the client attaches weapons.
+  std::vector<std::pair<std::string, std::string>> attached;  // (file under the assets folder, node name)
 };
 
 // Draws each shot side by side (in rows of `columns`, 0 = one row), front view, `cell` pixels square, with a
