@@ -74,8 +74,10 @@ TEST_F(ClientApp, HeadlessRunHoldsTheClientResources) {
   EXPECT_EQ(login->account, "ann");
   EXPECT_EQ(login->character, std::optional<std::string>("Alda"));
 
-  // Headless: the window's events exist, the window does not.
-  EXPECT_EQ(w.entity_count(), 0u);
+  // Headless: the window's events exist, the window does not; the scenery
+  // (terrain, water, landmarks, the sun) is built all the same.
+  EXPECT_EQ(w.storage<engine::Window>() == nullptr ? 0u : w.storage<engine::Window>()->size(), 0u);
+  EXPECT_GT(w.entity_count(), 0u);
   EXPECT_EQ(w.get_resource<engine::FrameCount>()->value, 3u);
 }
 
@@ -86,9 +88,12 @@ TEST_F(ClientApp, SchedulesResolveWithThePumpFirstAndTheStageLast) {
   const auto last = app.system_order(engine::Last);
   std::cout << "Update: " << joined(update) << "\nLast: " << joined(last) << "\n";
 
-  EXPECT_EQ(update, (std::vector<std::string>{"net_pump", "net_keepalive", "exit_on_close_request"}));
+  EXPECT_EQ(update, (std::vector<std::string>{"net_pump", "exit_on_close_request", "update_veil_walls",
+                                              "generate_mipmaps", "net_keepalive", "follow_camera_sky",
+                                              "animate_water_uv"}));
   EXPECT_EQ(std::count(last.begin(), last.end(), "log_stage"), 1);
-  EXPECT_TRUE(app.system_order(engine::Startup).empty());
+  EXPECT_EQ(app.system_order(engine::Startup),
+            (std::vector<std::string>{"load_model_catalog", "build_world_scenery"}));
   // The application runs a frame with this order.
   EXPECT_FALSE(app.update().has_value());
 }
