@@ -116,6 +116,19 @@ struct Layer {
   std::array<std::array<float, 5>, 64> alphas{};
 };
 
+// At most one entry per other material: a fixed list, so a cell allocates nothing.
+template <class T>
+struct SmallList {
+  std::array<T, TERRAIN_MATERIAL_COUNT> items{};
+  std::size_t size = 0;
+  T* begin() { return items.data(); }
+  T* end() { return items.data() + size; }
+  const T* begin() const { return items.data(); }
+  const T* end() const { return items.data() + size; }
+  bool empty() const { return size == 0; }
+  T& push_back(const T& v) { return items[size++] = v; }
+};
+
 // Cell materials of a chunk and the ring of cells around it.
 class MaterialWindow {
  public:
@@ -175,7 +188,7 @@ class ChunkBuilder {
     const bool own_soft = is_soft(own);
 
     // Corner transitions.
-    std::vector<Transition> transitions;
+    SmallList<Transition> transitions;
     const std::array<std::array<std::int32_t, 2>, 4> corners{{{i, k}, {i + 1, k}, {i, k + 1}, {i + 1, k + 1}}};
     for (std::size_t c = 0; c < 4; ++c) {
       const std::int32_t px = corners[c][0];
@@ -198,10 +211,7 @@ class ChunkBuilder {
         if (own == TerrainMaterial::PlazaStone && is_soft(n)) continue;
         auto it = std::find_if(transitions.begin(), transitions.end(),
                                [n](const Transition& t) { return t.material == n; });
-        if (it == transitions.end()) {
-          transitions.push_back(Transition{n, {}});
-          it = transitions.end() - 1;
-        }
+        if (it == transitions.end()) it = &transitions.push_back(Transition{n, {}});
         it->weights[c] = blend_strength(n) / (blend_strength(own) + blend_strength(n));
       }
     }
@@ -211,7 +221,7 @@ class ChunkBuilder {
     for (std::int32_t dk = -1; dk <= 1; ++dk)
       for (std::int32_t di = -1; di <= 1; ++di)
         if (cell_inside(i + di, k + dk)) near[static_cast<std::size_t>(mat_(i + di, k + dk))] = true;
-    std::vector<TerrainMaterial> layer_materials;
+    SmallList<TerrainMaterial> layer_materials;
     if (own_soft) {
       if (near[static_cast<std::size_t>(TerrainMaterial::PlazaStone)])
         layer_materials.push_back(TerrainMaterial::PlazaStone);
@@ -221,17 +231,26 @@ class ChunkBuilder {
     }
     layers_.clear();
     for (TerrainMaterial m : layer_materials) {
-      Layer layer{m, {}};
+      // Fan corners are the 9 x 9 lattice points (c/8, r/8) of the cell: the
+      // survival test needs only those, and most candidate layers die there.
+      std::array<float, 81> lattice{};
       bool survives = false;
-      for (std::size_t f = 0; f < 64; ++f) {
-        for (std::size_t p = 0; p < 5; ++p) {
-          const auto& uv = fans()[f].points[p];
-          const float a = layer_alpha_with(mat_, m, i, k, uv[0], uv[1]);
-          layer.alphas[f][p] = a;
-          if (p < 4 && a > 0.0f) survives = true;
+      for (std::size_t r = 0; r <= 8; ++r)
+        for (std::size_t c = 0; c <= 8; ++c) {
+          const float a = layer_alpha_with(mat_, m, i, k, static_cast<float>(c) / 8.0f, static_cast<float>(r) / 8.0f);
+          lattice[r * 9 + c] = a;
+          if (a > 0.0f) survives = true;
         }
+      if (!survives) continue;
+      Layer layer{m, {}};
+      for (std::size_t f = 0; f < 64; ++f) {
+        const std::size_t c = f % 8;
+        const std::size_t r = f / 8;
+        layer.alphas[f] = {lattice[r * 9 + c], lattice[r * 9 + c + 1], lattice[(r + 1) * 9 + c],
+                           lattice[(r + 1) * 9 + c + 1],
+                           layer_alpha_with(mat_, m, i, k, fans()[f].points[4][0], fans()[f].points[4][1])};
       }
-      if (survives) layers_.push_back(layer);
+      layers_.push_back(layer);
     }
 
     if (layers_.empty()) {
@@ -257,7 +276,7 @@ class ChunkBuilder {
     for (std::uint32_t j : {0u, 2u, 1u, 1u, 2u, 3u}) idx.push_back(base + j);
   }
 
-  void emit_fans(std::int32_t i, std::int32_t k, TerrainMaterial own, const std::vector<Transition>& transitions,
+  void emit_fans(std::int32_t i, std::int32_t k, TerrainMaterial own, const SmallList<Transition>& transitions,
                  ChunkLayers& out) {
     const std::array<std::array<std::int32_t, 2>, 4> corners{{{i, k}, {i + 1, k}, {i, k + 1}, {i + 1, k + 1}}};
     std::array<float, 4> heights{};
