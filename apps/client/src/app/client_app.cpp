@@ -11,7 +11,12 @@
 #include "tw/client/app/queue_systems.hpp"
 #include "tw/client/app/stage_system.hpp"
 #include "tw/client/game/game_state.hpp"
+#include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/terrain/sky.hpp"
+#include "tw/client/terrain/veil_and_mips.hpp"
+#include "tw/client/terrain/water.hpp"
+#include "tw/client/terrain/world_scenery.hpp"
 #include "tw/engine/color/color.hpp"
 
 namespace tw::client {
@@ -58,6 +63,20 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   application.add_systems(engine::Update, sys<app::play_sfx>.after(sys<app::net_pump>));
   application.add_systems(engine::Update, sys<app::update_effects>.after(sys<app::net_pump>));
   application.add_systems(engine::Last, sys<app::log_stage>);
+
+  // --- Models and static scenery -------------------------------------------
+  // Start-up: the model catalog first; the start-up scene (camera, sky dome)
+  // belongs between the two; the scenery build comes before the actor assets.
+  // Update: the veil walls and mip levels belong after the window systems in
+  // the main chain; the sky follows the camera after the camera control; the
+  // water scrolls unordered.
+  application.insert_resource(ModelCache{});
+  application.add_systems(engine::Startup, chain(sys<load_model_catalog>, sys<build_world_scenery>));
+  application.add_systems(engine::Update, chain(sys<update_veil_walls>, sys<generate_mipmaps>)
+                                              .after(sys<app::net_pump>)
+                                              .before(sys<app::net_keepalive>));
+  application.add_systems(engine::Update, sys<follow_camera_sky>);
+  application.add_systems(engine::Update, sys<animate_water_uv>);
 }
 
 AppEnd app_end_of(engine::AppExit exit) {

@@ -66,8 +66,10 @@ TEST_F(ClientApp, HeadlessRunHoldsTheClientResources) {
   EXPECT_EQ(login->account, "ann");
   EXPECT_EQ(login->character, std::optional<std::string>("Alda"));
 
-  // Headless: the window's events exist, the window does not.
-  EXPECT_EQ(w.entity_count(), 0u);
+  // Headless: the window's events exist, the window does not; the scenery
+  // (terrain, water, landmarks, the sun) is built all the same.
+  EXPECT_EQ(w.storage<engine::Window>() == nullptr ? 0u : w.storage<engine::Window>()->size(), 0u);
+  EXPECT_GT(w.entity_count(), 0u);
   EXPECT_EQ(w.get_resource<engine::FrameCount>()->value, 3u);
 }
 

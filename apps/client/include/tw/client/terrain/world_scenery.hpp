@@ -1,0 +1,62 @@
+#pragma once
+// The one-shot start-up build of everything static the player sees: terrain,
+// water and far sea, landmarks, decor, the town's dressing, veil walls and
+// the sun.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tw/client/app/app_resources.hpp"
+#include "tw/client/models/model_cache.hpp"
+#include "tw/client/terrain/terrain_mesh.hpp"
+#include "tw/engine/assets/assets.hpp"
+#include "tw/engine/ecs/commands.hpp"
+#include "tw/engine/ecs/system_param.hpp"
+#include "tw/engine/image/image.hpp"
+#include "tw/engine/render/material.hpp"
+
+namespace tw::client {
+
+// Texture paths of the six terrain materials, in material code order.
+inline constexpr std::array<const char*, TERRAIN_MATERIAL_COUNT> GROUND_TEXTURES{
+    "fernhold/terrain/grass.png",      "fernhold/terrain/forest_floor.png", "fernhold/terrain/riverbank.png",
+    "fernhold/terrain/road_core.png",  "fernhold/terrain/rock_cliff.png",  "fernhold/terrain/plaza_stone.png"};
+
+// Starts loading an image (path relative to the assets folder) and returns
+// its handle at once; the image may arrive later, or never.
+using TextureSource = std::function<engine::Handle<engine::Image>(const std::string&)>;
+
+// Reads and decodes the file from `root` into the store; a missing or broken
+// file is logged and leaves the handle empty.
+TextureSource file_texture_source(std::filesystem::path root, engine::Assets<engine::Image>& images);
+
+// The base (overlay false) or overlay material of a terrain material.
+engine::StandardMaterial terrain_material(TerrainMaterial m, bool overlay, engine::Handle<engine::Image> texture);
+
+struct SceneryCounts {
+  std::uint32_t terrain_layers = 0;
+  std::uint32_t decor = 0;
+  std::uint32_t dressing = 0;
+  std::uint32_t veil_walls = 0;
+};
+
+// Four walls around each region whose opening the server decides.
+std::uint32_t spawn_veil_walls(engine::Commands& commands, const tw::world::World& world,
+                               engine::Assets<engine::Mesh>& meshes,
+                               engine::Assets<engine::StandardMaterial>& materials);
+
+SceneryCounts build_scenery(engine::Commands& commands, const tw::world::World& world, const ModelCache& cache,
+                            const TextureSource& textures, engine::Assets<engine::Mesh>& meshes,
+                            engine::Assets<engine::StandardMaterial>& materials,
+                            engine::Assets<engine::Image>& images);
+
+// Start-up system, after the start-up scene and before the actor assets.
+void build_world_scenery(engine::Commands commands, engine::Res<WorldHandle> world, engine::Res<ModelCache> cache,
+                         engine::Option<engine::Res<AssetDir>> asset_dir,
+                         engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+                         engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
+                         engine::ResMut<engine::Assets<engine::Image>> images);
+
+}  // namespace tw::client

@@ -1,0 +1,206 @@
+// The sample world's scenery rendered off-screen at the game's window size:
+// the town from the start-up camera, the road beside water, and a sealed
+// region behind its veil. Pictures go to test-output/scenery for review.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "tw/client/app/app_resources.hpp"
+#include "tw/client/game/game_state.hpp"
+#include "tw/client/models/model_cache.hpp"
+#include "tw/client/palette/palette_load.hpp"
+#include "tw/client/terrain/sky.hpp"
+#include "tw/client/terrain/veil_and_mips.hpp"
+#include "tw/client/terrain/water.hpp"
+#include "tw/client/terrain/world_scenery.hpp"
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/default_plugins.hpp"
+#include "tw/engine/render/render_plugin.hpp"
+#include "tw/world/loader.hpp"
+#include "tw/world/queries.hpp"
+
+// The GL driver keeps a few allocations until the process ends.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace tw::client {
+namespace {
+
+using engine::Vec3;
+
+constexpr std::uint32_t W = 1600;
+constexpr std::uint32_t H = 900;
+
+std::shared_ptr<const tw::world::World> load_sample_world() {
+  auto loaded = tw::world::load_world_with_spawns("world");
+  if (!loaded.has_value()) return nullptr;
+  return std::make_shared<const tw::world::World>(std::move(*loaded));
+}
+
+// What the start-up scene gives the game: a camera with its fog and ambient
+// light, and the sky dome.
+void spawn_view(engine::Commands commands, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+                engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
+  const auto sky = palette_color(nullptr);
+  spawn_sky_dome(commands, *meshes, *materials, Vec3{0.8f, 0.7f, 0.45f}, sky);
+  engine::DistanceFog fog;
+  fog.color = engine::Color::srgb(sky[0], sky[1], sky[2]);
+  fog.start = 60.0f;
+  fog.end = 600.0f;
+  const Vec3 eye{512.0f, 80.0f, 700.0f};
+  commands.spawn(engine::Camera3d{}, engine::Camera{},
+                 engine::Transform::from_translation(eye).looking_at(eye + Vec3{0.0f, -70.0f, -188.0f}, {0, 1, 0}), fog,
+                 engine::AmbientLight{engine::Color::srgb(0.78f, 0.80f, 0.88f), 360.0f});
+}
+
+struct Picture {
+  engine::Image image;
+  std::array<int, 3> at(std::uint32_t x, std::uint32_t y) const {
+    auto p = image.pixel_rgba8(x, y);
+    return p ? std::array<int, 3>{(*p)[0], (*p)[1], (*p)[2]} : std::array<int, 3>{-1, -1, -1};
+  }
+};
+
+class SceneryRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    world_ = load_sample_world();
+    ASSERT_NE(world_, nullptr);
+    app_ = std::make_unique<engine::App>();
+    engine::DefaultPlugins plugins;
+    plugins.window.title = "scenery render test";
+    plugins.window.width = W;
+    plugins.window.height = H;
+    plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
+    app_->add_plugins(plugins);
+    app_->insert_resource(engine::ClearColor{CLEAR_COLOR});
+    app_->insert_resource(WorldHandle{world_});
+    app_->insert_resource(AssetDir{TW_ASSETS_DIR});
+    app_->insert_resource(make_game_state({}, {}, {}));
+    // No prop files can be read yet: procedural shapes stand in for every landmark.
+    app_->insert_resource(ModelCache{});
+    app_->add_systems(engine::Startup, engine::chain(engine::sys<spawn_view>, engine::sys<build_world_scenery>));
+    app_->add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
+    app_->add_systems(engine::Update, engine::sys<follow_camera_sky>);
+    app_->add_systems(engine::Update, engine::sys<animate_water_uv>);
+    app_->update();
+  }
+  static void TearDownTestSuite() {
+    app_.reset();
+    world_.reset();
+  }
+
+  static void place_camera(Vec3 eye, Vec3 target) {
+    auto& w = app_->world();
+    for (engine::Entity e : w.storage<engine::Camera3d>()->entities())
+      **w.get_mut<engine::Transform>(e) = engine::Transform::from_translation(eye).looking_at(target, {0, 1, 0});
+  }
+
+  static Picture capture(const std::string& name) {
+    app_->update();
+    auto out = std::make_shared<engine::Image>();
+    app_->world().spawn(engine::Screenshot{engine::WindowTarget{}},
+                        engine::ScreenshotHandler{[out](const engine::Image& img) { *out = img; }});
+    app_->update();
+    const auto dir = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "scenery";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    EXPECT_TRUE(engine::write_png_file(dir / (name + ".png"), *out, &error)) << error;
+    return Picture{*out};
+  }
+
+  static float ground(float x, float z) { return tw::world::height_at(*world_, x, z); }
+
+  static std::shared_ptr<const tw::world::World> world_;
+  static std::unique_ptr<engine::App> app_;
+};
+
+std::shared_ptr<const tw::world::World> SceneryRender::world_;
+std::unique_ptr<engine::App> SceneryRender::app_;
+
+int luma(std::array<int, 3> c) { return c[0] * 3 + c[1] * 6 + c[2]; }
+int distance(std::array<int, 3> a, std::array<int, 3> b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Sky on top, lit terrain at the bottom, nothing pure black below the horizon.
+void expect_sky_over_terrain(const Picture& p) {
+  ASSERT_EQ(p.image.width, W);
+  ASSERT_EQ(p.image.height, H);
+  for (std::uint32_t x : {50u, 800u, 1550u}) {
+    const auto sky = p.at(x, 4);
+    EXPECT_GT(sky[2], sky[0]) << "sky at column " << x;
+    EXPECT_GT(luma(sky), 1200) << "sky at column " << x;
+    const auto ground = p.at(x, H - 5);
+    EXPECT_GT(distance(ground, sky), 60) << "terrain at column " << x;
+  }
+  std::size_t black = 0;
+  for (std::uint32_t y = H / 2; y < H; y += 7)
+    for (std::uint32_t x = 0; x < W; x += 7) {
+      const auto c = p.at(x, y);
+      if (c[0] == 0 && c[1] == 0 && c[2] == 0) ++black;
+    }
+  EXPECT_EQ(black, 0u);
+}
+
+TEST_F(SceneryRender, TownFromTheStartCamera) {
+  const auto& textures = *app_->world().get_resource<TerrainTextures>();
+  EXPECT_EQ(textures.done, std::vector<bool>(6, true)) << "the ground textures were not found under " TW_ASSETS_DIR;
+  const Vec3 eye{512.0f, 80.0f, 700.0f};
+  place_camera(eye, eye + Vec3{0.0f, -70.0f, -188.0f});
+  const Picture p = capture("town_from_start_camera");
+  expect_sky_over_terrain(p);
+  // Far ground melts into the fog: the rows just under the horizon lie nearer
+  // the fog colour than the foreground does.
+  const auto sky = palette_color(nullptr);
+  const std::array<int, 3> fog{static_cast<int>(std::lround(sky[0] * 255.0f)),
+                               static_cast<int>(std::lround(sky[1] * 255.0f)), static_cast<int>(std::lround(sky[2] * 255.0f))};
+  std::uint32_t horizon = 0;
+  for (std::uint32_t y = 0; y < H; ++y) {
+    if (distance(p.at(800, y), p.at(800, 4)) > 40) {
+      horizon = y;
+      break;
+    }
+  }
+  ASSERT_GT(horizon, 0u);
+  ASSERT_LT(horizon + 20, H);
+  long near_fog = 0;
+  long far_fog = 0;
+  for (std::uint32_t x = 100; x < W; x += 100) {
+    far_fog += distance(p.at(x, horizon + 6), fog);
+    near_fog += distance(p.at(x, H - 10), fog);
+  }
+  EXPECT_LT(far_fog, near_fog);
+}
+
+TEST_F(SceneryRender, RoadBesideTheWater) {
+  const Vec3 target{1040.0f, 2.0f, 478.0f};
+  const Vec3 eye{1110.0f, ground(1110.0f, 560.0f) + 28.0f, 560.0f};
+  place_camera(eye, target);
+  const Picture p = capture("road_with_water");
+  expect_sky_over_terrain(p);
+}
+
+TEST_F(SceneryRender, SealedRegionBehindItsVeil) {
+  const Vec3 eye{4600.0f, ground(4600.0f, 780.0f) + 30.0f, 780.0f};
+  const Vec3 target{4600.0f, ground(4600.0f, 1040.0f) + 25.0f, 1040.0f};
+  place_camera(eye, target);
+  const Picture sealed = capture("sealed_region_veil");
+  expect_sky_over_terrain(sealed);
+
+  // The server opens the region: the veil goes, the same view darkens where it stood.
+  auto state = app_->world().get_resource_mut<GameState>();
+  (**state).region_states = {{4, 1, protocol::RegionState::Open}};
+  const Picture open = capture("opened_region_no_veil");
+  long veiled = 0;
+  long bare = 0;
+  for (std::uint32_t x = 100; x < W; x += 100) {
+    veiled += luma(sealed.at(x, H / 2));
+    bare += luma(open.at(x, H / 2));
+  }
+  EXPECT_GT(veiled, bare + 100 * 15);
+}
+
+}  // namespace
+}  // namespace tw::client

@@ -1,0 +1,114 @@
+// The world scenery build for the sample world, one region's terrain, and a
+// frame of the town view at the game's window size (llvmpipe when run with
+// SDL_VIDEODRIVER=offscreen), with its triangles and draw calls.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "bench_world_sample.hpp"
+#include "tw/client/app/app_resources.hpp"
+#include "tw/client/game/game_state.hpp"
+#include "tw/client/models/model_cache.hpp"
+#include "tw/client/palette/palette_load.hpp"
+#include "tw/client/terrain/sky.hpp"
+#include "tw/client/terrain/terrain_mesh.hpp"
+#include "tw/client/terrain/veil_and_mips.hpp"
+#include "tw/client/terrain/water.hpp"
+#include "tw/client/terrain/world_scenery.hpp"
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/default_plugins.hpp"
+#include "tw/engine/render/render_plugin.hpp"
+
+namespace {
+
+using namespace tw::client;
+namespace engine = tw::engine;
+
+void BM_BuildWorldScenery(benchmark::State& state) {
+  const auto& world = tw::world::bench::sample_world();
+  std::size_t layers = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto ecs = std::make_unique<engine::World>();
+    engine::CommandQueue queue;
+    engine::Commands commands(ecs.get(), &queue);
+    engine::Assets<engine::Mesh> meshes;
+    engine::Assets<engine::StandardMaterial> materials;
+    engine::Assets<engine::Image> images;
+    ModelCache cache;
+    fill_model_cache(cache, reserving_loader(meshes, materials));
+    TextureSource textures = [&images](const std::string&) { return images.reserve_handle(); };
+    state.ResumeTiming();
+    layers = build_scenery(commands, world, cache, textures, meshes, materials, images).terrain_layers;
+    queue.apply(*ecs);
+    state.PauseTiming();
+    ecs.reset();
+    state.ResumeTiming();
+  }
+  state.counters["regions"] = static_cast<double>(world.regions.size());
+  state.counters["terrain_layers"] = static_cast<double>(layers);
+}
+BENCHMARK(BM_BuildWorldScenery)->Unit(benchmark::kMillisecond);
+
+void BM_TerrainRegion(benchmark::State& state) {
+  const auto& region = tw::world::bench::sample_world().regions.front();
+  const TerrainGrid grid(region);
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    vertices = 0;
+    for (std::int32_t cz = 0; cz < 4; ++cz)
+      for (std::int32_t cx = 0; cx < 4; ++cx)
+        for (const auto& [key, mesh] : build_terrain_chunk(grid, 64 * cx, 64 * cz)) vertices += mesh.vertex_count();
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_TerrainRegion)->Unit(benchmark::kMillisecond);
+
+void spawn_town_view(engine::Commands commands, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+                     engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
+  const auto sky = palette_color(nullptr);
+  spawn_sky_dome(commands, *meshes, *materials, engine::Vec3{0.8f, 0.7f, 0.45f}, sky);
+  engine::DistanceFog fog;
+  fog.color = engine::Color::srgb(sky[0], sky[1], sky[2]);
+  const engine::Vec3 eye{512.0f, 80.0f, 700.0f};
+  commands.spawn(engine::Camera3d{}, engine::Camera{},
+                 engine::Transform::from_translation(eye).looking_at(eye + engine::Vec3{0.0f, -70.0f, -188.0f},
+                                                                     {0, 1, 0}),
+                 fog, engine::AmbientLight{engine::Color::srgb(0.78f, 0.80f, 0.88f), 360.0f});
+}
+
+void BM_TownViewFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  static const std::shared_ptr<const tw::world::World> world = [] {
+    auto loaded = tw::world::load_world_without_spawns(tw::world::bench::sample_world_dir());
+    return std::make_shared<const tw::world::World>(std::move(*loaded));
+  }();
+  engine::App app;
+  engine::DefaultPlugins plugins;
+  plugins.window.title = "town view";
+  plugins.window.width = 1600;
+  plugins.window.height = 900;
+  plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
+  app.add_plugins(plugins);
+  app.insert_resource(engine::ClearColor{CLEAR_COLOR});
+  app.insert_resource(WorldHandle{world});
+  app.insert_resource(AssetDir{"build/release/assets"});
+  app.insert_resource(make_game_state({}, {}, {}));
+  app.insert_resource(ModelCache{});
+  app.add_systems(engine::Startup, engine::chain(engine::sys<spawn_town_view>, engine::sys<build_world_scenery>));
+  app.add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
+  app.add_systems(engine::Update, engine::sys<follow_camera_sky>);
+  app.add_systems(engine::Update, engine::sys<animate_water_uv>);
+  for (int i = 0; i < 3; ++i) app.update();  // start-up, uploads, mip chains
+  for (auto _ : state) app.update();
+  const auto* stats = app.world().get_resource<engine::RenderStats>();
+  state.counters["draw_calls"] = stats->draw_calls;
+  state.counters["shadow_draw_calls"] = stats->shadow_draw_calls;
+  state.counters["triangles"] = stats->triangles;
+  state.counters["visible_entities"] = stats->visible_entities;
+}
+BENCHMARK(BM_TownViewFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
