@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "tw/client/app/app_resources.hpp"
+#include "tw/client/core/app_resources.hpp"
 #include "tw/client/app/close_request.hpp"
 #include "tw/client/app/game_log_layer.hpp"
 #include "tw/client/app/net_systems.hpp"

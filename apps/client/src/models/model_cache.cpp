@@ -46,7 +46,7 @@ ModelLoader reserving_loader(engine::Assets<engine::Mesh>& meshes,
 
 void load_model_catalog(engine::ResMut<ModelCache> cache, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                         engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
-  fill_model_cache(*cache, reserving_loader(meshes.bypass_change_detection(), materials.bypass_change_detection()));
+  fill_model_cache(cache.write(), reserving_loader(meshes.bypass_change_detection(), materials.bypass_change_detection()));
 }
 
 }  // namespace tw::client

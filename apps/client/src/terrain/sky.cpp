@@ -95,7 +95,7 @@ void follow_camera_sky(engine::Query<const engine::Transform, engine::With<engin
   const Vec3 at = camera->get().translation;
   for (auto dome : domes) {
     const Vec3& now = dome.read().translation;
-    if (now.x != at.x || now.y != at.y || now.z != at.z) dome->translation = at;
+    if (now.x != at.x || now.y != at.y || now.z != at.z) dome.write().translation = at;
   }
 }
 

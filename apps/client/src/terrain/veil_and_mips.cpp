@@ -23,8 +23,8 @@ bool veil_hidden(tw::world::RegionId region,
 void update_veil_walls(engine::Res<GameState> state, engine::Query<const VeilWall, engine::Visibility> walls) {
   if (!state.is_changed()) return;
   for (auto [wall, visibility] : walls) {
-    *visibility = veil_hidden(wall.region, state->region_states) ? engine::Visibility::Hidden
-                                                                 : engine::Visibility::Inherited;
+    visibility.set_if_changed(veil_hidden(wall.region, state->region_states) ? engine::Visibility::Hidden
+                                                                             : engine::Visibility::Inherited);
   }
 }
 

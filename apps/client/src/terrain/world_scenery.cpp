@@ -212,7 +212,7 @@ void build_world_scenery(engine::Commands commands, engine::Res<WorldHandle> wor
   if (!world->world) return;
   const std::filesystem::path root = asset_dir ? asset_dir->path : std::filesystem::path("assets");
   auto& image_store = images.bypass_change_detection();
-  build_scenery(commands, *world->world, *cache, file_texture_source(root, image_store), *meshes, *materials,
+  build_scenery(commands, *world->world, *cache, file_texture_source(root, image_store), meshes.write(), materials.write(),
                 image_store);
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app_test_support.hpp"
-#include "tw/client/app/app_resources.hpp"
+#include "tw/client/core/app_resources.hpp"
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/window/window.hpp"
 #include "tw/engine/window/window_events.hpp"

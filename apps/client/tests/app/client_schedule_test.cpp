@@ -70,8 +70,9 @@ TEST_F(ClientSchedule, TheApplicationsScheduleSortsAndRunsHeadless) {
   // A system added to the client must be given its place here too.
   EXPECT_EQ(std::set<std::string>(update.begin(), update.end()),
             (std::set<std::string>{"net_pump", "net_keepalive", "exit_on_close_request", "retire_ignore_file",
-                                   "play_sfx", "update_effects"}));
-  EXPECT_EQ(update.size(), 6u);
+                                   "play_sfx", "update_effects", "update_veil_walls", "generate_mipmaps",
+                                   "follow_camera_sky", "animate_water_uv"}));
+  EXPECT_EQ(update.size(), 10u);
   ASSERT_FALSE(update.empty());
   EXPECT_EQ(update.front(), "net_pump");
   expect_before(update, {{"net_pump", "net_keepalive"},
@@ -81,7 +82,7 @@ TEST_F(ClientSchedule, TheApplicationsScheduleSortsAndRunsHeadless) {
                          {"net_pump", "update_effects"}});
   // The engine's own end-of-frame steps share the last schedule.
   EXPECT_EQ(std::count(last.begin(), last.end(), "log_stage"), 1);
-  EXPECT_TRUE(startup.empty());
+  EXPECT_EQ(startup, (std::vector<std::string>{"load_model_catalog", "build_world_scenery"}));
   EXPECT_FALSE(app.update().has_value());
 }
 

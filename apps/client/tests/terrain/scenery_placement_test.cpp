@@ -338,7 +338,7 @@ TEST(VeilWalls, FollowTheRegionStatesOfTheGameState) {
   };
   auto send = [&](std::vector<std::tuple<std::int16_t, std::int16_t, protocol::RegionState>> regions) {
     auto state = app.world().get_resource_mut<GameState>();
-    apply_server_message(**state, protocol::S2C{protocol::s2c::World{std::move(regions), 3}});
+    apply_server_message(state->write(), protocol::S2C{protocol::s2c::World{std::move(regions), 3}});
   };
   app.update();
   EXPECT_EQ(shown(4), 4u);

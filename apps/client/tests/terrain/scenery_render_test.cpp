@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "tw/client/app/app_resources.hpp"
+#include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/palette/palette_load.hpp"
@@ -43,7 +43,7 @@ std::shared_ptr<const tw::world::World> load_sample_world() {
 void spawn_view(engine::Commands commands, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                 engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
   const auto sky = palette_color(nullptr);
-  spawn_sky_dome(commands, *meshes, *materials, Vec3{0.8f, 0.7f, 0.45f}, sky);
+  spawn_sky_dome(commands, meshes.write(), materials.write(), Vec3{0.8f, 0.7f, 0.45f}, sky);
   engine::DistanceFog fog;
   fog.color = engine::Color::srgb(sky[0], sky[1], sky[2]);
   fog.start = 60.0f;
@@ -94,7 +94,7 @@ class SceneryRender : public ::testing::Test {
   static void place_camera(Vec3 eye, Vec3 target) {
     auto& w = app_->world();
     for (engine::Entity e : w.storage<engine::Camera3d>()->entities())
-      **w.get_mut<engine::Transform>(e) = engine::Transform::from_translation(eye).looking_at(target, {0, 1, 0});
+      w.get_mut<engine::Transform>(e)->set(engine::Transform::from_translation(eye).looking_at(target, {0, 1, 0}));
   }
 
   static Picture capture(const std::string& name) {
@@ -191,7 +191,7 @@ TEST_F(SceneryRender, SealedRegionBehindItsVeil) {
 
   // The server opens the region: the veil goes, the same view darkens where it stood.
   auto state = app_->world().get_resource_mut<GameState>();
-  (**state).region_states = {{4, 1, protocol::RegionState::Open}};
+  state->write().region_states = {{4, 1, protocol::RegionState::Open}};
   const Picture open = capture("opened_region_no_veil");
   long veiled = 0;
   long bare = 0;

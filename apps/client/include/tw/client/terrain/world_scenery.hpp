@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tw/client/app/app_resources.hpp"
+#include "tw/client/core/app_resources.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/terrain/terrain_mesh.hpp"
 #include "tw/engine/assets/assets.hpp"
