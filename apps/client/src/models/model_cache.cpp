@@ -1,0 +1,52 @@
+#include "tw/client/models/model_cache.hpp"
+
+#include <fmt/format.h>
+
+#include "tw/client/models/model_tables.hpp"
+
+namespace tw::client {
+namespace {
+
+void add_props(ModelCache& cache, const ModelLoader& loader, std::span<const PropRow> rows, const char* pattern) {
+  for (const PropRow& row : rows) {
+    const std::string path = fmt::format(fmt::runtime(pattern), row.key);
+    PropEntry entry;
+    entry.mesh = loader.load_mesh(path + "#Mesh0/Primitive0");
+    entry.material = loader.load_material(fmt::format("{}#Material0/std", path));
+    entry.size = {row.x, row.y, row.z};
+    entry.lift = row.lift;
+    cache.props.insert_or_assign(std::string(row.key), entry);
+  }
+}
+
+}  // namespace
+
+void fill_model_cache(ModelCache& cache, const ModelLoader& loader) {
+  for (auto table : {animated_model_table(), monster_model_table()}) {
+    for (const ModelRow& row : table) {
+      ModelEntry entry;
+      entry.path = std::string(row.file);
+      entry.file = loader.load_model(entry.path);
+      // A key listed twice keeps the later entry.
+      cache.models.insert_or_assign(std::string(row.key), std::move(entry));
+    }
+  }
+  add_props(cache, loader, hexagon_prop_table(), "mossbell/hexagon/{}.gltf");
+  add_props(cache, loader, fernhold_prop_table(), "fernhold/props/{}.glb");
+}
+
+ModelLoader reserving_loader(engine::Assets<engine::Mesh>& meshes,
+                             engine::Assets<engine::StandardMaterial>& materials) {
+  ModelLoader loader;
+  loader.load_model = [](const std::string&) { return engine::next_asset_id(); };
+  loader.load_mesh = [&meshes](const std::string&) { return meshes.reserve_handle(); };
+  loader.load_material = [&materials](const std::string&) { return materials.reserve_handle(); };
+  return loader;
+}
+
+void load_model_catalog(engine::ResMut<ModelCache> cache, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+                        engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
+  fill_model_cache(*cache, reserving_loader(meshes.bypass_change_detection(), materials.bypass_change_detection()));
+}
+
+}  // namespace tw::client
