@@ -5,7 +5,7 @@
 namespace tw::engine {
 
 void DefaultPlugins::build(App& app) const {
-  app.add_plugins(log, time, window, input, render);
+  app.add_plugins(log, time, window, input, assets, render, animation);
   app.init_resource<ClearColor>();
 }
 

@@ -112,9 +112,7 @@ TW_STAND_IN(log_stage)
 
 // The engine's own after-update steps that the renderer and UI plugins put
 // into the named sets, so the client systems' places among them show. (The
-// transform and visibility steps are the render plugin's real systems.)
-TW_STAND_IN(advance_animation_transitions)
-TW_STAND_IN(evaluate_animations)
+// animation, transform and visibility steps are the engine's real systems.)
 TW_STAND_IN(layout_ui)
 
 #undef TW_STAND_IN
@@ -135,8 +133,6 @@ void assemble(App& app, bool with_probes) {
   plugins.log.stderr_output = false;
   app.add_plugins(plugins);
   app.insert_resource(RunLog{});
-  app.add_systems(PostUpdate, sys<advance_animation_transitions>.in_set(sets::AnimationTransitions));
-  app.add_systems(PostUpdate, sys<evaluate_animations>.in_set(sets::Animation));
   app.add_systems(PostUpdate, sys<layout_ui>.in_set(sets::UiLayout));
 
   if (with_probes) {
@@ -311,8 +307,8 @@ TEST(ClientSchedule, SortsWithoutACycleAndRunsOneFrameHeadless) {
   EXPECT_EQ(update.size(), 20u + 45u);
   EXPECT_EQ(update.front(), "net_pump");
   expect_pairs(update, required_pairs());
-  // Three client systems, three engine stand-ins, three render plugin systems.
-  EXPECT_EQ(post.size(), 3u + 3u + 3u);
+  // Three client systems, one engine stand-in, three animation and three render systems.
+  EXPECT_EQ(post.size(), 3u + 1u + 3u + 3u);
   expect_pairs(post, {{"advance_animation_transitions", "actor_update_rate"},
                       {"actor_update_rate", "evaluate_animations"},
                       {"hide_ui_for_beauty", "compute_visibility"},
@@ -325,7 +321,10 @@ TEST(ClientSchedule, SortsWithoutACycleAndRunsOneFrameHeadless) {
   std::vector<std::string> expected = startup;
   expected.insert(expected.end(), update.begin(), update.end());
   for (const auto& name : post) {
-    if (name != "propagate_transforms" && name != "compute_visibility" && name != "update_camera_targets") {
+    static const std::vector<std::string> engine{"advance_animation_transitions", "advance_animations",
+                                                 "evaluate_animations",           "propagate_transforms",
+                                                 "compute_visibility",            "update_camera_targets"};
+    if (std::find(engine.begin(), engine.end(), name) == engine.end()) {
       expected.push_back(name);
     }
   }

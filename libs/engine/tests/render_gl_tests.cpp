@@ -387,3 +387,164 @@ TEST(RenderGl, ADepthBiasedOverlayShowsOnItsPlaneWithoutFighting) {
 
 }  // namespace
 }  // namespace tw::engine
+
+#include <chrono>
+#include <thread>
+
+#include "gltf_fixtures.hpp"
+
+namespace tw::engine {
+namespace {
+
+using namespace test;
+
+std::filesystem::path gl_fixture_root(const std::string& name) {
+  auto p = output_dir() / "fixtures" / name;
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+bool settle(App& app, std::uint64_t id) {
+  auto& server = *app.world().get_resource_unmarked<AssetServer>();
+  for (int i = 0; i < 2000; ++i) {
+    if (server.load_state(id) == LoadState::Loaded) {
+      app.update();
+      return true;
+    }
+    if (server.load_state(id) == LoadState::Failed) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    app.update();
+  }
+  return false;
+}
+
+// The GPU skinning agrees with the clip: at 90° the strip's top half lies
+// along -x above y = 1, where the unbent strip was empty, and the space it
+// left above is empty.
+TEST(RenderGl, ASkinnedStripIsDrawnWhereItsClipBendsIt) {
+  auto root = gl_fixture_root("skin");
+  write_text(root / "strip.gltf", strip_gltf().json.dump());
+  App app;
+  DefaultPlugins p = small_window();
+  p.assets.root = root;
+  app.add_plugins(p);
+  app.insert_resource(TimeUpdateStrategy::manual(std::chrono::milliseconds(500)));
+  app.insert_resource(ClearColor{Color::srgb_u8(0, 0, 0)});
+  Entity cam = spawn_camera(app, {0, 1, 6}, {0, 1, 0});
+  auto& server = *app.world().get_resource_unmarked<AssetServer>();
+  Handle<Scene> scene = server.load_scene("strip.gltf");
+  Handle<AnimationClip> clip = server.load_clip("strip.gltf#Animation0");
+  Entity actor = app.world().spawn(SceneRoot{scene}, Transform{});
+  ASSERT_TRUE(settle(app, scene.id));
+  ASSERT_TRUE(settle(app, clip.id));
+  World& w = app.world();
+  Entity armature{};
+  for (Entity c : w.children_of(actor)) armature = c;
+  auto [graph, nodes] = AnimationGraph::from_clips({clip});
+  w.insert(armature, AnimationGraphHandle{w.get_resource_unmarked<Assets<AnimationGraph>>()->add(graph)});
+  w.get_mut<AnimationPlayer>(armature)->write().play(nodes[0]);
+  app.update();                    // 0.5 s
+  Image img = capture(app);        // 1.0 s: bent 90°
+  save(img, "skinned_strip");
+  auto red = [&](Vec3 p3) {
+    Vec2 s = project(app, cam, p3);
+    auto c = px(img, s.x, s.y);
+    return c[0] > 200 && c[1] < 40;
+  };
+  EXPECT_TRUE(red({-0.6f, 1.0f, 0}));   // the bent upper half
+  EXPECT_TRUE(red({0.0f, 0.5f, 0}));    // the lower half, unmoved
+  EXPECT_FALSE(red({0.0f, 1.7f, 0}));   // where the upper half stood
+}
+
+TEST(RenderGl, ATexturedGltfQuadShowsItsExternalPng) {
+  auto root = gl_fixture_root("quad");
+  write_textured_quad(root / "models");
+  App app;
+  DefaultPlugins p = small_window();
+  p.assets.root = root;
+  app.add_plugins(p);
+  Entity cam = spawn_camera(app, {0, 0, 4}, {0, 0, 0});
+  Handle<Scene> scene = app.world().get_resource_unmarked<AssetServer>()->load_scene("models/quad.gltf");
+  app.world().spawn(SceneRoot{scene}, Transform{});
+  ASSERT_TRUE(settle(app, scene.id));
+  Image img = capture(app);
+  save(img, "textured_quad");
+  Vec2 left = project(app, cam, {-0.5f, 0, 0}), right = project(app, cam, {0.5f, 0, 0});
+  EXPECT_EQ(px(img, left.x, left.y), (std::array<int, 3>{0, 200, 0}));
+  EXPECT_EQ(px(img, right.x, right.y), (std::array<int, 3>{0, 0, 200}));
+}
+
+}  // namespace
+}  // namespace tw::engine
+
+namespace tw::engine {
+namespace {
+
+using namespace test;
+
+// A 64 × 64 image with all seven mip levels given, each its own colour, and
+// nearest filtering between levels: what a surface shows tells which level
+// the sampler took.
+Image mip_chain() {
+  const std::array<std::array<std::uint8_t, 4>, 7> colours{{{250, 0, 0, 255},
+                                                           {0, 250, 0, 255},
+                                                           {0, 0, 250, 255},
+                                                           {250, 250, 0, 255},
+                                                           {0, 250, 250, 255},
+                                                           {250, 0, 250, 255},
+                                                           {250, 250, 250, 255}}};
+  Image img;
+  img.width = 64;
+  img.height = 64;
+  img.mip_level_count = 7;
+  img.sampler.mipmap_filter = FilterMode::Nearest;
+  img.sampler.min_filter = FilterMode::Nearest;
+  img.sampler.mag_filter = FilterMode::Nearest;
+  for (std::uint32_t l = 0; l < 7; ++l) {
+    std::size_t n = img.level_size_bytes(l) / 4;
+    for (std::size_t i = 0; i < n; ++i) img.data.insert(img.data.end(), colours[l].begin(), colours[l].end());
+  }
+  return img;
+}
+
+TEST(RenderGl, ImagesSampleTheirExplicitMipLevelsWithinTheirLodRange) {
+  App app;
+  app.add_plugins(small_window());
+  Entity cam = spawn_camera(app, {0, 0, 10}, {0, 0, 0});
+  Handle<Image> chain = assets<Image>(app).add(mip_chain());
+  Image clamped_img = mip_chain();
+  clamped_img.sampler.lod_min_clamp = 3.0f;
+  Handle<Image> clamped = assets<Image>(app).add(clamped_img);
+  auto textured = [&](Handle<Image> img) {
+    StandardMaterial m = unlit(Color::WHITE());
+    m.base_color_texture = img;
+    return add_material(app, m);
+  };
+  Handle<Mesh> quad = add_mesh(app, box_mesh(1, 1, 0.01f));
+  // About 4 pixels per texel in the picture → magnified: level 0.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(chain)}, Transform{{-1.2f, 0, 7}, {}, {0.8f, 0.8f, 1}});
+  // 64 texels over ~16 pixels → level 2.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(chain)}, Transform{{0, 0, 0}, {}, {0.74f, 0.74f, 1}});
+  // The same as the first, but never finer than level 3.
+  app.world().spawn(Mesh3d{quad}, MeshMaterial3d{textured(clamped)}, Transform{{1.2f, 0, 7}, {}, {0.8f, 0.8f, 1}});
+  app.update();
+  Image img = capture(app);
+  save(img, "mip_levels");
+  auto at = [&](Vec3 p) {
+    Vec2 s = project(app, cam, p);
+    return px(img, s.x, s.y);
+  };
+  EXPECT_EQ(at({-1.2f, 0, 7}), (std::array<int, 3>{250, 0, 0}));
+  EXPECT_EQ(at({0, 0, 0}), (std::array<int, 3>{0, 0, 250}));
+  EXPECT_EQ(at({1.2f, 0, 7}), (std::array<int, 3>{250, 250, 0}));
+  // An image whose data does not fill its size draws white (and logs once).
+  Image broken = mip_chain();
+  broken.data.resize(100);
+  *assets<Image>(app).get_mut(chain) = broken;
+  img = capture(app);
+  EXPECT_EQ(at({-1.2f, 0, 7}), (std::array<int, 3>{255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace tw::engine

@@ -64,6 +64,7 @@ inline void save(const Image& img, const std::string& name) {
 }
 
 inline std::array<int, 3> px(const Image& img, float x, float y) {
+  if (!(x >= 0.0f && y >= 0.0f && x < 65536.0f && y < 65536.0f)) return {-1, -1, -1};
   auto p = img.pixel_rgba8(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
   if (!p) return {-1, -1, -1};
   return {(*p)[0], (*p)[1], (*p)[2]};

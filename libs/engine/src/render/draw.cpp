@@ -97,7 +97,6 @@ void shadow_pass(RenderState& s, const CameraView& view, const Assets<StandardMa
                                          : s.white_texture);
       }
       glUniform1i(p.loc("u_skinned"), b.joint_base >= 0 ? 1 : 0);
-      glUniform1i(p.loc("u_joint_base"), b.joint_base < 0 ? 0 : b.joint_base);
       glBindVertexArray(it->second.vao);
       bind_instances(s.instance_vbo, b.first);
       draw_mesh(it->second, b.count);
@@ -198,7 +197,6 @@ void draw_batches(RenderState& s, const std::vector<Batch>& batches, bool transp
     if (std::holds_alternative<alpha::Blend>(m.alpha_mode)) flags |= BLEND;
     glUniform1i(p.loc("u_flags"), flags);
     glUniform1i(p.loc("u_skinned"), b.joint_base >= 0 ? 1 : 0);
-    glUniform1i(p.loc("u_joint_base"), b.joint_base < 0 ? 0 : b.joint_base);
     glBindVertexArray(it->second.vao);
     bind_instances(s.instance_vbo, b.first);
     draw_mesh(it->second, b.count);

@@ -95,22 +95,31 @@ struct Item {
   const Mat4* model;
 };
 
-// Consecutive items with the same mesh, material, shadow flag and skin
-// become one instanced draw.
+// The instance data: the model matrix, or for a skinned instance (whose
+// joints are already in world space) its first joint in the joint texture.
+Mat4 instance_of(const Item& it) {
+  if (it.joint_base < 0) return *it.model;
+  Mat4 m;
+  m.cols[3].x = static_cast<float>(it.joint_base);
+  return m;
+}
+
+// Consecutive items with the same mesh, material, shadow flag and kind
+// (skinned or not) become one instanced draw.
 void batch(std::vector<Item>& items, std::vector<Mat4>& instances, std::vector<Batch>& out) {
   for (const Item& it : items) {
     if (!out.empty()) {
       Batch& b = out.back();
       if (b.mesh == it.mesh && b.material == it.material && b.receive_shadows == it.receives &&
-          b.joint_base == it.joint_base && it.joint_base < 0 && b.first + b.count == instances.size()) {
+          (b.joint_base >= 0) == (it.joint_base >= 0) && b.first + b.count == instances.size()) {
         ++b.count;
-        instances.push_back(*it.model);
+        instances.push_back(instance_of(it));
         continue;
       }
     }
-    out.push_back(Batch{it.mesh, it.material, it.receives, it.joint_base,
+    out.push_back(Batch{it.mesh, it.material, it.receives, it.joint_base >= 0 ? 0 : -1,
                         static_cast<std::uint32_t>(instances.size()), 1});
-    instances.push_back(*it.model);
+    instances.push_back(instance_of(it));
   }
 }
 
@@ -188,6 +197,13 @@ void extract_frame(World& world) {
   const auto* materials = world.get_resource<Assets<StandardMaterial>>();
   const auto* images = world.get_resource<Assets<Image>>();
   RenderStats stats;
+  // GPU copies of removed meshes and images are freed.
+  std::uint64_t mesh_removals = meshes ? meshes->removals() : 0, image_removals = images ? images->removals() : 0;
+  if (mesh_removals != state->seen_mesh_removals || image_removals != state->seen_image_removals) {
+    drop_stale(*state, meshes, images);
+    state->seen_mesh_removals = mesh_removals;
+    state->seen_image_removals = image_removals;
+  }
 
   // The sun: the first visible directional light.
   state->sun = Sun{};
@@ -356,8 +372,8 @@ void extract_frame(World& world) {
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
-      if (a.receives != b.receives) return a.receives < b.receives;
-      return a.joint_base < b.joint_base;
+      if ((a.joint_base >= 0) != (b.joint_base >= 0)) return a.joint_base < b.joint_base;
+      return a.receives < b.receives;
     });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -367,7 +383,7 @@ void extract_frame(World& world) {
       std::sort(shadow_items[i].begin(), shadow_items[i].end(), [](const Item& a, const Item& b) {
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.joint_base < b.joint_base;
+        return (a.joint_base >= 0) < (b.joint_base >= 0);
       });
       batch(shadow_items[i], state->instances, view.shadow_batches[i]);
     }

@@ -104,8 +104,9 @@ bool init_render_state(RenderState& state) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 4, 1, 0, GL_RGBA, GL_FLOAT, identity);
+  std::vector<Mat4> identity(JOINT_TEXELS_PER_ROW / 4, Mat4::identity());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(JOINT_TEXELS_PER_ROW), 1, 0, GL_RGBA, GL_FLOAT,
+               identity.data());
   state.joint_rows = 1;
   state.ready = true;
   return true;
@@ -242,12 +243,9 @@ bool upload_image(GpuImage& g, const Image& img) {
 
 GLuint prepare_image(RenderState& state, const Assets<Image>* images, Handle<Image> h, GLuint fallback) {
   std::uint64_t version = images ? images->version(h) : 0;
-  if (version == 0) {
-    if (state.warned_images.insert(h.id).second) {
-      tw::log::warn(LOG_TARGET, "an image a material uses does not exist; it draws white", {{"image", h.id}});
-    }
-    return fallback;
-  }
+  // Not (yet) in the store: still loading, or its load failed (the asset
+  // server logged that once); it draws white meanwhile.
+  if (version == 0) return fallback;
   GpuImage& g = state.images[h.id];
   if (g.version != version) {
     const Image& img = *images->get(h);
@@ -373,14 +371,18 @@ void upload_instances(RenderState& state) {
 
 void upload_joints(RenderState& state) {
   if (state.joints.empty()) return;
-  auto rows = static_cast<std::uint32_t>(state.joints.size());
+  // 256 matrices (1024 texels) per row; the last row is padded.
+  std::size_t per_row = JOINT_TEXELS_PER_ROW / 4;
+  auto rows = static_cast<std::uint32_t>((state.joints.size() + per_row - 1) / per_row);
+  state.joints.resize(rows * per_row, Mat4::identity());
   glBindTexture(GL_TEXTURE_2D, state.joint_texture);
   if (rows > state.joint_rows) {
     state.joint_rows = std::max(rows, state.joint_rows * 2);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 4, static_cast<GLsizei>(state.joint_rows), 0, GL_RGBA, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(JOINT_TEXELS_PER_ROW),
+                 static_cast<GLsizei>(state.joint_rows), 0, GL_RGBA, GL_FLOAT, nullptr);
   }
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, static_cast<GLsizei>(rows), GL_RGBA, GL_FLOAT, state.joints.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(JOINT_TEXELS_PER_ROW), static_cast<GLsizei>(rows),
+                  GL_RGBA, GL_FLOAT, state.joints.data());
 }
 
 }  // namespace tw::engine::render

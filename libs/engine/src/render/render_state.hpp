@@ -26,6 +26,9 @@ class World;
 
 namespace tw::engine::render {
 
+// Width of the joint texture: four texels per matrix, 256 matrices a row.
+inline constexpr std::size_t JOINT_TEXELS_PER_ROW = 1024;
+
 struct GpuMesh {
   GLuint vao = 0;
   GLuint vbo = 0;
@@ -60,7 +63,7 @@ struct Batch {
   std::uint64_t mesh = 0;
   std::uint64_t material = 0;
   bool receive_shadows = true;
-  int joint_base = -1;  // first row of the joint texture, -1 when not skinned
+  int joint_base = -1;  // ≥ 0: skinned (each instance names its first joint), -1 when not
   std::uint32_t first = 0;  // into the frame's instance list
   std::uint32_t count = 0;
 };
@@ -119,7 +122,7 @@ struct RenderState {
   GLuint shadow_texture = 0;  // depth array, one layer per cascade
   GLuint shadow_fbo = 0;
   std::uint32_t shadow_size = 0;
-  GLuint joint_texture = 0;  // RGBA32F, 4 texels per joint matrix, one row per joint
+  GLuint joint_texture = 0;  // RGBA32F, 4 texels per joint matrix
   std::uint32_t joint_rows = 0;
   bool anisotropy_supported = false;
 
@@ -128,6 +131,8 @@ struct RenderState {
   std::unordered_map<std::uint64_t, HdrTarget> hdr_targets;  // by camera entity
   std::unordered_set<std::uint64_t> warned_images;
   std::unordered_set<std::uint64_t> warned_meshes;
+  std::uint64_t seen_mesh_removals = 0;  // stores' removal counts at the last clean-up
+  std::uint64_t seen_image_removals = 0;
 
   // This frame.
   Sun sun;

@@ -17,16 +17,18 @@ namespace tw::engine::shaders {
   "layout(location = 9) in vec4 i_model2;\n"                                              \
   "layout(location = 10) in vec4 i_model3;\n"                                             \
   "uniform int u_skinned;\n"                                                              \
-  "uniform int u_joint_base;\n"                                                           \
   "uniform sampler2D u_joints;\n"                                                         \
+  "int joint_base;\n"                                                                     \
   "mat4 joint_matrix(int j) {\n"                                                          \
-  "  int row = u_joint_base + j;\n"                                                       \
-  "  return mat4(texelFetch(u_joints, ivec2(0, row), 0), texelFetch(u_joints, ivec2(1, row), 0),\n" \
-  "              texelFetch(u_joints, ivec2(2, row), 0), texelFetch(u_joints, ivec2(3, row), 0));\n" \
+  "  int t = (joint_base + j) * 4;\n"                                                     \
+  "  ivec2 p = ivec2(t % 1024, t / 1024);\n"                                              \
+  "  return mat4(texelFetch(u_joints, p, 0), texelFetch(u_joints, p + ivec2(1, 0), 0),\n" \
+  "              texelFetch(u_joints, p + ivec2(2, 0), 0), texelFetch(u_joints, p + ivec2(3, 0), 0));\n" \
   "}\n"                                                                                   \
   "mat4 model_matrix() {\n"                                                               \
   "  mat4 m = mat4(i_model0, i_model1, i_model2, i_model3);\n"                            \
   "  if (u_skinned != 0) {\n"                                                             \
+  "    joint_base = int(i_model3.x + 0.5);\n"  /* skinned instances carry their first joint here */ \
   "    ivec4 j = ivec4(a_joints + 0.5);\n"                                                \
   "    m = joint_matrix(j.x) * a_weights.x + joint_matrix(j.y) * a_weights.y +\n"         \
   "        joint_matrix(j.z) * a_weights.z + joint_matrix(j.w) * a_weights.w;\n"          \

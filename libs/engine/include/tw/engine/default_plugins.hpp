@@ -1,7 +1,9 @@
 #pragma once
 // The engine's default plugins, each configurable, added together.
 
+#include "tw/engine/anim/animation.hpp"
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/input/input_plugin.hpp"
 #include "tw/engine/log/log_plugin.hpp"
 #include "tw/engine/render/render_plugin.hpp"
@@ -15,7 +17,9 @@ struct DefaultPlugins {
   TimePlugin time;
   WindowPlugin window;
   InputPlugin input;
+  AssetPlugin assets;
   RenderPlugin render;
+  AnimationPlugin animation;
 
   void build(App& app) const;
 };

@@ -1,0 +1,119 @@
+// The animation systems: fades, clocks, and the blended pose written into
+// the targets' transforms.
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "tw/engine/anim/animation.hpp"
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/ecs/system_param.hpp"
+#include "tw/engine/time/time.hpp"
+
+namespace tw::engine {
+namespace {
+
+void advance_animation_transitions(Query<AnimationTransitions, AnimationPlayer> players, Res<Time> time) {
+  float dt = time->delta_seconds();
+  for (auto [transitions, player] : players) {
+    if (transitions.read().transitions.empty()) continue;
+    advance_transitions(transitions.write(), player.write(), dt);
+  }
+}
+
+void advance_animations(Query<AnimationPlayer, const AnimationGraphHandle> players, Res<Time> time,
+                        Res<Assets<AnimationGraph>> graphs, Res<Assets<AnimationClip>> clips) {
+  float dt = time->delta_seconds();
+  for (auto [player, gh] : players) {
+    if (player.read().active.empty()) continue;
+    const AnimationGraph* g = graphs->get(gh.graph);
+    if (!g) continue;
+    advance_player(player.write(), dt, *g, *clips);
+  }
+}
+
+// Running weighted blend of one property (each new value is mixed in by its
+// share of the weight so far, so the result is the weighted mean).
+struct Blend {
+  Vec3 translation{};
+  float wt = 0.0f;
+  Quat rotation{};
+  float wr = 0.0f;
+  Vec3 scale{};
+  float ws = 0.0f;
+};
+
+void blend_into(Blend& b, AnimatedProperty p, Vec4 v, float w) {
+  switch (p) {
+    case AnimatedProperty::Translation:
+      b.wt += w;
+      b.translation = lerp(b.translation, v.xyz(), w / b.wt);
+      break;
+    case AnimatedProperty::Scale:
+      b.ws += w;
+      b.scale = lerp(b.scale, v.xyz(), w / b.ws);
+      break;
+    case AnimatedProperty::Rotation: {
+      Quat q{v.x, v.y, v.z, v.w};
+      b.wr += w;
+      b.rotation = b.wr == w ? q.normalize() : b.rotation.nlerp(q, w / b.wr);
+      break;
+    }
+  }
+}
+
+void evaluate_animations(World& world) {
+  auto* players = world.storage<AnimationPlayer>();
+  auto* targets = world.storage<AnimationTarget>();
+  const auto* graphs = world.get_resource<Assets<AnimationGraph>>();
+  const auto* clips = world.get_resource<Assets<AnimationClip>>();
+  if (!players || !targets || !graphs || !clips || players->size() == 0) return;
+  // Bones of each player by target id.
+  std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, Entity>> bones;
+  for (std::size_t i = 0; i < targets->size(); ++i) {
+    const AnimationTarget& t = targets->value_at(i);
+    bones[t.player.to_bits()].emplace(t.id.value, targets->entities()[i]);
+  }
+  std::unordered_map<std::uint64_t, Blend> blends;
+  for (std::size_t i = 0; i < players->size(); ++i) {
+    Entity pe = players->entities()[i];
+    const AnimationPlayer& player = players->value_at(i);
+    const auto* gh = world.get<AnimationGraphHandle>(pe);
+    const AnimationGraph* graph = gh ? graphs->get(gh->graph) : nullptr;
+    auto bit = bones.find(pe.to_bits());
+    if (!graph || bit == bones.end() || player.active.empty()) continue;
+    blends.clear();
+    for (const auto& [node, a] : player.active) {
+      if (node >= graph->nodes.size() || !graph->nodes[node].clip) continue;
+      float w = a.weight * graph->effective_weight(node);
+      if (!(w > 0.0f)) continue;
+      const AnimationClip* clip = clips->get(*graph->nodes[node].clip);
+      if (!clip) continue;
+      for (const AnimationCurve& c : clip->curves) {
+        auto bone = bit->second.find(c.target.value);
+        if (bone == bit->second.end()) continue;
+        blend_into(blends[bone->second.to_bits()], c.property, c.sample(a.seek_time), w);
+      }
+    }
+    for (const auto& [bits, b] : blends) {
+      Entity e{static_cast<std::uint32_t>(bits & 0xffffffffu), static_cast<std::uint32_t>(bits >> 32)};
+      auto* ts = world.storage<Transform>();
+      Transform* t = ts ? ts->get(e) : nullptr;
+      if (!t) continue;
+      if (b.wt > 0.0f) t->translation = b.translation;
+      if (b.wr > 0.0f) t->rotation = b.rotation.normalize();
+      if (b.ws > 0.0f) t->scale = b.scale;
+      if (auto* ticks = ts->ticks(e)) ticks->changed = world.change_tick();
+    }
+  }
+}
+
+}  // namespace
+
+void AnimationPlugin::build(App& app) const {
+  app.init_resource<Assets<AnimationClip>>();
+  app.init_resource<Assets<AnimationGraph>>();
+  app.add_systems(PostUpdate, sys<advance_animation_transitions>.in_set(sets::AnimationTransitions));
+  app.add_systems(PostUpdate, chain(sys<advance_animations>, sys<evaluate_animations>).in_set(sets::Animation));
+}
+
+}  // namespace tw::engine
