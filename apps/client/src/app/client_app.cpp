@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "tw/client/actors/actor_schedule.hpp"
 #include "tw/client/app/app_resources.hpp"
 #include "tw/client/app/close_request.hpp"
 #include "tw/client/app/game_log_layer.hpp"
@@ -35,13 +36,18 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
 
   application.insert_resource(AssetDir{resources.assets_folder});
   application.insert_resource(std::move(resources.palette));
-  application.add_plugins(client_plugins(values, setup));
+  engine::DefaultPlugins plugins = client_plugins(values, setup);
+  plugins.assets.root = resources.assets_folder;
+  plugins.audio.force_silent = setup.headless;
+  application.add_plugins(std::move(plugins));
 
   application.insert_resource(engine::ClearColor{CLEAR_COLOR});
   application.insert_resource(WorldHandle{values.world});
   application.insert_resource(
       make_game_state(std::move(resources.ignore), std::move(resources.hotbar), std::move(resources.audio)));
   application.insert_resource(ServerConnection{});
+  const bool values_scenario = values.scenario.has_value();
+  const float music_volume = values.music_volume;
   // The login values, kept for the login form.
   application.insert_resource(std::move(values));
 
@@ -50,6 +56,10 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   application.add_systems(engine::Update, chain(sys<app::net_pump>, sys<app::net_keepalive>));
   application.add_systems(engine::Update, sys<app::exit_on_close_request>.after(sys<app::net_pump>));
   application.add_systems(engine::Last, sys<app::log_stage>);
+
+  // ---- Actors, effects and sound (models, animation, gear, rings, plates,
+  // effects, sound cues, music): resources and systems in one block.
+  add_actor_systems(application, ActorSetup{values_scenario, music_volume});
 }
 
 AppEnd app_end_of(engine::AppExit exit) {
