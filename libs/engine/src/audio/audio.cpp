@@ -71,7 +71,6 @@ struct AudioClipLoader {
 struct Playing {
   int channel = -1;  // -1: nothing audible (silent backend or a clip that cannot play)
   PlaybackMode mode = PlaybackMode::Once;
-  bool seen_once = false;
 };
 
 // The mixer state. Movable so it can live as a resource; it closes the
@@ -165,8 +164,7 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
       }
       // A once-clip ends when its channel falls quiet; with nothing audible
       // it counts as played on the next frame.
-      bool done = pl.channel < 0 ? pl.seen_once : !Mix_Playing(pl.channel);
-      pl.seen_once = true;
+      bool done = pl.channel < 0 || !Mix_Playing(pl.channel);
       if (done) {
         commands.entity(e).despawn();
         s.playing.erase(found);
@@ -221,7 +219,8 @@ Handle<AudioClip> load_audio_clip(World& world, std::string_view path) {
   std::string error;
   auto rel = asset_relative_path(path, &error);
   if (!rel) {
-    tw::log::warn(TARGET, fmt::format("{}: {}; the clip plays nothing", key, error));
+    // The refusal names the path itself.
+    tw::log::warn(TARGET, fmt::format("{}; the clip plays nothing", error));
   } else {
     std::ifstream in(loader->root / *rel, std::ios::binary);
     if (!in) {
