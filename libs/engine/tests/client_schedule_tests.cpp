@@ -307,8 +307,8 @@ TEST(ClientSchedule, SortsWithoutACycleAndRunsOneFrameHeadless) {
   EXPECT_EQ(update.size(), 20u + 45u);
   EXPECT_EQ(update.front(), "net_pump");
   expect_pairs(update, required_pairs());
-  // Three client systems, one engine stand-in, three animation and three render systems.
-  EXPECT_EQ(post.size(), 3u + 1u + 3u + 3u);
+  // Three client systems, one engine stand-in, three animation and three render systems, the audio output.
+  EXPECT_EQ(post.size(), 3u + 1u + 3u + 3u + 1u);
   expect_pairs(post, {{"advance_animation_transitions", "actor_update_rate"},
                       {"actor_update_rate", "evaluate_animations"},
                       {"hide_ui_for_beauty", "compute_visibility"},
@@ -323,7 +323,8 @@ TEST(ClientSchedule, SortsWithoutACycleAndRunsOneFrameHeadless) {
   for (const auto& name : post) {
     static const std::vector<std::string> engine{"advance_animation_transitions", "advance_animations",
                                                  "evaluate_animations",           "propagate_transforms",
-                                                 "compute_visibility",            "update_camera_targets"};
+                                                 "compute_visibility",            "update_camera_targets",
+                                                 "update_audio"};
     if (std::find(engine.begin(), engine.end(), name) == engine.end()) {
       expected.push_back(name);
     }

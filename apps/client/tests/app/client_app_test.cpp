@@ -74,8 +74,9 @@ TEST_F(ClientApp, HeadlessRunHoldsTheClientResources) {
   EXPECT_EQ(login->account, "ann");
   EXPECT_EQ(login->character, std::optional<std::string>("Alda"));
 
-  // Headless: the window's events exist, the window does not.
-  EXPECT_EQ(w.entity_count(), 0u);
+  // Headless: the window's events exist, the window does not. The entities
+  // are the target and engaged rings and the menu music track.
+  EXPECT_EQ(w.entity_count(), 3u);
   EXPECT_EQ(w.get_resource<engine::FrameCount>()->value, 3u);
 }
 
@@ -86,10 +87,16 @@ TEST_F(ClientApp, SchedulesResolveWithThePumpFirstAndTheStageLast) {
   const auto last = app.system_order(engine::Last);
   std::cout << "Update: " << joined(update) << "\nLast: " << joined(last) << "\n";
 
-  EXPECT_EQ(update, (std::vector<std::string>{"client::app::net_pump", "client::app::net_keepalive",
-                                              "client::app::exit_on_close_request"}));
+  EXPECT_EQ(update, (std::vector<std::string>{
+                        "client::app::net_pump", "client::app::net_keepalive", "client::app::exit_on_close_request",
+                        "client::sync_actor_visuals", "client::build_animation_graphs", "client::attach_gear",
+                        "client::apply_model_tints", "client::play_actor_animations", "client::update_plates",
+                        "client::update_target_rings", "client::flash_hit_actors", "client::update_effects",
+                        "client::fade_effects", "client::play_music", "client::play_sfx"}));
   EXPECT_EQ(std::count(last.begin(), last.end(), "client::app::log_stage"), 1);
-  EXPECT_TRUE(app.system_order(engine::Startup).empty());
+  EXPECT_EQ(app.system_order(engine::Startup),
+            (std::vector<std::string>{"client::load_model_catalog", "client::setup_actor_assets", "client::load_music",
+                                      "client::load_sfx"}));
   // The application runs a frame with this order.
   EXPECT_FALSE(app.update().has_value());
 }
