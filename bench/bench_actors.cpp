@@ -18,6 +18,8 @@
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/engine/anim/animation.hpp"
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/app/system_config.hpp"
 #include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/render/camera.hpp"
 #include "tw/engine/render/skin.hpp"
