@@ -77,7 +77,8 @@ struct Crowd {
                                    meshes.add(cylinder_mesh(0.4f, 1.0f)), meshes.add(icosphere_mesh(0.7f, 2))};
     Handle<StandardMaterial> prop_mats[4];
     for (int i = 0; i < 4; ++i) {
-      prop_mats[i] = mats.add(StandardMaterial::from_color(Color::srgb(0.3f + 0.1f * static_cast<float>(i), 0.4f, 0.3f)));
+      prop_mats[i] =
+          mats.add(StandardMaterial::from_color(Color::srgb(0.3f + 0.1f * static_cast<float>(i), 0.4f, 0.3f)));
     }
     for (int i = 0; i < 2000; ++i) {
       float x = static_cast<float>((i * 7919) % 240) - 120.0f;
@@ -126,7 +127,8 @@ struct Crowd {
         skin.joints.push_back(joint);
         parent = joint;
       }
-      Entity mesh = w.spawn(Mesh3d{body}, MeshMaterial3d{skin_mat}, Transform{}, Visibility::Inherited, std::move(skin));
+      Entity mesh =
+          w.spawn(Mesh3d{body}, MeshMaterial3d{skin_mat}, Transform{}, Visibility::Inherited, std::move(skin));
       w.set_parent(mesh, root);
     }
     app.insert_resource(TimeUpdateStrategy::manual(std::chrono::milliseconds(16)));
@@ -165,17 +167,23 @@ std::filesystem::path write_big_glb() {
   const std::uint32_t n = 5u * 1024u * 1024u / 32u;
   std::vector<std::uint8_t> bin(static_cast<std::size_t>(n) * 32u);
   for (std::uint32_t i = 0; i < n; ++i) {
-    float v[8] = {static_cast<float>(i % 512), static_cast<float>(i / 512 % 7), static_cast<float>(i / 512), 0, 1, 0,
-                  0.5f, 0.5f};
+    float v[8] = {
+        static_cast<float>(i % 512), static_cast<float>(i / 512 % 7), static_cast<float>(i / 512), 0, 1, 0, 0.5f, 0.5f};
     std::memcpy(bin.data() + static_cast<std::size_t>(i) * 32u, v, 32);
   }
   std::string json = R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
                      R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"TEXCOORD_0":2}}]}],)"
-                     R"("buffers":[{"byteLength":)" + std::to_string(bin.size()) + R"(}],)"
-                     R"("bufferViews":[{"buffer":0,"byteLength":)" + std::to_string(bin.size()) + R"(,"byteStride":32}],)"
-                     R"("accessors":[{"bufferView":0,"componentType":5126,"count":)" + std::to_string(n) +
-                     R"(,"type":"VEC3","min":[0,0,0],"max":[511,6,)" + std::to_string(n / 512) + R"(]},)"
-                     R"({"bufferView":0,"byteOffset":12,"componentType":5126,"count":)" + std::to_string(n) +
+                     R"("buffers":[{"byteLength":)" +
+                     std::to_string(bin.size()) +
+                     R"(}],)"
+                     R"("bufferViews":[{"buffer":0,"byteLength":)" +
+                     std::to_string(bin.size()) +
+                     R"(,"byteStride":32}],)"
+                     R"("accessors":[{"bufferView":0,"componentType":5126,"count":)" +
+                     std::to_string(n) + R"(,"type":"VEC3","min":[0,0,0],"max":[511,6,)" + std::to_string(n / 512) +
+                     R"(]},)"
+                     R"({"bufferView":0,"byteOffset":12,"componentType":5126,"count":)" +
+                     std::to_string(n) +
                      R"(,"type":"VEC3"},{"bufferView":0,"byteOffset":24,"componentType":5126,"count":)" +
                      std::to_string(n) + R"(,"type":"VEC2"}]})";
   while (json.size() % 4) json += ' ';

@@ -3,12 +3,11 @@
 // clip (as .gltf with an embedded buffer, or as .glb), and a textured quad
 // with an external buffer and PNG.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -66,13 +65,16 @@ inline Strip strip_gltf() {
   std::vector<std::uint16_t> joints = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   std::vector<float> weights = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   std::vector<std::uint16_t> idx = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4};
-  std::vector<float> ibm = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+  std::vector<float> ibm = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,
+                            1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
   std::vector<float> times = {0.0f, 1.0f};
   float s = 0.70710678f;
   std::vector<float> rots = {0, 0, 0, 1, 0, 0, s, s};
   std::size_t o_pos = w.put(pos), o_j = w.put(joints), o_w = w.put(weights), o_i = w.put(idx), o_ibm = w.put(ibm),
               o_t = w.put(times), o_r = w.put(rots);
-  auto view = [](std::size_t off, std::size_t len) { return nlohmann::json{{"buffer", 0}, {"byteOffset", off}, {"byteLength", len}}; };
+  auto view = [](std::size_t off, std::size_t len) {
+    return nlohmann::json{{"buffer", 0}, {"byteOffset", off}, {"byteLength", len}};
+  };
   nlohmann::json j;
   j["asset"] = {{"version", "2.0"}};
   j["scene"] = 0;
@@ -81,10 +83,9 @@ inline Strip strip_gltf() {
                 {{"name", "Bone0"}, {"children", {2}}},
                 {{"name", "Bone1"}, {"translation", {0, 1, 0}}},
                 {{"name", "Strip"}, {"mesh", 0}, {"skin", 0}}};
-  j["meshes"] = {{{"primitives",
-                   {{{"attributes", {{"POSITION", 0}, {"JOINTS_0", 1}, {"WEIGHTS_0", 2}}},
-                     {"indices", 3},
-                     {"material", 0}}}}}};
+  j["meshes"] = {
+      {{"primitives",
+        {{{"attributes", {{"POSITION", 0}, {"JOINTS_0", 1}, {"WEIGHTS_0", 2}}}, {"indices", 3}, {"material", 0}}}}}};
   j["materials"] = {{{"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}},
                      {"doubleSided", true},
                      {"extensions", {{"KHR_materials_unlit", nlohmann::json::object()}}}}};
@@ -93,18 +94,22 @@ inline Strip strip_gltf() {
   j["animations"] = {{{"name", "Bend"},
                       {"channels", {{{"sampler", 0}, {"target", {{"node", 2}, {"path", "rotation"}}}}}},
                       {"samplers", {{{"input", 5}, {"output", 6}, {"interpolation", "LINEAR"}}}}}};
-  j["bufferViews"] = {view(o_pos, 72), view(o_j, 48), view(o_w, 96), view(o_i, 24), view(o_ibm, 128), view(o_t, 8),
-                      view(o_r, 32)};
+  j["bufferViews"] = {view(o_pos, 72),  view(o_j, 48), view(o_w, 96), view(o_i, 24),
+                      view(o_ibm, 128), view(o_t, 8),  view(o_r, 32)};
   j["accessors"] = {
-      {{"bufferView", 0}, {"componentType", 5126}, {"count", 6}, {"type", "VEC3"}, {"min", {-0.2, 0, 0}}, {"max", {0.2, 2, 0}}},
+      {{"bufferView", 0},
+       {"componentType", 5126},
+       {"count", 6},
+       {"type", "VEC3"},
+       {"min", {-0.2, 0, 0}},
+       {"max", {0.2, 2, 0}}},
       {{"bufferView", 1}, {"componentType", 5123}, {"count", 6}, {"type", "VEC4"}},
       {{"bufferView", 2}, {"componentType", 5126}, {"count", 6}, {"type", "VEC4"}},
       {{"bufferView", 3}, {"componentType", 5123}, {"count", 12}, {"type", "SCALAR"}},
       {{"bufferView", 4}, {"componentType", 5126}, {"count", 2}, {"type", "MAT4"}},
       {{"bufferView", 5}, {"componentType", 5126}, {"count", 2}, {"type", "SCALAR"}, {"min", {0}}, {"max", {1}}},
       {{"bufferView", 6}, {"componentType", 5126}, {"count", 2}, {"type", "VEC4"}}};
-  j["buffers"] = {{{"byteLength", w.bytes.size()},
-                   {"uri", "data:application/octet-stream;base64," + base64(w.bytes)}}};
+  j["buffers"] = {{{"byteLength", w.bytes.size()}, {"uri", "data:application/octet-stream;base64," + base64(w.bytes)}}};
   return Strip{j, w.bytes};
 }
 
@@ -115,8 +120,8 @@ inline void write_text(const std::filesystem::path& p, const std::string& text) 
 
 inline void write_bytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The same strip as a .glb: the JSON chunk (the buffer without a URI) and the BIN chunk.
@@ -155,7 +160,8 @@ inline void write_textured_quad(const std::filesystem::path& folder) {
   j["asset"] = {{"version", "2.0"}};
   j["scenes"] = {{{"nodes", {0}}}};
   j["nodes"] = {{{"name", "Quad"}, {"mesh", 0}}};
-  j["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"TEXCOORD_0", 1}}}, {"indices", 2}, {"material", 0}}}}}};
+  j["meshes"] = {
+      {{"primitives", {{{"attributes", {{"POSITION", 0}, {"TEXCOORD_0", 1}}}, {"indices", 2}, {"material", 0}}}}}};
   j["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}},
                      {"extensions", {{"KHR_materials_unlit", nlohmann::json::object()}}}}};
   j["textures"] = {{{"source", 0}, {"sampler", 0}}};
@@ -164,7 +170,12 @@ inline void write_textured_quad(const std::filesystem::path& folder) {
   j["bufferViews"] = {{{"buffer", 0}, {"byteOffset", o_p}, {"byteLength", 48}},
                       {{"buffer", 0}, {"byteOffset", o_uv}, {"byteLength", 32}},
                       {{"buffer", 0}, {"byteOffset", o_i}, {"byteLength", 12}}};
-  j["accessors"] = {{{"bufferView", 0}, {"componentType", 5126}, {"count", 4}, {"type", "VEC3"}, {"min", {-1, -1, 0}}, {"max", {1, 1, 0}}},
+  j["accessors"] = {{{"bufferView", 0},
+                     {"componentType", 5126},
+                     {"count", 4},
+                     {"type", "VEC3"},
+                     {"min", {-1, -1, 0}},
+                     {"max", {1, 1, 0}}},
                     {{"bufferView", 1}, {"componentType", 5126}, {"count", 4}, {"type", "VEC2"}},
                     {{"bufferView", 2}, {"componentType", 5123}, {"count", 6}, {"type", "SCALAR"}}};
   j["buffers"] = {{{"byteLength", w.bytes.size()}, {"uri", "quad.bin"}}};

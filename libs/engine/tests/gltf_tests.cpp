@@ -4,11 +4,10 @@
 // cleanly.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
-
-#include <unistd.h>
 
 #include "gltf_fixtures.hpp"
 #include "tw/engine/default_plugins.hpp"
@@ -113,7 +112,8 @@ TEST(GltfScene, GltfAndGlbSpawnNamedNodesWithSkinAndPlayer) {
     EXPECT_EQ(skin->joints, (std::vector<Entity>{find_named(w, actor, "Bone0"), bone1}));
     const Gltf* index = w.get_resource<Assets<Gltf>>()->get(h.server().load_gltf(file));
     (void)index;  // the index may arrive a frame later; the clip by label:
-    Handle<AnimationClip> clip = h.server().load_clip(std::string(file).substr(0, std::string(file).find('#')) + "#Animation0");
+    Handle<AnimationClip> clip =
+        h.server().load_clip(std::string(file).substr(0, std::string(file).find('#')) + "#Animation0");
     ASSERT_EQ(h.settle(clip.id), LoadState::Loaded);
     EXPECT_FLOAT_EQ(w.get_resource<Assets<AnimationClip>>()->get(clip)->duration, 1.0f);
   }
@@ -194,7 +194,10 @@ TEST(GltfAnimation, CrossFadesDeclineLinearlyOverTheFadeAndRepeatWraps) {
   // A clip repeated forever wraps around; weight-0 clips contribute nothing.
   Assets<AnimationClip> clips;
   AnimationClip c;
-  c.add_curve(AnimationCurve{AnimationTargetId{1}, AnimatedProperty::Translation, Interpolation::Linear, {0.0f, 1.0f},
+  c.add_curve(AnimationCurve{AnimationTargetId{1},
+                             AnimatedProperty::Translation,
+                             Interpolation::Linear,
+                             {0.0f, 1.0f},
                              {Vec4{0, 0, 0, 0}, Vec4{1, 0, 0, 0}}});
   auto [graph, nodes] = AnimationGraph::from_clips({clips.add(c)});
   AnimationPlayer p2;
@@ -267,12 +270,21 @@ TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
        "cycle"},
       {"huge count", edit([](J& j) { j["accessors"][3]["count"] = 4000000000u; }), ""},
       {"view past buffer", edit([](J& j) { j["bufferViews"][6]["byteLength"] = 100000; }), ""},
-      {"joint not a node", edit([](J& j) { j["skins"][0]["joints"] = {1, 42}; }), "node 42"},
+      {"joint not a node", edit([](J& j) {
+         j["skins"][0]["joints"] = {1, 42};
+       }),
+       "node 42"},
       {"bad animation sampler", edit([](J& j) { j["animations"][0]["channels"][0]["sampler"] = 7; }), "sampler 7"},
-      {"vertex joint beyond the skin", edit([](J& j) { j["skins"][0]["joints"] = {1}; j["skins"][0].erase("inverseBindMatrices"); }),
+      {"vertex joint beyond the skin", edit([](J& j) {
+         j["skins"][0]["joints"] = {1};
+         j["skins"][0].erase("inverseBindMatrices");
+       }),
        "joints"},
       {"buffer outside the root", edit([](J& j) { j["buffers"][0]["uri"] = "../../outside.bin"; }), ""},
-      {"node with two parents", edit([](J& j) { j["nodes"][0]["children"] = {1, 3, 2}; }), "more than one parent"},
+      {"node with two parents", edit([](J& j) {
+         j["nodes"][0]["children"] = {1, 3, 2};
+       }),
+       "more than one parent"},
       {"not JSON", [] { return std::string("{ \"asset\": "); }, "not a readable glTF"},
       {"truncated GLB",
        [] {

@@ -68,8 +68,8 @@ TEST(Math, SrgbAndLinearConvertBothWays) {
   struct Case {
     float srgb, linear;
   };
-  for (Case c : {Case{0.0f, 0.0f}, Case{1.0f, 1.0f}, Case{0.5f, 0.21404f}, Case{0.04045f, 0.0031308f},
-                 Case{0.735357f, 0.5f}}) {
+  for (Case c :
+       {Case{0.0f, 0.0f}, Case{1.0f, 1.0f}, Case{0.5f, 0.21404f}, Case{0.04045f, 0.0031308f}, Case{0.735357f, 0.5f}}) {
     EXPECT_NEAR(srgb_to_linear(c.srgb), c.linear, 1e-5f) << c.srgb;
     EXPECT_NEAR(linear_to_srgb(c.linear), c.srgb, 1e-5f) << c.linear;
   }
@@ -165,7 +165,7 @@ TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
   expect_near(w.get<GlobalTransform>(mid)->translation(), {10, 0, -2}, 1e-5f);
   expect_near(w.get<GlobalTransform>(leaf)->translation(), {10, 2, -2}, 1e-5f);
   expect_near(w.get<GlobalTransform>(inherits)->translation(), {12, 0, -2}, 1e-5f);
-  EXPECT_TRUE(w.get<InheritedVisibility>(leaf)->visible);      // its own Visible wins
+  EXPECT_TRUE(w.get<InheritedVisibility>(leaf)->visible);       // its own Visible wins
   EXPECT_FALSE(w.get<InheritedVisibility>(inherits)->visible);  // takes the hidden root's
   // Moving the root moves the children in the same frame.
   w.get_mut<Transform>(root)->write().translation = {0, 0, 0};

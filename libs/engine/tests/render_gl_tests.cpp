@@ -2,6 +2,8 @@
 // offscreen driver). Pictures are saved under the build folder's
 // test-output/render for review.
 
+#include <epoxy/gl.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -32,9 +34,10 @@ TEST(RenderGl, LitCubeShowsThreeFaceBrightnessesInOrder) {
   spawn_sun(app, Vec3{1.0f, 4.0f, 2.0f});
   Entity cam = spawn_camera(app, {2.6f, 2.2f, 3.2f}, {0, 0, 0});
   app.world().insert(cam, AmbientLight{Color::WHITE(), 100.0f});
-  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(1, 1, 1))},
-                    MeshMaterial3d{add_material(app, StandardMaterial::from_color(Color::srgb(0.735f, 0.735f, 0.735f)))},
-                    Transform{});
+  app.world().spawn(
+      Mesh3d{add_mesh(app, box_mesh(1, 1, 1))},
+      MeshMaterial3d{add_material(app, StandardMaterial::from_color(Color::srgb(0.735f, 0.735f, 0.735f)))},
+      Transform{});
   app.update();  // sizes and transforms settle
   Image img = capture(app);
   save(img, "lit_cube");
@@ -56,8 +59,7 @@ TEST(RenderGl, ExposureShowsASunlitHalfAlbedoGreyAsMidGrey) {
   spawn_sun(app, {0, 0, 1}, 11000.0f);
   StandardMaterial grey = StandardMaterial::from_color(Color::from_linear(LinearRgba::rgb(0.5f, 0.5f, 0.5f)));
   grey.perceptual_roughness = 1.0f;  // keep the highlight out of the measurement
-  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(3, 3, 0.1f))}, MeshMaterial3d{add_material(app, grey)},
-                    Transform{});
+  app.world().spawn(Mesh3d{add_mesh(app, box_mesh(3, 3, 0.1f))}, MeshMaterial3d{add_material(app, grey)}, Transform{});
   app.update();
   Image img = capture(app);
   Vec2 c = project(app, cam, {1.0f, 1.0f, 0.05f});
@@ -98,8 +100,7 @@ TEST(RenderGl, FogBlendsToTheFogColourBetweenStartAndEnd) {
   float ds[3] = {5.0f, 20.0f, 40.0f};
   for (int i = 0; i < 3; ++i) {
     float d = ds[i];
-    app.world().spawn(Mesh3d{quad}, MeshMaterial3d{red},
-                      Transform{{xs[i] * d, 0, -d}, {}, {0.25f * d, 0.25f * d, 1}});
+    app.world().spawn(Mesh3d{quad}, MeshMaterial3d{red}, Transform{{xs[i] * d, 0, -d}, {}, {0.25f * d, 0.25f * d, 1}});
   }
   app.update();
   Image img = capture(app);
@@ -109,7 +110,7 @@ TEST(RenderGl, FogBlendsToTheFogColourBetweenStartAndEnd) {
     Vec2 p = project(app, cam, {xs[i] * ds[i], 0, -ds[i]});
     c[i] = px(img, p.x, p.y);
   }
-  EXPECT_EQ(c[0][0], 220);  // before the start: the surface's own colour
+  EXPECT_EQ(c[0][0], 220);       // before the start: the surface's own colour
   EXPECT_NEAR(c[2][0], 180, 1);  // past the end: the fog colour
   EXPECT_NEAR(c[2][1], 190, 1);
   EXPECT_NEAR(c[2][2], 210, 1);
@@ -190,6 +191,10 @@ TEST(RenderGl, RenderToImageGivesTheWindowsPicture) {
   ASSERT_EQ(from_image->width, W);
   ASSERT_EQ(from_image->height, H);
   EXPECT_EQ(from_image->data, from_window.data);
+  // Other drawing code (the interface) can sample the capture image.
+  unsigned int tex = image_texture(app.world(), target);
+  EXPECT_NE(tex, 0u);
+  EXPECT_TRUE(glIsTexture(tex));
   // The image camera reports the image's size; the window camera the window's.
   EXPECT_EQ(app.world().get<Camera>(on_image)->physical_width, W);
   EXPECT_EQ(app.world().get<Camera>(on_window)->physical_height, H);
@@ -444,17 +449,17 @@ TEST(RenderGl, ASkinnedStripIsDrawnWhereItsClipBendsIt) {
   auto [graph, nodes] = AnimationGraph::from_clips({clip});
   w.insert(armature, AnimationGraphHandle{w.get_resource_unmarked<Assets<AnimationGraph>>()->add(graph)});
   w.get_mut<AnimationPlayer>(armature)->write().play(nodes[0]);
-  app.update();                    // 0.5 s
-  Image img = capture(app);        // 1.0 s: bent 90°
+  app.update();              // 0.5 s
+  Image img = capture(app);  // 1.0 s: bent 90°
   save(img, "skinned_strip");
   auto red = [&](Vec3 p3) {
     Vec2 s = project(app, cam, p3);
     auto c = px(img, s.x, s.y);
     return c[0] > 200 && c[1] < 40;
   };
-  EXPECT_TRUE(red({-0.6f, 1.0f, 0}));   // the bent upper half
-  EXPECT_TRUE(red({0.0f, 0.5f, 0}));    // the lower half, unmoved
-  EXPECT_FALSE(red({0.0f, 1.7f, 0}));   // where the upper half stood
+  EXPECT_TRUE(red({-0.6f, 1.0f, 0}));  // the bent upper half
+  EXPECT_TRUE(red({0.0f, 0.5f, 0}));   // the lower half, unmoved
+  EXPECT_FALSE(red({0.0f, 1.7f, 0}));  // where the upper half stood
 }
 
 TEST(RenderGl, ATexturedGltfQuadShowsItsExternalPng) {
@@ -473,6 +478,16 @@ TEST(RenderGl, ATexturedGltfQuadShowsItsExternalPng) {
   Vec2 left = project(app, cam, {-0.5f, 0, 0}), right = project(app, cam, {0.5f, 0, 0});
   EXPECT_EQ(px(img, left.x, left.y), (std::array<int, 3>{0, 200, 0}));
   EXPECT_EQ(px(img, right.x, right.y), (std::array<int, 3>{0, 0, 200}));
+  // Shifting the material's texture coordinates by half the width (as the
+  // water scrolls its map), changed in place, shows next frame: the left half
+  // now samples the blue texel.
+  Handle<StandardMaterial> m{};
+  auto* mats = app.world().storage<MeshMaterial3d>();
+  ASSERT_EQ(mats->size(), 1u);
+  m = mats->value_at(0).material;
+  assets<StandardMaterial>(app).get_mut(m)->uv_transform = Affine2::from_translation({0.5f, 0.0f});
+  img = capture(app);
+  EXPECT_EQ(px(img, left.x, left.y), (std::array<int, 3>{0, 0, 200}));
 }
 
 }  // namespace
@@ -488,12 +503,12 @@ using namespace test;
 // the sampler took.
 Image mip_chain() {
   const std::array<std::array<std::uint8_t, 4>, 7> colours{{{250, 0, 0, 255},
-                                                           {0, 250, 0, 255},
-                                                           {0, 0, 250, 255},
-                                                           {250, 250, 0, 255},
-                                                           {0, 250, 250, 255},
-                                                           {250, 0, 250, 255},
-                                                           {250, 250, 250, 255}}};
+                                                            {0, 250, 0, 255},
+                                                            {0, 0, 250, 255},
+                                                            {250, 250, 0, 255},
+                                                            {0, 250, 250, 255},
+                                                            {250, 0, 250, 255},
+                                                            {250, 250, 250, 255}}};
   Image img;
   img.width = 64;
   img.height = 64;

@@ -1,7 +1,7 @@
-#include "tw/engine/anim/animation.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "tw/engine/anim/animation.hpp"
 
 namespace tw::engine {
 
@@ -9,8 +9,8 @@ AnimationTargetId AnimationTargetId::from_names(std::span<const std::string> nam
   // FNV-1a over the names, each followed by a separator no name contains.
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (const std::string& n : names) {
-    for (unsigned char c : n) {
-      h ^= c;
+    for (char ch : n) {
+      h ^= static_cast<unsigned char>(ch);
       h *= 0x100000001b3ull;
     }
     h ^= 0xffu;

@@ -135,7 +135,7 @@ struct AssetServer::Impl {
     return id;
   }
 
-  std::uint64_t request_gltf_label(std::string_view path, std::string label);
+  std::uint64_t request_gltf_label(std::string_view path, std::string default_label);
 };
 
 namespace {
@@ -157,10 +157,10 @@ void insert_labelled(World& world, const std::vector<std::pair<std::string, std:
 
 }  // namespace
 
-std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::string label) {
+std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::string default_label) {
   std::string error;
   auto [file, inner] = split_label(path);
-  if (!label.empty() && inner.empty()) inner = label;
+  if (!default_label.empty() && inner.empty()) inner = default_label;
   std::string key = "gltf:" + file + "#" + inner;
   std::lock_guard lock(mutex);
   if (auto it = ids.find(key); it != ids.end()) return it->second;
@@ -187,14 +187,14 @@ std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::
       bool found = false;
       std::string want = inner;
       if (want == "@scene" && g.contents->index.default_scene) {
-        for (auto& [label, entry] : g.contents->scenes) {
-          if (entry.first == *g.contents->index.default_scene) want = label;
+        for (auto& [scene_label, entry] : g.contents->scenes) {
+          if (entry.first == *g.contents->index.default_scene) want = scene_label;
         }
       }
       auto copy = [&](auto& items, auto tag) {
         using T = decltype(tag);
-        for (auto& [label, entry] : items) {
-          if (label == want) {
+        for (auto& [item_label, entry] : items) {
+          if (item_label == want) {
             world.get_resource_unmarked<Assets<T>>()->insert(Handle<T>{id}, entry.second);
             found = true;
           }
@@ -229,16 +229,16 @@ std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::
       };
       contents = parse_gltf(*bytes, file_key, reader, &err);
     }
-    std::lock_guard lock(mutex);
+    std::lock_guard relock(mutex);
     finished.push_back([this, file_key, contents = std::move(contents), err](World& world) mutable {
       GltfFile& g = gltf_files[file_key];
       g.done = true;
       if (!contents) {
         g.error = err;
         tw::log::error(LOG_TARGET, "cannot load a glTF file", {{"error", err}});
-        for (auto& [label, id] : g.labels) {
-          states[id] = LoadState::Failed;
-          errors[id] = err;
+        for (auto& [label_name, label_id] : g.labels) {
+          states[label_id] = LoadState::Failed;
+          errors[label_id] = err;
         }
         return;
       }
@@ -246,12 +246,12 @@ std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::
       // A scene asked for without a label is the file's default scene.
       std::map<std::string, std::uint64_t> requested = g.labels;
       if (auto it = requested.find("@scene"); it != requested.end() && contents->index.default_scene) {
-        for (auto& [label, entry] : contents->scenes) {
-          if (entry.first == *contents->index.default_scene) requested.emplace(label, it->second);
+        for (auto& [scene_label, entry] : contents->scenes) {
+          if (entry.first == *contents->index.default_scene) requested.emplace(scene_label, it->second);
         }
         if (requested.count("Scene0") && requested["Scene0"] != it->second) {
           // Both were asked for: copy the default scene to the plain request too.
-          for (auto& [label, entry] : contents->scenes) {
+          for (auto& [scene_label, entry] : contents->scenes) {
             if (entry.first == *contents->index.default_scene) {
               world.get_resource_unmarked<Assets<Scene>>()->insert(Handle<Scene>{it->second}, entry.second);
               states[it->second] = LoadState::Loaded;
@@ -265,16 +265,17 @@ std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::
       insert_labelled(world, contents->skins, requested, states);
       insert_labelled(world, contents->animations, requested, states);
       insert_labelled(world, contents->scenes, requested, states);
-      for (auto& [label, id] : g.labels) {
-        if (label.empty()) {
-          world.get_resource_unmarked<Assets<Gltf>>()->insert(Handle<Gltf>{id}, contents->index);
-          states[id] = LoadState::Loaded;
-        } else if (states[id] == LoadState::Loading) {
-          bool default_scene = label == "@scene" && contents->index.default_scene;
-          states[id] = default_scene ? LoadState::Loaded : LoadState::Failed;
+      for (auto& [label_name, label_id] : g.labels) {
+        if (label_name.empty()) {
+          world.get_resource_unmarked<Assets<Gltf>>()->insert(Handle<Gltf>{label_id}, contents->index);
+          states[label_id] = LoadState::Loaded;
+        } else if (states[label_id] == LoadState::Loading) {
+          bool default_scene = label_name == "@scene" && contents->index.default_scene;
+          states[label_id] = default_scene ? LoadState::Loaded : LoadState::Failed;
           if (!default_scene) {
-            errors[id] = file_key + ": the file has no " + (label == "@scene" ? std::string("scene") : label);
-            tw::log::error(LOG_TARGET, "cannot load an asset", {{"error", errors[id]}});
+            errors[label_id] =
+                file_key + ": the file has no " + (label_name == "@scene" ? std::string("scene") : label_name);
+            tw::log::error(LOG_TARGET, "cannot load an asset", {{"error", errors[label_id]}});
           }
         }
       }

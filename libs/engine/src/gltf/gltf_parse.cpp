@@ -245,7 +245,8 @@ struct Builder {
 
   std::vector<std::string> name_path(int node) const {
     std::vector<std::string> path;
-    for (int p = node; p != -1; p = parent[static_cast<std::size_t>(p)]) path.push_back(node_names[static_cast<std::size_t>(p)]);
+    for (int p = node; p != -1; p = parent[static_cast<std::size_t>(p)])
+      path.push_back(node_names[static_cast<std::size_t>(p)]);
     std::reverse(path.begin(), path.end());
     return path;
   }
@@ -311,13 +312,14 @@ struct Builder {
         return static_cast<float>(k < v.size() && std::isfinite(v[k]) ? v[k] : d);
       };
       // glTF colour factors are linear.
-      mat.base_color = Color::from_linear(LinearRgba{f(pbr.baseColorFactor, 0, 1), f(pbr.baseColorFactor, 1, 1),
-                                                     f(pbr.baseColorFactor, 2, 1), 1.0f});
+      mat.base_color = Color::from_linear(
+          LinearRgba{f(pbr.baseColorFactor, 0, 1), f(pbr.baseColorFactor, 1, 1), f(pbr.baseColorFactor, 2, 1), 1.0f});
       mat.base_color.a = f(pbr.baseColorFactor, 3, 1);
       if (pbr.baseColorTexture.index >= 0) mat.base_color_texture = texture_image(pbr.baseColorTexture.index, true);
       mat.metallic = static_cast<float>(pbr.metallicFactor);
       mat.perceptual_roughness = static_cast<float>(pbr.roughnessFactor);
-      mat.emissive = LinearRgba{f(src.emissiveFactor, 0, 0), f(src.emissiveFactor, 1, 0), f(src.emissiveFactor, 2, 0), 1};
+      mat.emissive =
+          LinearRgba{f(src.emissiveFactor, 0, 0), f(src.emissiveFactor, 1, 0), f(src.emissiveFactor, 2, 0), 1};
       if (src.normalTexture.index >= 0) mat.normal_map_texture = texture_image(src.normalTexture.index, false);
       if (src.alphaMode == "MASK") {
         mat.alpha_mode = alpha::Mask{static_cast<float>(src.alphaCutoff)};
@@ -484,7 +486,8 @@ struct Builder {
       return GlobalTransform{mm}.compute_transform();
     }
     Transform t;
-    if (n.translation.size() == 3) t.translation = {fin(n.translation[0]), fin(n.translation[1]), fin(n.translation[2])};
+    if (n.translation.size() == 3)
+      t.translation = {fin(n.translation[0]), fin(n.translation[1]), fin(n.translation[2])};
     if (n.rotation.size() == 4) {
       t.rotation = Quat{fin(n.rotation[0]), fin(n.rotation[1]), fin(n.rotation[2]), fin(n.rotation[3])}.normalize();
     }
@@ -516,7 +519,8 @@ struct Builder {
         node.parent = sp;
         if (n.mesh >= 0) {
           at(m.meshes, n.mesh, "mesh");
-          for (auto [mesh, mat] : mesh_handles[static_cast<std::size_t>(n.mesh)]) node.primitives.push_back({mesh, mat});
+          for (auto [mesh, mat] : mesh_handles[static_cast<std::size_t>(n.mesh)])
+            node.primitives.push_back({mesh, mat});
         }
         if (n.skin >= 0) {
           at(m.skins, n.skin, "skin");
@@ -566,7 +570,8 @@ struct Builder {
       out.scenes.push_back({"Scene" + std::to_string(si), {h, std::move(scene)}});
     }
     if (!out.index.scenes.empty()) {
-      int d = m.defaultScene >= 0 && static_cast<std::size_t>(m.defaultScene) < out.index.scenes.size() ? m.defaultScene : 0;
+      int d = m.defaultScene >= 0 && static_cast<std::size_t>(m.defaultScene) < out.index.scenes.size() ? m.defaultScene
+                                                                                                        : 0;
       out.index.default_scene = out.index.scenes[static_cast<std::size_t>(d)];
     }
   }

@@ -1,14 +1,13 @@
 // Extraction: what every active camera sees this frame, culled, sorted and
 // batched, with the sun's cascades and the instance data uploaded.
 
-#include "render_systems.hpp"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "gpu_assets.hpp"
 #include "render_state.hpp"
+#include "render_systems.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/render/render_plugin.hpp"
 #include "tw/engine/render/skin.hpp"
@@ -63,8 +62,8 @@ Aabb world_aabb(const Aabb& local, const Mat4& m) {
 
 bool inside(const std::array<Plane, 6>& planes, const Aabb& b) {
   for (const Plane& p : planes) {
-    float r = std::fabs(p.n.x) * b.half_extents.x + std::fabs(p.n.y) * b.half_extents.y +
-              std::fabs(p.n.z) * b.half_extents.z;
+    float r =
+        std::fabs(p.n.x) * b.half_extents.x + std::fabs(p.n.y) * b.half_extents.y + std::fabs(p.n.z) * b.half_extents.z;
     if (dot(p.n, b.center) + p.d < -r) return false;
   }
   return true;
@@ -129,9 +128,8 @@ bool alpha_opaque(const StandardMaterial* m) {
 }
 
 // Light-space cascade for the camera's depth slice [near, far].
-void fit_cascade(CameraView& view, int i, const Mat4& inv_view_proj_unit, const Mat4& proj_unit_inv_unused,
-                 Vec3 to_light, float near, float far, float cam_near, float cam_far, std::uint32_t size) {
-  (void)proj_unit_inv_unused;
+void fit_cascade(CameraView& view, int i, const Mat4& inv_view_proj_unit, Vec3 to_light, float near, float far,
+                 float cam_near, float cam_far, std::uint32_t size) {
   // Corners of the slice: interpolate along the frustum's edges.
   std::array<Vec3, 8> corners{};
   int k = 0;
@@ -334,14 +332,17 @@ void extract_frame(World& world) {
       float hi = std::fmin(cascades.maximum_distance, proj.far);
       float first = view.cascades == 1 ? hi : std::clamp(cascades.first_cascade_far_bound, lo, hi);
       Mat4 inv_vp = view.view_proj.inverse();
-      fit_cascade(view, 0, inv_vp, Mat4{}, state->sun.to_light, lo, first, proj.near, proj.far, shadow_size);
+      fit_cascade(view, 0, inv_vp, state->sun.to_light, lo, first, proj.near, proj.far, shadow_size);
       if (view.cascades == 2) {
         float near1 = first - cascades.overlap_proportion * (first - lo);
-        fit_cascade(view, 1, inv_vp, Mat4{}, state->sun.to_light, near1, hi, proj.near, proj.far, shadow_size);
+        fit_cascade(view, 1, inv_vp, state->sun.to_light, near1, hi, proj.near, proj.far, shadow_size);
       }
     }
     std::array<std::array<Plane, 6>, 2> cascade_planes{};
-    for (int i = 0; i < view.cascades; ++i) cascade_planes[static_cast<std::size_t>(i)] = frustum_planes(view.cascade_vp[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < view.cascades; ++i) {
+      auto ci = static_cast<std::size_t>(i);
+      cascade_planes[ci] = frustum_planes(view.cascade_vp[ci]);
+    }
     auto* view_vis = world.storage<ViewVisibility>();
     for (const Candidate& c : candidates) {
       if (c.range && !c.range->contains(distance(view.position, c.origin))) continue;

@@ -42,6 +42,8 @@ class Program {
   std::unordered_map<std::string, GLint> locations_;
 };
 
-inline const void* offset_ptr(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
+inline const void* offset_ptr(std::size_t bytes) {
+  return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
 
 }  // namespace tw::engine::gl

@@ -95,9 +95,9 @@ bool init_render_state(RenderState& state) {
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
-  state.anisotropy_supported =
-      major * 10 + minor >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  state.anisotropy_supported = major * 10 + minor >= 46 ||
+                               epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
   ensure_shadow_maps(state, 1);
   glGenTextures(1, &state.joint_texture);
   glBindTexture(GL_TEXTURE_2D, state.joint_texture);
@@ -276,8 +276,8 @@ GpuImage* prepare_target_image(RenderState& state, const Assets<Image>* images, 
   if (g.texture && g.fbo && g.width == img->width && g.height == img->height) return &g;
   if (!g.texture) glGenTextures(1, &g.texture);
   glBindTexture(GL_TEXTURE_2D, g.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, static_cast<GLsizei>(img->width),
-               static_cast<GLsizei>(img->height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, static_cast<GLsizei>(img->width), static_cast<GLsizei>(img->height),
+               0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);

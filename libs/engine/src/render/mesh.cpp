@@ -44,7 +44,8 @@ std::optional<std::string> Mesh::validate() const {
   if (auto e = check(joint_weights.size(), "joint weight")) return e;
   std::size_t count = index_count();
   for (std::size_t i = 0; i < count; ++i) {
-    if (index_at(i) >= n) return "index " + std::to_string(index_at(i)) + " is past the vertex count " + std::to_string(n);
+    if (index_at(i) >= n)
+      return "index " + std::to_string(index_at(i)) + " is past the vertex count " + std::to_string(n);
   }
   return std::nullopt;
 }

@@ -1,11 +1,26 @@
 #include "tw/engine/render/render_plugin.hpp"
 
+#include "gpu_assets.hpp"
+#include "render_state.hpp"
 #include "render_systems.hpp"
 #include "scene_systems.hpp"
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/ecs/world.hpp"
 #include "tw/engine/render/skin.hpp"
 
 namespace tw::engine {
+
+unsigned int image_texture(World& world, Handle<Image> image) {
+  render::RenderState* s = render::render_state(world);
+  if (!s || !s->ready) return 0;
+  const auto* images = world.get_resource<Assets<Image>>();
+  const Image* img = images ? images->get(image) : nullptr;
+  if (img && img->render_target) {
+    render::GpuImage* g = render::prepare_target_image(*s, images, image);
+    return g ? g->texture : s->white_texture;
+  }
+  return render::prepare_image(*s, images, image, s->white_texture);
+}
 
 void RenderPlugin::build(App& app) const {
   app.init_resource<Assets<Mesh>>();

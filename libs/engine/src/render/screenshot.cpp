@@ -52,9 +52,8 @@ void append_bytes(void* context, void* data, int size) {
 }  // namespace
 
 bool write_png_file(const std::filesystem::path& path, const Image& image, std::string* error) {
-  if (image.format == ImageFormat::Rgba32Float || image.width == 0 || image.height == 0 ||
-      image.width > INT_MAX / 4 || image.height > INT_MAX ||
-      image.data.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+  if (image.format == ImageFormat::Rgba32Float || image.width == 0 || image.height == 0 || image.width > INT_MAX / 4 ||
+      image.height > INT_MAX || image.data.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
     if (error) *error = "the picture is not an RGBA8 image of its stated size";
     return false;
   }

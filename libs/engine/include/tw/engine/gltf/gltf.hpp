@@ -47,7 +47,8 @@ struct GltfContents {
 
 // Reads a file that a .gltf refers to (a path relative to the .gltf's
 // folder); nullopt with `error` set when it cannot or may not be read.
-using GltfFileReader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& uri, std::string* error)>;
+using GltfFileReader =
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::string& uri, std::string* error)>;
 
 // Parses glTF or GLB bytes. `what` names the file in messages.
 std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, const std::string& what,

@@ -42,7 +42,9 @@ struct Mesh {
   // The index of the i-th corner (i itself without indices).
   std::uint32_t index_at(std::size_t i) const;
   // Corners drawn: index count, or vertex count without indices.
-  std::size_t element_count() const { return std::holds_alternative<std::monostate>(indices) ? vertex_count() : index_count(); }
+  std::size_t element_count() const {
+    return std::holds_alternative<std::monostate>(indices) ? vertex_count() : index_count();
+  }
   std::optional<Aabb> compute_aabb() const;
   // nullopt when the arrays agree and every index is inside; else the problem.
   std::optional<std::string> validate() const;
