@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bench_world_sample.hpp"
-#include "tw/client/app/app_resources.hpp"
+#include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/palette/palette_load.hpp"

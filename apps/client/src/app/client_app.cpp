@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "tw/client/app/actor_schedule.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/app/close_request.hpp"
 #include "tw/client/app/game_log_layer.hpp"
@@ -43,13 +44,18 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
 
   application.insert_resource(AssetDir{resources.assets_folder});
   application.insert_resource(std::move(resources.palette));
-  application.add_plugins(client_plugins(values, setup));
+  engine::DefaultPlugins plugins = client_plugins(values, setup);
+  plugins.assets.root = resources.assets_folder;
+  plugins.audio.force_silent = setup.headless;
+  application.add_plugins(std::move(plugins));
 
   application.insert_resource(engine::ClearColor{CLEAR_COLOR});
   application.insert_resource(WorldHandle{values.world});
   application.insert_resource(
       make_game_state(std::move(resources.ignore), std::move(resources.hotbar), std::move(resources.audio)));
   application.insert_resource(ServerConnection{});
+  const bool values_scenario = values.scenario.has_value();
+  const float music_volume = values.music_volume;
   // The login values, kept for the login form.
   application.insert_resource(std::move(values));
 
@@ -60,8 +66,6 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   // What the handlers of this frame's messages recorded is carried out after
   // the pump, in the same frame.
   application.add_systems(engine::Update, sys<app::retire_ignore_file>.after(sys<app::net_pump>));
-  application.add_systems(engine::Update, sys<app::play_sfx>.after(sys<app::net_pump>));
-  application.add_systems(engine::Update, sys<app::update_effects>.after(sys<app::net_pump>));
   application.add_systems(engine::Last, sys<app::log_stage>);
 
   // --- Models and static scenery -------------------------------------------
@@ -77,6 +81,9 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
                                               .before(sys<app::net_keepalive>));
   application.add_systems(engine::Update, sys<follow_camera_sky>);
   application.add_systems(engine::Update, sys<animate_water_uv>);
+  // ---- Actors, effects and sound (models, animation, gear, rings, plates,
+  // effects, sound cues, music): resources and systems in one block.
+  add_actor_systems(application, ActorSetup{values_scenario, music_volume});
 }
 
 AppEnd app_end_of(engine::AppExit exit) {

@@ -9,14 +9,4 @@ void retire_ignore_file(engine::ResMut<GameState> gs) {
   (void)carry_out_file_work(gs.write());
 }
 
-void play_sfx(engine::ResMut<GameState> gs) {
-  if (gs.read().sfx_queue.empty()) return;
-  gs.write().sfx_queue.clear();
-}
-
-void update_effects(engine::ResMut<GameState> gs) {
-  if (gs.read().effect_queue.empty()) return;
-  gs.write().effect_queue.clear();
-}
-
 }  // namespace tw::client::app

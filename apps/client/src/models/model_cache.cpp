@@ -44,9 +44,28 @@ ModelLoader reserving_loader(engine::Assets<engine::Mesh>& meshes,
   return loader;
 }
 
-void load_model_catalog(engine::ResMut<ModelCache> cache, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+ModelLoader asset_server_loader(engine::AssetServer& server) {
+  ModelLoader loader;
+  loader.load_model = [&server](const std::string& path) { return server.load_gltf(path).id; };
+  loader.load_mesh = [&server](const std::string& path) { return server.load_mesh(path); };
+  loader.load_material = [&server](const std::string& path) {
+    // The loader labels the first material "Material0"; it is a standard material already.
+    std::string p = path;
+    if (p.ends_with("/std")) p.resize(p.size() - 4);
+    return server.load_material(p);
+  };
+  return loader;
+}
+
+void load_model_catalog(engine::ResMut<ModelCache> cache, engine::Option<engine::ResMut<engine::AssetServer>> server,
+                        engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                         engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
-  fill_model_cache(cache.write(), reserving_loader(meshes.bypass_change_detection(), materials.bypass_change_detection()));
+  if (server) {
+    fill_model_cache(cache.write(), asset_server_loader((*server).bypass_change_detection()));
+    return;
+  }
+  fill_model_cache(cache.write(),
+                   reserving_loader(meshes.bypass_change_detection(), materials.bypass_change_detection()));
 }
 
 }  // namespace tw::client

@@ -13,6 +13,8 @@
 
 #include "app_test_support.hpp"
 #include "tw/client/app/queue_systems.hpp"
+#include "tw/client/actors/effects.hpp"
+#include "tw/client/actors/sound.hpp"
 #include "tw/client/core/ignore_list.hpp"
 
 namespace tw::client {
@@ -71,8 +73,11 @@ TEST_F(ClientSchedule, TheApplicationsScheduleSortsAndRunsHeadless) {
   EXPECT_EQ(std::set<std::string>(update.begin(), update.end()),
             (std::set<std::string>{"net_pump", "net_keepalive", "exit_on_close_request", "retire_ignore_file",
                                    "play_sfx", "update_effects", "update_veil_walls", "generate_mipmaps",
-                                   "follow_camera_sky", "animate_water_uv"}));
-  EXPECT_EQ(update.size(), 10u);
+                                   "follow_camera_sky", "animate_water_uv", "sync_actor_visuals",
+                                   "build_animation_graphs", "attach_gear", "apply_model_tints",
+                                   "play_actor_animations", "update_plates", "update_target_rings",
+                                   "flash_hit_actors", "fade_effects", "play_music"}));
+  EXPECT_EQ(update.size(), 20u);
   ASSERT_FALSE(update.empty());
   EXPECT_EQ(update.front(), "net_pump");
   expect_before(update, {{"net_pump", "net_keepalive"},
@@ -82,7 +87,8 @@ TEST_F(ClientSchedule, TheApplicationsScheduleSortsAndRunsHeadless) {
                          {"net_pump", "update_effects"}});
   // The engine's own end-of-frame steps share the last schedule.
   EXPECT_EQ(std::count(last.begin(), last.end(), "log_stage"), 1);
-  EXPECT_EQ(startup, (std::vector<std::string>{"load_model_catalog", "build_world_scenery"}));
+  EXPECT_EQ(startup, (std::vector<std::string>{"load_model_catalog", "build_world_scenery", "setup_actor_assets",
+                                               "load_music", "load_sfx"}));
   EXPECT_FALSE(app.update().has_value());
 }
 
@@ -109,8 +115,8 @@ TEST_F(ClientSchedule, WhatTheHandlersRecordIsCarriedOutInTheSameFrame) {
   app.add_systems(engine::Update, engine::sys<look_after_pump>
                                       .after(engine::sys<app::net_pump>)
                                       .before(engine::sys<app::retire_ignore_file>)
-                                      .before(engine::sys<app::play_sfx>)
-                                      .before(engine::sys<app::update_effects>));
+                                      .before(engine::sys<play_sfx>)
+                                      .before(engine::sys<update_effects>));
   FakeLink link = install_fake_link(*app.world().get_resource_unmarked<ServerConnection>());
   app.update();
 

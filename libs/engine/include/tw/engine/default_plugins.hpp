@@ -4,6 +4,7 @@
 #include "tw/engine/anim/animation.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/audio/audio.hpp"
 #include "tw/engine/input/input_plugin.hpp"
 #include "tw/engine/log/log_plugin.hpp"
 #include "tw/engine/render/render_plugin.hpp"
@@ -20,6 +21,7 @@ struct DefaultPlugins {
   AssetPlugin assets;
   RenderPlugin render;
   AnimationPlugin animation;
+  AudioPlugin audio;  // its root follows `assets`
 
   void build(App& app) const;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// The systems that carry out what the message handlers only record: the
-// file work, the sound cues and the effect requests. Each runs after the
-// pump and marks the game state only in frames where it had work.
+// The system that carries out the file work the message handlers only
+// record. It runs after the pump and marks the game state only in frames
+// where it had work. (The sound cues and effect requests are taken by the
+// sound and effect systems.)
 #include "tw/client/game/game_state.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 
@@ -9,13 +10,5 @@ namespace tw::client::app {
 
 // Moves the old ignore file aside once its names went to the server.
 void retire_ignore_file(engine::ResMut<GameState> gs);
-
-// Takes and empties the sound queue each frame. This build has no sound
-// bank yet, so the cues are dropped as by a silent bank.
-void play_sfx(engine::ResMut<GameState> gs);
-
-// Takes and empties the effect queue each frame. This build has no effect
-// meshes yet, so the requests are dropped.
-void update_effects(engine::ResMut<GameState> gs);
 
 }  // namespace tw::client::app

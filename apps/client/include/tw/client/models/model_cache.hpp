@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/render/material.hpp"
@@ -64,8 +65,13 @@ void fill_model_cache(ModelCache& cache, const ModelLoader& loader);
 ModelLoader reserving_loader(engine::Assets<engine::Mesh>& meshes,
                              engine::Assets<engine::StandardMaterial>& materials);
 
-// Start-up system, first of the start-up chain.
-void load_model_catalog(engine::ResMut<ModelCache> cache, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
+// The asset server as the catalog's loader.
+ModelLoader asset_server_loader(engine::AssetServer& server);
+
+// Start-up system, first of the start-up chain. Without an asset server
+// (headless tools) the entries only reserve their handles.
+void load_model_catalog(engine::ResMut<ModelCache> cache, engine::Option<engine::ResMut<engine::AssetServer>> server,
+                        engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                         engine::ResMut<engine::Assets<engine::StandardMaterial>> materials);
 
 }  // namespace tw::client

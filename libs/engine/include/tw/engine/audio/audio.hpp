@@ -1,0 +1,80 @@
+#pragma once
+// Sound: Ogg Vorbis clips as assets, and AudioPlayer entities that play a
+// clip once (the entity is removed when it ends) or looped at a linear
+// volume. A looped clip fades in when it starts and fades out when its
+// entity goes, so changing tracks crosses over.
+//   Handle<AudioClip> c = load_audio_clip(world, "audio/sfx/hit.ogg");
+//   commands.spawn(AudioPlayer{c, PlaybackSettings::once(0.5f)});
+//
+// Without an audio device (SDL_AUDIODRIVER=dummy, no device, or the device
+// fails to open) the backend is silent: every call is accepted, once-played
+// entities are removed on the next frame and loops simply exist. A clip that
+// cannot be read or decoded is logged once and plays nothing.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tw/engine/assets/assets.hpp"
+#include "tw/engine/ecs/entity.hpp"
+
+namespace tw::engine {
+
+class App;
+class World;
+
+struct AudioClip {
+  std::string path;                                  // as asked for, for messages
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // the encoded file
+  float duration_s = 0.0f;
+  bool decodable = false;  // false: the file was missing or not Ogg Vorbis
+};
+
+enum class PlaybackMode : std::uint8_t { Once, Loop };
+
+struct PlaybackSettings {
+  PlaybackMode mode = PlaybackMode::Once;
+  float volume = 1.0f;  // linear, 0..1
+  float speed = 1.0f;   // only 1 is played; other speeds play at 1
+
+  static PlaybackSettings once(float volume) { return {PlaybackMode::Once, volume, 1.0f}; }
+  static PlaybackSettings loop(float volume) { return {PlaybackMode::Loop, volume, 1.0f}; }
+};
+
+// Put on an entity to play the clip from its start.
+struct AudioPlayer {
+  Handle<AudioClip> clip;
+  PlaybackSettings settings;
+};
+
+// The output: whether sound is audible at all. `silent` is decided when the
+// plugin starts; `master_on` may be switched at any time.
+struct AudioOutput {
+  bool silent = true;
+  bool master_on = true;
+  float cross_fade_s = 0.5f;  // fade of looped clips on start and stop
+};
+
+// Decodes Ogg Vorbis bytes far enough to know the length; false when they
+// are not a readable Ogg Vorbis stream.
+bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s);
+
+// Reads and checks a clip file below the plugin's root folder and adds it to
+// the clip store (the same path gives the same handle). Failures are logged
+// once per path and give a clip that plays nothing.
+Handle<AudioClip> load_audio_clip(World& world, std::string_view path);
+
+struct AudioPlugin {
+  std::filesystem::path root = "assets";
+  // Never open a device (scripted runs, tests).
+  bool force_silent = false;
+  void build(App& app) const;
+};
+
+// Entities currently given to the backend (for tests and diagnostics).
+std::size_t active_audio_players(const World& world);
+
+}  // namespace tw::engine

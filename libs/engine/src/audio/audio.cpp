@@ -1,0 +1,261 @@
+// The audio backend over SDL2_mixer. Every clip plays as a whole decoded
+// chunk on a mixer channel, loops included, so two looped tracks can cross
+// over (one fading out while the next fades in), which a single music
+// stream could not.
+
+#include "tw/engine/audio/audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/app/system_config.hpp"
+#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/ecs/commands.hpp"
+#include "tw/engine/ecs/query.hpp"
+#include "tw/engine/ecs/system_param.hpp"
+#include "tw/engine/ecs/world.hpp"
+#include "tw/engine/log/log.hpp"
+
+namespace tw::engine {
+namespace {
+
+constexpr std::string_view TARGET = "audio";
+
+struct MemoryOgg {
+  const std::vector<std::uint8_t>* bytes;
+  std::size_t pos = 0;
+};
+
+std::size_t ogg_read(void* out, std::size_t size, std::size_t count, void* src) {
+  auto* m = static_cast<MemoryOgg*>(src);
+  std::size_t want = size * count;
+  std::size_t left = m->bytes->size() - m->pos;
+  std::size_t n = std::min(want, left);
+  if (n > 0) std::memcpy(out, m->bytes->data() + m->pos, n);
+  m->pos += n;
+  return size == 0 ? 0 : n / size;
+}
+
+int ogg_seek(void* src, ogg_int64_t offset, int whence) {
+  auto* m = static_cast<MemoryOgg*>(src);
+  const auto size = static_cast<ogg_int64_t>(m->bytes->size());
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->pos) : size;
+  ogg_int64_t to = base + offset;
+  if (to < 0 || to > size) return -1;
+  m->pos = static_cast<std::size_t>(to);
+  return 0;
+}
+
+long ogg_tell(void* src) { return static_cast<long>(static_cast<MemoryOgg*>(src)->pos); }
+
+// The loaded clips by path, and the root they are read from.
+struct AudioClipLoader {
+  std::filesystem::path root;
+  std::unordered_map<std::string, Handle<AudioClip>> by_path;
+};
+
+struct Playing {
+  int channel = -1;  // -1: nothing audible (silent backend or a clip that cannot play)
+  PlaybackMode mode = PlaybackMode::Once;
+};
+
+// The mixer state. Movable so it can live as a resource; it closes the
+// device when the app ends.
+struct AudioBackend {
+  struct State {
+    bool open = false;
+    std::unordered_map<std::uint64_t, Mix_Chunk*> chunks;
+    std::set<std::uint64_t> failed;
+    std::unordered_map<Entity, Playing> playing;
+
+    ~State() {
+      if (!open) return;
+      Mix_HaltChannel(-1);
+      for (auto& [id, chunk] : chunks) Mix_FreeChunk(chunk);
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  };
+  std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+bool dummy_driver_requested() {
+  const char* d = std::getenv("SDL_AUDIODRIVER");
+  return d != nullptr && std::string_view(d) == "dummy";
+}
+
+bool open_device() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    tw::log::info(TARGET, fmt::format("no audio device ({}); sound is off", SDL_GetError()));
+    return false;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    tw::log::info(TARGET, fmt::format("the audio device did not open ({}); sound is off", Mix_GetError()));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(32);
+  return true;
+}
+
+Mix_Chunk* chunk_for(AudioBackend::State& s, Handle<AudioClip> h, const AudioClip& clip) {
+  if (auto it = s.chunks.find(h.id); it != s.chunks.end()) return it->second;
+  if (s.failed.count(h.id) != 0 || !clip.bytes) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes->data(), static_cast<int>(clip.bytes->size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) {
+    s.failed.insert(h.id);
+    tw::log::warn(TARGET, fmt::format("{}: the clip does not decode ({}); it plays nothing", clip.path, Mix_GetError()));
+    return nullptr;
+  }
+  s.chunks.emplace(h.id, chunk);
+  return chunk;
+}
+
+int mixer_volume(float volume, bool master_on) {
+  if (!master_on || !(volume > 0.0f)) return 0;
+  return static_cast<int>(std::lround(std::min(volume, 1.0f) * static_cast<float>(MIX_MAX_VOLUME)));
+}
+
+void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend> backend, Res<AudioOutput> output,
+                  Res<Assets<AudioClip>> clips, Commands commands) {
+  AudioBackend::State& s = *backend.bypass_change_detection().state;
+  const int fade_ms = static_cast<int>(std::lround(std::max(output->cross_fade_s, 0.0f) * 1000.0f));
+
+  // Players whose entity went away: a loop fades out, a once-clip stops.
+  std::set<Entity> present;
+  for (auto [e, p] : players) present.insert(e);
+  for (auto it = s.playing.begin(); it != s.playing.end();) {
+    if (present.count(it->first) != 0) {
+      ++it;
+      continue;
+    }
+    if (s.open && it->second.channel >= 0) {
+      if (it->second.mode == PlaybackMode::Loop && fade_ms > 0) {
+        Mix_FadeOutChannel(it->second.channel, fade_ms);
+      } else {
+        Mix_HaltChannel(it->second.channel);
+      }
+    }
+    it = s.playing.erase(it);
+  }
+
+  for (auto [e, p] : players) {
+    auto found = s.playing.find(e);
+    if (found != s.playing.end()) {
+      Playing& pl = found->second;
+      if (pl.mode == PlaybackMode::Loop) {
+        if (s.open && pl.channel >= 0) Mix_Volume(pl.channel, mixer_volume(p.settings.volume, output->master_on));
+        continue;
+      }
+      // A once-clip ends when its channel falls quiet; with nothing audible
+      // it counts as played on the next frame.
+      bool done = pl.channel < 0 || !Mix_Playing(pl.channel);
+      if (done) {
+        commands.entity(e).despawn();
+        s.playing.erase(found);
+      } else if (s.open) {
+        Mix_Volume(pl.channel, mixer_volume(p.settings.volume, output->master_on));
+      }
+      continue;
+    }
+    Playing pl;
+    pl.mode = p.settings.mode;
+    const AudioClip* clip = clips->get(p.clip);
+    if (s.open && clip && clip->decodable) {
+      if (Mix_Chunk* chunk = chunk_for(s, p.clip, *clip)) {
+        int ch = pl.mode == PlaybackMode::Loop ? Mix_FadeInChannel(-1, chunk, -1, fade_ms) : Mix_PlayChannel(-1, chunk, 0);
+        if (ch >= 0) {
+          Mix_Volume(ch, mixer_volume(p.settings.volume, output->master_on));
+          pl.channel = ch;
+        }
+      }
+    }
+    s.playing.emplace(e, pl);
+  }
+}
+
+}  // namespace
+
+bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s) {
+  MemoryOgg src{&bytes, 0};
+  OggVorbis_File vf;
+  ov_callbacks cb{ogg_read, ogg_seek, nullptr, ogg_tell};
+  if (ov_open_callbacks(&src, &vf, nullptr, 0, cb) != 0) return false;
+  double secs = ov_time_total(&vf, -1);
+  // Decode the first block too: a valid header over broken audio data fails here.
+  char buffer[4096];
+  int section = 0;
+  long got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section);
+  ov_clear(&vf);
+  if (got < 0) return false;
+  if (duration_s) *duration_s = secs > 0.0 ? static_cast<float>(secs) : 0.0f;
+  return true;
+}
+
+Handle<AudioClip> load_audio_clip(World& world, std::string_view path) {
+  auto* loader = world.get_resource_unmarked<AudioClipLoader>();
+  auto* store = world.get_resource_unmarked<Assets<AudioClip>>();
+  if (!loader || !store) return {};
+  const std::string key(path);
+  if (auto it = loader->by_path.find(key); it != loader->by_path.end()) return it->second;
+
+  AudioClip clip;
+  clip.path = key;
+  std::string error;
+  auto rel = asset_relative_path(path, &error);
+  if (!rel) {
+    // The refusal names the path itself.
+    tw::log::warn(TARGET, fmt::format("{}; the clip plays nothing", error));
+  } else {
+    std::ifstream in(loader->root / *rel, std::ios::binary);
+    if (!in) {
+      tw::log::warn(TARGET, fmt::format("{}: cannot be read; the clip plays nothing", key));
+    } else {
+      auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                               std::istreambuf_iterator<char>());
+      if (probe_ogg_vorbis(*bytes, &clip.duration_s)) {
+        clip.bytes = std::move(bytes);
+        clip.decodable = true;
+      } else {
+        tw::log::warn(TARGET, fmt::format("{}: not an Ogg Vorbis clip that decodes; it plays nothing", key));
+      }
+    }
+  }
+  Handle<AudioClip> h = store->add(std::move(clip));
+  loader->by_path.emplace(key, h);
+  return h;
+}
+
+std::size_t active_audio_players(const World& world) {
+  const auto* b = world.get_resource<AudioBackend>();
+  return b ? b->state->playing.size() : 0;
+}
+
+void AudioPlugin::build(App& app) const {
+  AudioBackend backend;
+  AudioOutput output;
+  if (!force_silent && !dummy_driver_requested()) backend.state->open = open_device();
+  output.silent = !backend.state->open;
+  app.insert_resource(std::move(backend));
+  app.insert_resource(output);
+  app.insert_resource(AudioClipLoader{root, {}});
+  app.init_resource<Assets<AudioClip>>();
+  app.add_systems(PostUpdate, sys<update_audio>);
+}
+
+}  // namespace tw::engine

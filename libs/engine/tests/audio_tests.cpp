@@ -1,0 +1,84 @@
+// The audio plugin without a device: clips load and are checked, players are
+// accepted, once-played entities go away, loops stay, and a clip that does
+// not decode is reported once.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tw/engine/app/app.hpp"
+#include "tw/engine/audio/audio.hpp"
+#include "tw/engine/ecs/world.hpp"
+#include "tw/engine/log/log.hpp"
+
+namespace tw::engine {
+namespace {
+
+std::filesystem::path temp_root() {
+  auto p = std::filesystem::temp_directory_path() / ("tw_audio_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(p / "audio");
+  return p;
+}
+
+struct AudioTest : ::testing::Test {
+  std::filesystem::path root = temp_root();
+  App app;
+  std::vector<std::string> warnings;
+  tw::log::LayerId layer{};
+
+  void SetUp() override {
+    layer = tw::log::add_layer([this](const tw::log::Event& e) {
+      if (e.level == tw::log::Level::Warn) warnings.push_back(e.message);
+    });
+    app.add_plugins(AudioPlugin{root, true});
+  }
+  void TearDown() override {
+    tw::log::remove_layer(layer);
+    std::filesystem::remove_all(root);
+  }
+};
+
+TEST_F(AudioTest, SilentBackendAcceptsEveryCallAndEndsOnceClips) {
+  ASSERT_TRUE(app.world().get_resource<AudioOutput>()->silent);
+  Handle<AudioClip> missing = load_audio_clip(app.world(), "audio/missing.ogg");
+  EXPECT_EQ(load_audio_clip(app.world(), "audio/missing.ogg"), missing) << "one handle per path";
+  const AudioClip* c = app.world().get_resource<Assets<AudioClip>>()->get(missing);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->decodable);
+
+  Entity once = app.world().spawn(AudioPlayer{missing, PlaybackSettings::once(0.5f)});
+  Entity loop = app.world().spawn(AudioPlayer{missing, PlaybackSettings::loop(0.35f)});
+  app.update();
+  EXPECT_TRUE(app.world().is_alive(once));
+  EXPECT_EQ(active_audio_players(app.world()), 2u);
+  app.update();
+  EXPECT_FALSE(app.world().is_alive(once)) << "a once-clip that plays nothing is removed on the next frame";
+  EXPECT_TRUE(app.world().is_alive(loop));
+  app.world().despawn(loop);
+  app.update();
+  EXPECT_EQ(active_audio_players(app.world()), 0u);
+}
+
+TEST_F(AudioTest, BrokenClipIsLoggedOnceAndRefusedPathsNamed) {
+  std::ofstream(root / "audio" / "broken.ogg", std::ios::binary) << "OggS this is not vorbis";
+  load_audio_clip(app.world(), "audio/broken.ogg");
+  load_audio_clip(app.world(), "audio/broken.ogg");
+  load_audio_clip(app.world(), "../outside.ogg");
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("audio/broken.ogg"), std::string::npos);
+  EXPECT_NE(warnings[1].find("../outside.ogg"), std::string::npos);
+}
+
+TEST(AudioProbe, RejectsBytesThatAreNotVorbis) {
+  float secs = -1.0f;
+  EXPECT_FALSE(probe_ogg_vorbis({}, &secs));
+  EXPECT_FALSE(probe_ogg_vorbis({'R', 'I', 'F', 'F', 0, 0, 0, 0}, &secs));
+  EXPECT_EQ(secs, -1.0f);
+}
+
+}  // namespace
+}  // namespace tw::engine
