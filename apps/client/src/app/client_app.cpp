@@ -11,6 +11,7 @@
 #include "tw/client/app/stage_system.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/ui/ui_kit.hpp"
 #include "tw/engine/color/color.hpp"
 
 namespace tw::client {
@@ -50,6 +51,10 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   application.add_systems(engine::Update, chain(sys<app::net_pump>, sys<app::net_keepalive>));
   application.add_systems(engine::Update, sys<app::exit_on_close_request>.after(sys<app::net_pump>));
   application.add_systems(engine::Last, sys<app::log_stage>);
+
+  // ---- The interface kit: resources, faces and systems (their places in
+  // the full update chain are listed in tw/client/ui/ui_kit.hpp's callers). ----
+  ui::add_ui_kit(application);
 }
 
 AppEnd app_end_of(engine::AppExit exit) {

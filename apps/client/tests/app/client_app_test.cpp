@@ -86,8 +86,21 @@ TEST_F(ClientApp, SchedulesResolveWithThePumpFirstAndTheStageLast) {
   const auto last = app.system_order(engine::Last);
   std::cout << "Update: " << joined(update) << "\nLast: " << joined(last) << "\n";
 
-  EXPECT_EQ(update, (std::vector<std::string>{"client::app::net_pump", "client::app::net_keepalive",
-                                              "client::app::exit_on_close_request"}));
+  // The interface kit's systems run after the pump, in their own order.
+  std::vector<std::string> core;
+  std::vector<std::string> kit;
+  for (const std::string& name : update) (name.rfind("client::ui::", 0) == 0 ? kit : core).push_back(name);
+  EXPECT_EQ(core, (std::vector<std::string>{"client::app::net_pump", "client::app::net_keepalive",
+                                            "client::app::exit_on_close_request"}));
+  ASSERT_FALSE(kit.empty());
+  EXPECT_EQ(update.front(), "client::app::net_pump");
+  auto at = [&](std::string_view name) { return std::find(update.begin(), update.end(), name) - update.begin(); };
+  EXPECT_LT(at("client::ui::update_scrollbars"), at("client::ui::update_chat_jump"));
+  EXPECT_LT(at("client::ui::update_chat_jump"), at("client::ui::update_widget_variants"));
+  EXPECT_LT(at("client::ui::update_widget_variants"), at("client::ui::update_widget_glow"));
+  EXPECT_LT(at("client::ui::drag_windows"), at("client::ui::animate_window_fade"));
+  EXPECT_LT(at("client::ui::animate_pending_dots"), at("client::ui::animate_window_fade"));
+  EXPECT_LT(at("client::ui::update_large_screen"), at("client::ui::apply_typography"));
   EXPECT_EQ(std::count(last.begin(), last.end(), "client::app::log_stage"), 1);
   EXPECT_TRUE(app.system_order(engine::Startup).empty());
   // The application runs a frame with this order.
