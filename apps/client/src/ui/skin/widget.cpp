@@ -224,7 +224,7 @@ void update_cursor_icon(engine::Query<Entity, engine::Option<const engine::Curso
 }
 
 void show_disabled_tips(
-    engine::Query<eui::Node, const eui::ComputedNode, const engine::Children, engine::With<WidgetTip>> tips,
+    engine::Query<eui::Node, engine::Option<const eui::ComputedNode>, const engine::Children, engine::With<WidgetTip>> tips,
     engine::Query<eui::Text> texts, engine::Query<Entity, const Interaction, const Disabled> disabled,
     engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows, engine::Res<GameState> gs,
     engine::Local<TipHover> hover) {
@@ -277,7 +277,8 @@ void show_disabled_tips(
       }
     }
   }
-  const engine::Vec2 size = computed.size * computed.inverse_scale_factor;
+  // A tip never shown yet has no computed size; it is placed as if empty.
+  const engine::Vec2 size = computed ? computed->size * computed->inverse_scale_factor : engine::Vec2{0.0f, 0.0f};
   const float ww = win.width();
   const float wh = win.height();
   float x = cursor->x + 14.0f;
