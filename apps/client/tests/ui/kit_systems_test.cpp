@@ -328,7 +328,7 @@ TEST_F(KitWindow, WheelPageKeysAndTrackScrollTheBodyOnlyOverTheWindow) {
   const float max = (computed.content_size.y - computed.size.y) * computed.inverse_scale_factor;
   EXPECT_FLOAT_EQ(offset(), max);
   EXPECT_FLOAT_EQ(world().resource<WindowPlaces>().tab_scroll.at(0), max);
-  frame(inside, false, 10.0f);  // far past the top: clamped
+  frame(inside, false, 1000.0f);  // far past the top: clamped
   EXPECT_FLOAT_EQ(offset(), 0.0f);
   EXPECT_EQ(get<eui::Node>(thumb).top, eui::px(0.0f));
 

@@ -251,7 +251,7 @@ WindowSpec build_window_chrome(engine::Commands& commands, Entity root, const Ch
   engine::EntityCommands scroll_row = commands.spawn(row);
   scroll_row.add_child(body.id());
   scroll_row.with_children([&](engine::ChildSpawner& r) {
-    r.spawn(track, sliced_image_node(ctx.skin.slot, 3.0f), ScrollTrack{}, Interaction::None)
+    r.spawn(track, sliced_image_node(ctx.skin.slot, 3.0f), ScrollTrack{}, Interaction::None, Visibility::Inherited)
         .with_children([&](engine::ChildSpawner& t) {
           eui::Node thumb;
           thumb.position_type = eui::PositionType::Absolute;
