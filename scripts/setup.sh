@@ -13,6 +13,8 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri xvfb xauth
   libtinygltf-dev nlohmann-json3-dev libstb-dev
   libfreetype-dev libharfbuzz-dev libsdl2-mixer-dev libfmt-dev
+  # the asset generator: Ogg Vorbis encoding of its sounds and music
+  libvorbis-dev libogg-dev
 )
 
 # The Windows check cross-builds with mingw-w64 and runs the tests under wine;
