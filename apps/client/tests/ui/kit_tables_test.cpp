@@ -152,6 +152,30 @@ TEST(ImageRegistry, RegistersEveryFileAndWarnsOncePerMissingOne) {
   tw::log::remove_layer(layer);
 }
 
+TEST(ImageRegistry, EveryKeyResolvesToAGeneratedFile) {
+  const std::filesystem::path assets(TW_GENERATED_ASSETS_DIR);
+  ASSERT_TRUE(std::filesystem::exists(assets / "LICENSES.md")) << "run the asset generator (target tw_assets)";
+  std::vector<std::string> paths;
+  for (std::string_view k : icon_keys()) paths.push_back("ui/icons/" + std::string(k) + ".png");
+  for (std::string_view k : CREATE_KEYS) paths.push_back("ui/create/" + std::string(k) + ".png");
+  for (const KeyPath& kp : MAP_IMAGES) paths.emplace_back(kp.path);
+  for (const KeyPath& kp : SKIN_SLOT_IMAGES) paths.emplace_back(kp.path);
+  for (std::string_view k : TARGET_FRAME_KINDS) paths.push_back("ui/targetframe/" + std::string(k) + ".png");
+  for (std::string_view f : {"panel_bg", "panel_header", "button", "slot", "text_plate"}) {
+    paths.push_back("ui/skin/" + std::string(f) + ".png");
+  }
+  for (const std::string& p : paths) EXPECT_TRUE(std::filesystem::is_regular_file(assets / p)) << p;
+  engine::ui::UiImages store;
+  const UiImages reg = register_ui_images(assets, store);
+  EXPECT_EQ(reg.images.size(), 235u);
+  for (const auto& [key, image] : reg.images) EXPECT_NE(store.get(image), nullptr) << key;
+  // The divider is the 256 × 12 image the divider slices assume.
+  const engine::ui::UiImage* divider = store.get(reg.images.at("divider"));
+  ASSERT_NE(divider, nullptr);
+  EXPECT_EQ(divider->width, 256u);
+  EXPECT_EQ(divider->height, 12u);
+}
+
 TEST(Skin, TextContrastLiftsOnlyWhatReadsBadly) {
   EXPECT_NEAR(relative_luminance(PANEL_TOP), 0.0197f, 0.0005f);
   // White and an already readable colour come back unchanged, alpha kept.
