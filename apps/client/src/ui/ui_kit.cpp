@@ -31,13 +31,11 @@ void add_ui_kit(engine::App& app) {
   // set where the application's update chain is assembled.
   const auto scroll_chain = chain(sys<update_scrollbars>, sys<update_chat_jump>);
   app.add_systems(engine::Update, scroll_chain.after(sys<app::net_pump>));
-  app.add_systems(engine::Update, chain(sys<update_widget_variants>, sys<animate_widget_press>,
-                                        sys<update_widget_glow>, sys<update_cursor_icon>, sys<show_disabled_tips>,
-                                        sys<update_row_hover>, sys<blink_carets>, sys<animate_pending_dots>,
-                                        sys<animate_window_fade>)
+  app.add_systems(engine::Update, chain(sys<update_widget_variants>, sys<animate_widget_press>, sys<update_widget_glow>,
+                                        sys<update_cursor_icon>, sys<show_disabled_tips>, sys<update_row_hover>,
+                                        sys<blink_carets>, sys<animate_pending_dots>, sys<animate_window_fade>)
                                       .after(sys<update_chat_jump>));
-  app.add_systems(engine::Update,
-                  sys<drag_windows>.after(sys<update_chat_jump>).before(sys<animate_window_fade>));
+  app.add_systems(engine::Update, sys<drag_windows>.after(sys<update_chat_jump>).before(sys<animate_window_fade>));
   app.add_systems(engine::Update, sys<animate_slide_in>.after(sys<app::net_pump>));
   app.add_systems(engine::Update, chain(sys<update_large_screen>, sys<apply_typography>).after(sys<update_chat_jump>));
 }

@@ -1,10 +1,9 @@
 // The sample window drawn off-screen at 1600 × 900 (SDL offscreen driver,
 // GL 3.3 core): once with the generated skin images and icons, once with
 // none (labels only). The pictures are saved under test-output/ui_kit/.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -73,8 +72,8 @@ class KitScreenshot : public ::testing::Test {
       test::KitWorld kit;
       kit.world().insert_resource(engine::ui::UiTarget{W, H, 1.0f});
       engine::ui::UiImages& store = *kit.world().get_resource_unmarked<engine::ui::UiImages>();
-      const std::filesystem::path assets = with_images ? std::filesystem::path(TW_GENERATED_ASSETS_DIR)
-                                                       : std::filesystem::path("/nonexistent-assets");
+      const std::filesystem::path assets =
+          with_images ? std::filesystem::path(TW_GENERATED_ASSETS_DIR) : std::filesystem::path("/nonexistent-assets");
       const UiImages images = with_images ? register_ui_images(assets, store) : UiImages{};
       const SkinTextures skin = load_skin_textures(assets, store);
       kit.gs().phase = GamePhase::World;

@@ -335,7 +335,8 @@ TEST_F(KitWindow, WheelPageKeysAndTrackScrollTheBodyOnlyOverTheWindow) {
   // Dragging the thumb by the free track length scrolls from top to bottom.
   frame(inside);
   const float track_len = world().get<eui::ComputedNode>(track)->logical_size().y;
-  const float thumb_len = thumb_place(view, computed.content_size.y * computed.inverse_scale_factor, track_len, 0).length;
+  const float thumb_len =
+      thumb_place(view, computed.content_size.y * computed.inverse_scale_factor, track_len, 0).length;
   const engine::Vec2 on_thumb = logical_centre(thumb);
   frame(on_thumb);
   frame(on_thumb, true);
@@ -518,8 +519,8 @@ TEST_F(KitWindow, ChromeTreesFollowTheSpec) {
   const Entity footer_row = world().children_of(parts[2])[1];
   kinds.clear();
   for (Entity e : world().children_of(footer_row)) kinds.push_back(kind_of(world(), e));
-  EXPECT_EQ(kinds, (std::vector<std::string>{"node", "text:4 items", "node", "button:Help", "button:Close",
-                                             "button:Close"}));
+  EXPECT_EQ(kinds,
+            (std::vector<std::string>{"node", "text:4 items", "node", "button:Help", "button:Close", "button:Close"}));
   const std::span<const Entity> footer_buttons = world().children_of(footer_row);
   EXPECT_TRUE(world().has<KeyFocus>(footer_buttons[4]));
   EXPECT_FALSE(world().has<KeyFocus>(footer_buttons[5]));
@@ -562,7 +563,7 @@ TEST(ChromeRules, NotesCloseControlsAndEmptyHeaders) {
   const Entity root = test::spawn_sample_root(kit.world());
   engine::CommandQueue queue;
   engine::Commands commands(&kit.world(), &queue);
-  ChromeContext ctx{kit.gs(), skin, images, kit.world().resource<WindowPlaces>()};
+  ChromeContext ctx{kit.gs(), skin, images, kit.world().resource<WindowPlaces>(), false, false, false, {}};
   build_window_chrome(commands, root, ctx, [](WindowBuilder& b, bool dialog) {
     EXPECT_TRUE(dialog);
     paragraph(b, "Really?");

@@ -42,7 +42,9 @@ TEST(ImageRegistry, KeyListsHaveThePartsCountsAndNoRepeats) {
   // lacks is the Scroll of Escape, which the footer draws by its own key.
   for (const catalog::ItemDef& def : catalog::all_items()) EXPECT_EQ(item_icon_key(def.id), def.id);
   for (std::string_view id : OWN_ITEM_ICONS) {
-    if (id != "scroll_of_escape") EXPECT_NE(catalog::item_def(id), nullptr) << id;
+    if (id != "scroll_of_escape") {
+      EXPECT_NE(catalog::item_def(id), nullptr) << id;
+    }
   }
 }
 
@@ -70,7 +72,9 @@ TEST(ImageRegistry, ItemIconsTakeTheirOwnKeyOrTheKindKeyAndTheTierFrame) {
     if (!icon) continue;
     EXPECT_EQ(icon->image, reg.images.at(std::string(*c.key)));
     EXPECT_EQ(icon->frame.has_value(), c.frame.has_value());
-    if (c.frame) EXPECT_TRUE(near(*icon->frame, *c.frame));
+    if (c.frame) {
+      EXPECT_TRUE(near(*icon->frame, *c.frame));
+    }
   }
   // An own icon whose image is missing has no icon: no fallback to the kind.
   UiImages partial = reg;
@@ -300,8 +304,7 @@ TEST(UiActions, NamesPrintedFormsAndTones) {
       {Sell{EntityId{4}, 9, 1}, "Sell(EntityId(4), 9, 1)", ButtonTone::Normal},
       {Send{protocol::C2S{sell_many}}, "Send(" + protocol::text_form(protocol::C2S{sell_many}) + ")",
        ButtonTone::Danger},
-      {Send{protocol::C2S{sell_one}}, "Send(" + protocol::text_form(protocol::C2S{sell_one}) + ")",
-       ButtonTone::Normal},
+      {Send{protocol::C2S{sell_one}}, "Send(" + protocol::text_form(protocol::C2S{sell_one}) + ")", ButtonTone::Normal},
       {FriendWhisper{"Ann \"A\""}, "FriendWhisper(\"Ann \\\"A\\\"\")", ButtonTone::Normal},
       {TradeConfirm{}, "TradeConfirm", ButtonTone::Primary},
       {Destroy{5, 1}, "Destroy(5, 1)", ButtonTone::Danger},

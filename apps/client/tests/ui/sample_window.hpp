@@ -42,8 +42,7 @@ inline void sample_body(WindowBuilder& b, std::size_t rows) {
                  DisabledRowButton{"Equip", "Heroes of this class cannot wear it.", 1});
     } else {
       item_row(b, def.id, def.name, TEXT_BODY,
-               {RowButton{"Use", UiAction{action::Slot{1}}},
-                RowButton{"Destroy", UiAction{action::Destroy{i, 1}}}});
+               {RowButton{"Use", UiAction{action::Slot{1}}}, RowButton{"Destroy", UiAction{action::Destroy{i, 1}}}});
     }
   }
   footer_button(b, "Sort", UiAction{action::Help{}});
@@ -51,12 +50,11 @@ inline void sample_body(WindowBuilder& b, std::size_t rows) {
 }
 
 // Builds the chrome of the sample window under `root` (commands applied).
-inline WindowSpec build_sample(engine::World& world, engine::Entity root, const GameState& gs,
-                               const SkinTextures& skin, const UiImages& images, const WindowPlaces& places,
-                               std::size_t rows) {
+inline WindowSpec build_sample(engine::World& world, engine::Entity root, const GameState& gs, const SkinTextures& skin,
+                               const UiImages& images, const WindowPlaces& places, std::size_t rows) {
   engine::CommandQueue queue;
   engine::Commands commands(&world, &queue);
-  ChromeContext ctx{gs, skin, images, places};
+  ChromeContext ctx{gs, skin, images, places, false, false, false, {}};
   WindowSpec spec = build_window_chrome(commands, root, ctx, [rows](WindowBuilder& b, bool) { sample_body(b, rows); });
   queue.apply(world);
   return spec;

@@ -18,8 +18,9 @@ float ease_out_cubic(float p) {
   return 1.0f - q * q * q;
 }
 
-void animate_slide_in(engine::Res<engine::Time> time,
-                      engine::Query<SlideIn, const Visibility, engine::Option<const eui::Text>, eui::UiTransform> nodes) {
+void animate_slide_in(
+    engine::Res<engine::Time> time,
+    engine::Query<SlideIn, const Visibility, engine::Option<const eui::Text>, eui::UiTransform> nodes) {
   const float dt = time->delta_seconds();
   for (auto [slide, visibility, text, transform] : nodes) {
     float offset = 0.0f;
@@ -51,11 +52,10 @@ void animate_slide_in(engine::Res<engine::Time> time,
   }
 }
 
-void update_widget_glow(engine::Res<engine::Time> time,
-                        engine::Query<Entity, const eui::Interaction, const WidgetRest, eui::ImageNode,
-                                      engine::Option<Glow>>
-                            widgets,
-                        engine::Commands commands) {
+void update_widget_glow(
+    engine::Res<engine::Time> time,
+    engine::Query<Entity, const eui::Interaction, const WidgetRest, eui::ImageNode, engine::Option<Glow>> widgets,
+    engine::Commands commands) {
   const float step = time->delta_seconds() / GLOW_S;
   for (auto [e, interaction, rest, image, glow] : widgets) {
     const float target = interaction == eui::Interaction::None ? 0.0f : 1.0f;
@@ -276,7 +276,8 @@ void animate_window_fade(engine::World& world) {
     const float old = fade.tab_elapsed;
     const float k = ease_out_cubic(old / TAB_FADE_S);
     std::vector<Entity> bodies;
-    if (const auto* s = std::as_const(world).storage<ScrollBody>()) bodies.assign(s->entities().begin(), s->entities().end());
+    if (const auto* s = std::as_const(world).storage<ScrollBody>())
+      bodies.assign(s->entities().begin(), s->entities().end());
     for (Entity body : bodies) fade_entities(world, descendants(world, body), k);
     fade.tab_fading = old < TAB_FADE_S;
     fade.tab_elapsed += dt;

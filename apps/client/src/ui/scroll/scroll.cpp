@@ -72,7 +72,8 @@ void update_scrollbars(
   const float view = body_node.size.y * inv;
   const float content = body_node.content_size.y * inv;
   const float max = std::max(content - view, 0.0f);
-  if (body_node.size.y > 0.0f && settle->settle < 2) settle.write().settle = static_cast<std::uint8_t>(settle->settle + 1);
+  if (body_node.size.y > 0.0f && settle->settle < 2)
+    settle.write().settle = static_cast<std::uint8_t>(settle->settle + 1);
 
   const std::size_t tab = static_cast<std::size_t>(gs->dialog_tab);
   float offset = 0.0f;
@@ -116,9 +117,9 @@ void update_scrollbars(
     if (pointer && places->thumb_drag && scrollable) {
       offset = max * (pointer->y - places->thumb_start_y) / std::max(track_len - place.length, 1.0f) +
                places->thumb_start_offset;
-    } else if (track_interaction == eui::Interaction::Pressed && mouse->just_pressed(left) && pointer &&
-               scrollable) {
-      const float track_top = (track_transform.translation().y - track_node.size.y * 0.5f) * track_node.inverse_scale_factor;
+    } else if (track_interaction == eui::Interaction::Pressed && mouse->just_pressed(left) && pointer && scrollable) {
+      const float track_top =
+          (track_transform.translation().y - track_node.size.y * 0.5f) * track_node.inverse_scale_factor;
       const float along = pointer->y - track_top;
       if (along < place.top) {
         offset -= page_step(view);
@@ -139,8 +140,7 @@ void update_scrollbars(
     const Visibility want = scrollable ? Visibility::Inherited : Visibility::Hidden;
     if (*track_visibility != want) track_visibility.set(want);
     if (scrollable) {
-      const ThumbPlace place =
-          thumb_place(view, content, track_node.size.y * track_node.inverse_scale_factor, offset);
+      const ThumbPlace place = thumb_place(view, content, track_node.size.y * track_node.inverse_scale_factor, offset);
       if (thumb_node->top != eui::px(place.top) || thumb_node->height != eui::px(place.length)) {
         eui::Node& n = thumb_node.write();
         n.top = eui::px(place.top);
@@ -156,8 +156,7 @@ void update_chat_jump(
     engine::Res<engine::AccumulatedMouseScroll> wheel,
     engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows, engine::ResMut<GameState> gs,
     engine::Query<const eui::ComputedNode, const eui::UiGlobalTransform, engine::With<ChatPanel>> panels,
-    engine::Query<eui::Node, const engine::Children, engine::With<ChatJump>> jumps,
-    engine::Query<eui::Text> texts) {
+    engine::Query<eui::Node, const engine::Children, engine::With<ChatJump>> jumps, engine::Query<eui::Text> texts) {
   const std::uint64_t n = gs->chat.size();
   const std::uint64_t limit = n > CHAT_VISIBLE_LINES ? n - CHAT_VISIBLE_LINES : 0;
   std::uint64_t b = std::min(limit, gs->chat_scroll);
@@ -178,9 +177,8 @@ void update_chat_jump(
   auto [jump_node, children] = *jump;
   const eui::Display want = b != 0 ? eui::Display::Flex : eui::Display::None;
   if (jump_node->display != want) jump_node.write().display = want;
-  const std::string label = gs->chat_unseen != 0
-                                ? "\u25BC new messages (" + std::to_string(gs->chat_unseen) + ")"
-                                : std::string("\u25BC back to the newest");
+  const std::string label = gs->chat_unseen != 0 ? "\u25BC new messages (" + std::to_string(gs->chat_unseen) + ")"
+                                                 : std::string("\u25BC back to the newest");
   for (engine::Entity child : children.entities) {
     if (auto text = texts.get(child)) {
       if ((*text)->joined() == label && (*text)->spans.size() == 1) continue;

@@ -59,10 +59,10 @@ void update_large_screen(engine::Option<engine::Res<eui::UiTarget>> target,
   step.set_if_changed(TypeStep{static_cast<std::uint8_t>(is_large_screen(w, h) ? 1 : 0)});
 }
 
-void apply_typography(engine::Res<TypeStep> step,
-                      engine::Query<Typed, engine::Option<eui::Text>, engine::Option<const LargeRaise>,
-                                    engine::Option<eui::Node>>
-                          typed) {
+void apply_typography(
+    engine::Res<TypeStep> step,
+    engine::Query<Typed, engine::Option<eui::Text>, engine::Option<const LargeRaise>, engine::Option<eui::Node>>
+        typed) {
   const bool step_changed = step.is_changed();
   const bool large = step->value == 1;
   for (auto [t, text, raise, node] : typed) {

@@ -35,8 +35,7 @@ ButtonTone button_tone(const UiAction& action) {
       action);
 }
 
-ButtonLook ui_text_style(const SkinTextures& skin, std::optional<ImageRef> button_primary, ButtonTone tone,
-                         bool dim) {
+ButtonLook ui_text_style(const SkinTextures& skin, std::optional<ImageRef> button_primary, ButtonTone tone, bool dim) {
   ButtonLook look;
   Color tint = Color::WHITE();
   switch (tone) {
@@ -80,9 +79,8 @@ namespace {
 eui::TextShadow button_text_shadow() { return eui::TextShadow{TEXT_SHADOW, engine::Vec2{1.0f, 1.0f}}; }
 }  // namespace
 
-Entity spawn_button(engine::ChildSpawner& spawner, const SkinTextures& skin, const UiImages& images,
-                    UiAction action, std::string label, std::optional<std::string> second, bool enter_default,
-                    eui::Node node) {
+Entity spawn_button(engine::ChildSpawner& spawner, const SkinTextures& skin, const UiImages& images, UiAction action,
+                    std::string label, std::optional<std::string> second, bool enter_default, eui::Node node) {
   const ButtonTone tone = button_tone(action);
   ButtonLook look = ui_text_style(skin, ui_image(images, "button_primary"), tone, false);
   engine::EntityCommands button = spawner.spawn(std::move(node), std::move(look.image), Interaction::None,
@@ -117,8 +115,8 @@ Entity spawn_widget_tip(engine::Commands& commands, ImageRef panel_image) {
   node.position_type = eui::PositionType::Absolute;
   node.max_width = eui::px(280.0f);
   node.padding = eui::UiRect::px(8.0f, 8.0f, 6.0f, 6.0f);
-  engine::EntityCommands tip = commands.spawn(node, sliced_image_node(panel_image, 16.0f), WidgetTip{},
-                                              eui::GlobalZIndex{1000});
+  engine::EntityCommands tip =
+      commands.spawn(node, sliced_image_node(panel_image, 16.0f), WidgetTip{}, eui::GlobalZIndex{1000});
   tip.with_children([&](engine::ChildSpawner& children) {
     auto [ln, lt] = label_text("", 12.0f, DIM_LABEL);
     children.spawn(ln, std::move(lt), button_text_shadow());
@@ -165,10 +163,10 @@ void update_widget_variants(
     eui::Outline outline;
     outline.width = rest.focus ? 2.0f : 1.0f;
     outline.offset = 0.0f;
-    outline.color = rest.disabled                    ? TRANSPARENT
-                    : rest.focus                     ? FOCUS_OUTLINE
+    outline.color = rest.disabled                     ? TRANSPARENT
+                    : rest.focus                      ? FOCUS_OUTLINE
                     : rest.tone == ButtonTone::Danger ? DANGER_OUTLINE
-                                                     : TRANSPARENT;
+                                                      : TRANSPARENT;
     commands.entity(e).insert(rest, outline);
   }
 }
@@ -224,7 +222,8 @@ void update_cursor_icon(engine::Query<Entity, engine::Option<const engine::Curso
 }
 
 void show_disabled_tips(
-    engine::Query<eui::Node, engine::Option<const eui::ComputedNode>, const engine::Children, engine::With<WidgetTip>> tips,
+    engine::Query<eui::Node, engine::Option<const eui::ComputedNode>, const engine::Children, engine::With<WidgetTip>>
+        tips,
     engine::Query<eui::Text> texts, engine::Query<Entity, const Interaction, const Disabled> disabled,
     engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows, engine::Res<GameState> gs,
     engine::Local<TipHover> hover) {

@@ -185,8 +185,8 @@ void spawn_name_entry(engine::ChildSpawner& footer, const ChromeContext& ctx, co
 void spawn_back_plate(engine::ChildSpawner& row, const ChromeContext& ctx, const WindowSpec& spec) {
   eui::Node plate;
   plate.padding = eui::UiRect::px(8.0f, 8.0f, 3.0f, 3.0f);
-  engine::EntityCommands p = row.spawn(plate, sliced_image_node(ctx.skin.button, 8.0f), Interaction::None,
-                                       eui::UiTransform{});
+  engine::EntityCommands p =
+      row.spawn(plate, sliced_image_node(ctx.skin.button, 8.0f), Interaction::None, eui::UiTransform{});
   if (spec.back) {
     p.insert(*spec.back);
   } else {
@@ -203,8 +203,8 @@ void spawn_primary(engine::ChildSpawner& row, const ChromeContext& ctx, const Wi
                                   !spec.primary_action.has_value());
   eui::Node n;
   n.padding = eui::UiRect::px(16.0f, 16.0f, 6.5f, 6.5f);
-  engine::EntityCommands p = row.spawn(n, std::move(look.image), Interaction::None, Variant{ButtonTone::Primary},
-                                       eui::UiTransform{});
+  engine::EntityCommands p =
+      row.spawn(n, std::move(look.image), Interaction::None, Variant{ButtonTone::Primary}, eui::UiTransform{});
   if (spec.primary_action) {
     p.insert(*spec.primary_action);
   } else {
@@ -332,8 +332,8 @@ WindowSpec build_window_chrome(engine::Commands& commands, Entity root, const Ch
       r.spawn(spacer);
       if (spec.figures && ctx.hooks.trash_slot) ctx.hooks.trash_slot(r);
       for (const FooterButton& button : spec.footer) {
-        spawn_button(r, ctx.skin, ctx.images, button.action, button.label, std::nullopt,
-                     is_enter_default(button.label), footer_button_node(button.action));
+        spawn_button(r, ctx.skin, ctx.images, button.action, button.label, std::nullopt, is_enter_default(button.label),
+                     footer_button_node(button.action));
       }
       if (close_button) {
         const UiAction close{action::Close{}};

@@ -105,7 +105,8 @@ void crowns_line(WindowBuilder& b, std::string_view text) {
 }
 
 eui::UiRect button_padding(ButtonTone tone) {
-  return tone == ButtonTone::Primary ? eui::UiRect::px(12.0f, 12.0f, 5.0f, 5.0f) : eui::UiRect::px(8.0f, 8.0f, 3.0f, 3.0f);
+  return tone == ButtonTone::Primary ? eui::UiRect::px(12.0f, 12.0f, 5.0f, 5.0f)
+                                     : eui::UiRect::px(8.0f, 8.0f, 3.0f, 3.0f);
 }
 
 Entity menu_button(WindowBuilder& b, std::string_view label, std::string_view second, UiAction action) {
@@ -151,8 +152,8 @@ Entity icons_row(WindowBuilder& b, std::vector<ItemIcon> icons, std::string_view
                    std::nullopt);
 }
 
-Entity select_row(WindowBuilder& b, std::string_view item_id, std::string_view text, Color colour,
-                  SelectExtras extras, std::vector<RowButton> buttons, std::optional<DisabledRowButton> disabled) {
+Entity select_row(WindowBuilder& b, std::string_view item_id, std::string_view text, Color colour, SelectExtras extras,
+                  std::vector<RowButton> buttons, std::optional<DisabledRowButton> disabled) {
   ++b.spec.rows;
   std::vector<ItemIcon> icons = one_icon(item_icon(b.images, item_id));
   RowText row_text{std::string(text), extras.dim ? TEXT_DIM : colour, std::move(extras.secondary),
@@ -176,9 +177,7 @@ Entity select_row(WindowBuilder& b, std::string_view item_id, std::string_view t
   return row.id();
 }
 
-float row_text_width(std::size_t icons) {
-  return std::max(230.0f - 28.0f * static_cast<float>(icons), 0.0f);
-}
+float row_text_width(std::size_t icons) { return std::max(230.0f - 28.0f * static_cast<float>(icons), 0.0f); }
 
 void spawn_list_row(engine::ChildSpawner& row, const SkinTextures& skin, const UiImages& images,
                     const std::vector<ItemIcon>& icons, const RowText& text, std::vector<RowButton> buttons,

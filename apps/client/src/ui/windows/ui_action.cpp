@@ -81,14 +81,11 @@ std::string action_text(const UiAction& action) {
       [](const auto& a) {
         std::string out(std::decay_t<decltype(a)>::NAME);
         auto f = fields_of(a);
-        if constexpr (std::tuple_size_v<decltype(f)> > 0) {
+        if constexpr (std::tuple_size_v < decltype(f) >> 0) {
           out += '(';
           bool first = true;
-          std::apply(
-              [&](const auto&... v) {
-                ((out += first ? "" : ", ", first = false, write_field(out, v)), ...);
-              },
-              f);
+          std::apply([&](const auto&... v) { ((out += first ? "" : ", ", first = false, write_field(out, v)), ...); },
+                     f);
           out += ')';
         }
         return out;

@@ -48,16 +48,15 @@ bool node_rect_contains(const eui::ComputedNode& node, const eui::UiGlobalTransf
   return p.x >= c.x - half.x && p.x <= c.x + half.x && p.y >= c.y - half.y && p.y <= c.y + half.y;
 }
 
-void drag_windows(engine::Res<engine::ButtonInput<engine::MouseButton>> mouse, engine::Res<GameState> gs,
-                  engine::ResMut<WindowPlaces> places,
-                  engine::Query<eui::Node, const eui::ComputedNode, const eui::UiGlobalTransform,
-                                engine::Option<const Closing>, engine::With<WindowRoot>>
-                      roots,
-                  engine::Query<const eui::ComputedNode, const eui::UiGlobalTransform, engine::With<TitleBar>>
-                      title_bars,
-                  engine::Query<const eui::ComputedNode, const eui::UiGlobalTransform, engine::With<UiAction>>
-                      buttons,
-                  engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows) {
+void drag_windows(
+    engine::Res<engine::ButtonInput<engine::MouseButton>> mouse, engine::Res<GameState> gs,
+    engine::ResMut<WindowPlaces> places,
+    engine::Query<eui::Node, const eui::ComputedNode, const eui::UiGlobalTransform, engine::Option<const Closing>,
+                  engine::With<WindowRoot>>
+        roots,
+    engine::Query<const eui::ComputedNode, const eui::UiGlobalTransform, engine::With<TitleBar>> title_bars,
+    engine::Query<const eui::ComputedNode, const eui::UiGlobalTransform, engine::With<UiAction>> buttons,
+    engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows) {
   const std::optional<std::string> key = window_place_key(*gs);
   if (!key) {
     if (places->dragging) places.write().dragging = false;
@@ -88,9 +87,11 @@ void drag_windows(engine::Res<engine::ButtonInput<engine::MouseButton>> mouse, e
   }
   if (mouse->just_pressed(left) && !is_closing && pointer) {
     bool on_title = false;
-    for (auto [bar_node, bar_transform] : title_bars) on_title = on_title || node_rect_contains(bar_node, bar_transform, *pointer);
+    for (auto [bar_node, bar_transform] : title_bars)
+      on_title = on_title || node_rect_contains(bar_node, bar_transform, *pointer);
     bool on_button = false;
-    for (auto [b_node, b_transform] : buttons) on_button = on_button || node_rect_contains(b_node, b_transform, *pointer);
+    for (auto [b_node, b_transform] : buttons)
+      on_button = on_button || node_rect_contains(b_node, b_transform, *pointer);
     if (on_title && !on_button) {
       const engine::Vec2 centre = transform.translation() * computed.inverse_scale_factor;
       WindowPlaces& p = places.write();

@@ -63,15 +63,14 @@ struct WindowFade {
   std::size_t last_tab = 0;
 };
 
-void animate_slide_in(engine::Res<engine::Time> time,
-                      engine::Query<SlideIn, const Visibility, engine::Option<const engine::ui::Text>,
-                                    engine::ui::UiTransform>
-                          nodes);
-void update_widget_glow(engine::Res<engine::Time> time,
-                        engine::Query<Entity, const engine::ui::Interaction, const WidgetRest,
-                                      engine::ui::ImageNode, engine::Option<Glow>>
-                            widgets,
-                        engine::Commands commands);
+void animate_slide_in(
+    engine::Res<engine::Time> time,
+    engine::Query<SlideIn, const Visibility, engine::Option<const engine::ui::Text>, engine::ui::UiTransform> nodes);
+void update_widget_glow(
+    engine::Res<engine::Time> time,
+    engine::Query<Entity, const engine::ui::Interaction, const WidgetRest, engine::ui::ImageNode, engine::Option<Glow>>
+        widgets,
+    engine::Commands commands);
 
 // The entity and every descendant, breadth first.
 std::vector<Entity> descendants(const engine::World& world, Entity root);

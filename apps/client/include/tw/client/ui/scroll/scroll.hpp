@@ -60,9 +60,8 @@ void update_scrollbars(
     engine::Option<engine::Res<InventoryWheel>> inventory, engine::Res<GameState> gs,
     engine::ResMut<WindowPlaces> places,
     engine::Query<const engine::ui::Interaction, engine::ui::Node, engine::With<ScrollThumb>> thumbs,
-    engine::Query<const engine::ui::Interaction, const engine::ui::ComputedNode,
-                  const engine::ui::UiGlobalTransform, Visibility, engine::With<ScrollTrack>,
-                  engine::Without<WindowRoot>>
+    engine::Query<const engine::ui::Interaction, const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform,
+                  Visibility, engine::With<ScrollTrack>, engine::Without<WindowRoot>>
         tracks,
     engine::Query<const engine::ui::ComputedNode, engine::ui::ScrollPosition, ScrollBody> bodies,
     engine::Query<const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform, engine::Option<const Visibility>,

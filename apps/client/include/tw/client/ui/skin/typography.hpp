@@ -10,9 +10,9 @@
 
 #include "tw/engine/ecs/query.hpp"
 #include "tw/engine/ecs/system_param.hpp"
-#include "tw/engine/ui/ui_plugin.hpp"
 #include "tw/engine/ui/node.hpp"
 #include "tw/engine/ui/text.hpp"
+#include "tw/engine/ui/ui_plugin.hpp"
 #include "tw/engine/window/window.hpp"
 
 namespace tw::client::ui {

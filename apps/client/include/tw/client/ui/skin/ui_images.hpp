@@ -28,14 +28,14 @@ inline constexpr std::string_view LOG_TARGET_SKIN = "ui::skin";
 
 // Icon keys, read from "ui/icons/{key}.png".
 inline constexpr std::array<std::string_view, 15> KIND_KEYS{
-    "coin_gold",     "weapon",   "armour_heavy", "armour_robes", "armour_light",
-    "shield",        "potion_hp", "potion_mp",   "marker_sell_scale", "marker_workshop_anvil",
-    "jewel_gem",     "crystal",  "scroll",       "material_pouch",    "component_cog"};
+    "coin_gold", "weapon",    "armour_heavy", "armour_robes",      "armour_light",
+    "shield",    "potion_hp", "potion_mp",    "marker_sell_scale", "marker_workshop_anvil",
+    "jewel_gem", "crystal",   "scroll",       "material_pouch",    "component_cog"};
 // The plain attack first, then the 21 skills.
 inline constexpr std::array<std::string_view, 22> SKILL_KEYS{
-    "attack",     "power_strike", "shield_bash", "second_wind", "iron_guard", "provoke",   "heavy_strike", "rend",
-    "hamstring",  "frenzy",       "whirlwind",   "firebolt",    "frost_bind", "mana_surge", "sleep",       "fireball",
-    "smite",      "heal",         "holy_bind",   "blessing",    "resurrect",  "group_heal"};
+    "attack",    "power_strike", "shield_bash", "second_wind", "iron_guard", "provoke",    "heavy_strike", "rend",
+    "hamstring", "frenzy",       "whirlwind",   "firebolt",    "frost_bind", "mana_surge", "sleep",        "fireball",
+    "smite",     "heal",         "holy_bind",   "blessing",    "resurrect",  "group_heal"};
 extern const std::array<std::string_view, 121> OWN_ITEM_ICONS;
 inline constexpr std::string_view CROWNS_KEY = "crowns";
 // Hero-creation art, read from "ui/create/{key}.png".

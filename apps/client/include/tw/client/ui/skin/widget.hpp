@@ -78,13 +78,11 @@ struct ButtonLook {
   engine::ui::ImageNode image;
   Color label;
 };
-ButtonLook ui_text_style(const SkinTextures& skin, std::optional<ImageRef> button_primary, ButtonTone tone,
-                         bool dim);
+ButtonLook ui_text_style(const SkinTextures& skin, std::optional<ImageRef> button_primary, ButtonTone tone, bool dim);
 
 // A skinned button with its label (and optional second line) as children.
-Entity spawn_button(engine::ChildSpawner& spawner, const SkinTextures& skin, const UiImages& images,
-                    UiAction action, std::string label, std::optional<std::string> second, bool enter_default,
-                    engine::ui::Node node);
+Entity spawn_button(engine::ChildSpawner& spawner, const SkinTextures& skin, const UiImages& images, UiAction action,
+                    std::string label, std::optional<std::string> second, bool enter_default, engine::ui::Node node);
 // A greyed button that cannot be pressed: it carries Disabled and no action.
 Entity spawn_disabled_button(engine::ChildSpawner& spawner, const SkinTextures& skin, const UiImages& images,
                              ButtonTone tone, std::string label, std::string reason, engine::ui::Node node);
@@ -114,26 +112,25 @@ void update_widget_variants(
                   engine::Option<const UiAction>, engine::Without<WidgetRest>>
         widgets,
     engine::Commands commands);
-void animate_widget_press(engine::Query<Entity, const Interaction, const WidgetRest,
-                                        engine::Option<engine::ui::ImageNode>, engine::Option<engine::ui::UiTransform>,
-                                        engine::ui::Outline>
-                              widgets,
-                          engine::Commands commands);
-void update_cursor_icon(
-    engine::Query<Entity, engine::Option<const engine::CursorIcon>, engine::With<engine::Window>,
-                  engine::With<engine::PrimaryWindow>>
-        windows,
-    engine::Query<const Interaction, const WidgetRest> widgets, engine::Commands commands);
+void animate_widget_press(
+    engine::Query<Entity, const Interaction, const WidgetRest, engine::Option<engine::ui::ImageNode>,
+                  engine::Option<engine::ui::UiTransform>, engine::ui::Outline>
+        widgets,
+    engine::Commands commands);
+void update_cursor_icon(engine::Query<Entity, engine::Option<const engine::CursorIcon>, engine::With<engine::Window>,
+                                      engine::With<engine::PrimaryWindow>>
+                            windows,
+                        engine::Query<const Interaction, const WidgetRest> widgets, engine::Commands commands);
 struct TipHover {
   std::optional<std::pair<Entity, double>> widget;  // the widget and the clock time its hover began
 };
-void show_disabled_tips(
-    engine::Query<engine::ui::Node, engine::Option<const engine::ui::ComputedNode>, const engine::Children,
-                  engine::With<WidgetTip>>
-        tips,
-    engine::Query<engine::ui::Text> texts, engine::Query<Entity, const Interaction, const Disabled> disabled,
-    engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows, engine::Res<GameState> gs,
-    engine::Local<TipHover> hover);
+void show_disabled_tips(engine::Query<engine::ui::Node, engine::Option<const engine::ui::ComputedNode>,
+                                      const engine::Children, engine::With<WidgetTip>>
+                            tips,
+                        engine::Query<engine::ui::Text> texts,
+                        engine::Query<Entity, const Interaction, const Disabled> disabled,
+                        engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows,
+                        engine::Res<GameState> gs, engine::Local<TipHover> hover);
 struct SelectedRow {
   std::optional<std::string> key;
 };
@@ -141,7 +138,6 @@ void update_row_hover(engine::Query<const Interaction, const HoverFill, engine::
                       engine::Query<const Interaction, const ListRow, engine::ui::BorderColor> rows,
                       engine::Query<const RowBar, Visibility> bars, engine::Local<SelectedRow> selected);
 void blink_carets(engine::Res<engine::Time> time, engine::Query<Caret, Visibility> carets);
-void animate_pending_dots(engine::Res<engine::Time> time,
-                          engine::Query<const PendingDots, engine::ui::Text> dots);
+void animate_pending_dots(engine::Res<engine::Time> time, engine::Query<const PendingDots, engine::ui::Text> dots);
 
 }  // namespace tw::client::ui

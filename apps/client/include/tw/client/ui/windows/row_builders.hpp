@@ -73,9 +73,8 @@ Entity icon_row(WindowBuilder& b, std::optional<ItemIcon> icon, std::string_view
                 std::vector<RowButton> buttons, std::optional<DisabledRowButton> disabled = std::nullopt);
 Entity icons_row(WindowBuilder& b, std::vector<ItemIcon> icons, std::string_view text, Color colour,
                  std::vector<RowButton> buttons);
-Entity select_row(WindowBuilder& b, std::string_view item_id, std::string_view text, Color colour,
-                  SelectExtras extras, std::vector<RowButton> buttons,
-                  std::optional<DisabledRowButton> disabled = std::nullopt);
+Entity select_row(WindowBuilder& b, std::string_view item_id, std::string_view text, Color colour, SelectExtras extras,
+                  std::vector<RowButton> buttons, std::optional<DisabledRowButton> disabled = std::nullopt);
 // Fills a row node the caller has spawned.
 void spawn_list_row(engine::ChildSpawner& row, const SkinTextures& skin, const UiImages& images,
                     const std::vector<ItemIcon>& icons, const RowText& text, std::vector<RowButton> buttons,

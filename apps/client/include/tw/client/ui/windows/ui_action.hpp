@@ -21,9 +21,9 @@ using protocol::ItemId;
 
 namespace action {
 // Each variant knows its name; the variant index is its ordinal.
-#define TW_UI_ACTION_EMPTY(N)                          \
-  struct N {                                           \
-    static constexpr std::string_view NAME = #N;       \
+#define TW_UI_ACTION_EMPTY(N)                             \
+  struct N {                                              \
+    static constexpr std::string_view NAME = #N;          \
     friend bool operator==(const N&, const N&) = default; \
   };
 TW_UI_ACTION_EMPTY(Friends)
@@ -224,12 +224,11 @@ using UiAction = std::variant<
     action::Friends, action::FriendAdd, action::FriendWhisper, action::FriendAskRemove, action::FriendRemove,
     action::Field, action::Login, action::EnterWorld, action::Create, action::OpenCreate, action::Back, action::Race,
     action::Class, action::Close, action::Slot, action::Grab, action::ResetHotbar, action::Destroy, action::Buy,
-    action::Sell, action::DropTo, action::Repair, action::Enchant, action::Deposit, action::Withdraw,
-    action::TakeBag, action::Craft, action::Respawn, action::ShopBuy, action::Send, action::Target, action::TakeOne,
-    action::ShopPrice, action::TradeMoney, action::ShopAdd, action::ShopOpen, action::ShopClose, action::TradeAdd,
-    action::TradeConfirm, action::TradeCancel, action::Menu, action::Help, action::Leave, action::LeaveNow,
-    action::QuitNow, action::Tab, action::ChatLatest, action::BackToInventory, action::MapCentre,
-    action::MapLegend>;
+    action::Sell, action::DropTo, action::Repair, action::Enchant, action::Deposit, action::Withdraw, action::TakeBag,
+    action::Craft, action::Respawn, action::ShopBuy, action::Send, action::Target, action::TakeOne, action::ShopPrice,
+    action::TradeMoney, action::ShopAdd, action::ShopOpen, action::ShopClose, action::TradeAdd, action::TradeConfirm,
+    action::TradeCancel, action::Menu, action::Help, action::Leave, action::LeaveNow, action::QuitNow, action::Tab,
+    action::ChatLatest, action::BackToInventory, action::MapCentre, action::MapLegend>;
 static_assert(std::variant_size_v<UiAction> == 50);
 
 // The variant's name ("Buy").

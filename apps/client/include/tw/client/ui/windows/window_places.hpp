@@ -42,17 +42,15 @@ std::optional<std::pair<float, float>> saved_window_position(const WindowPlaces&
 bool node_rect_contains(const engine::ui::ComputedNode& node, const engine::ui::UiGlobalTransform& transform,
                         engine::Vec2 logical_point);
 
-void drag_windows(engine::Res<engine::ButtonInput<engine::MouseButton>> mouse, engine::Res<GameState> gs,
-                  engine::ResMut<WindowPlaces> places,
-                  engine::Query<engine::ui::Node, const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform,
-                                engine::Option<const Closing>, engine::With<WindowRoot>>
-                      roots,
-                  engine::Query<const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform,
-                                engine::With<TitleBar>>
-                      title_bars,
-                  engine::Query<const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform,
-                                engine::With<UiAction>>
-                      buttons,
-                  engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows);
+void drag_windows(
+    engine::Res<engine::ButtonInput<engine::MouseButton>> mouse, engine::Res<GameState> gs,
+    engine::ResMut<WindowPlaces> places,
+    engine::Query<engine::ui::Node, const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform,
+                  engine::Option<const Closing>, engine::With<WindowRoot>>
+        roots,
+    engine::Query<const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform, engine::With<TitleBar>>
+        title_bars,
+    engine::Query<const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform, engine::With<UiAction>> buttons,
+    engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows);
 
 }  // namespace tw::client::ui
