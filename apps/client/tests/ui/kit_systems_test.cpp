@@ -584,3 +584,52 @@ TEST(ChromeRules, NotesCloseControlsAndEmptyHeaders) {
 
 }  // namespace
 }  // namespace tw::client::ui
+
+namespace tw::client::ui {
+namespace {
+
+TEST_F(Kit, BuildersHeadingsDimRowsAndStandInsWithoutImages) {
+  const Entity column = spawn_at(0, 0, 600, 400);
+  WindowSpec spec;
+  const UiImages none;
+  std::vector<Entity> made;
+  under(column, [&](engine::ChildSpawner& s) {
+    WindowBuilder b{s, skin, images, spec};
+    heading_with_name(b, "Shop: ", "Fair prices");
+    heading(b, "Wares");
+    made.push_back(select_row(b, "iron_sword", "Iron Sword", TEXT_BODY, SelectExtras{" 900c", "k", true}, {}));
+    WindowBuilder bare{s, skin, none, spec};
+    crowns_line(bare, "12 crowns");
+    heading_with_name(bare, "Trade with ", "Bo");
+  });
+  EXPECT_EQ(spec.title, "Shop: Fair prices");
+  EXPECT_EQ(spec.subject, "Fair prices");  // a later heading_with_name leaves the subject
+  EXPECT_EQ(spec.rows, 1u);
+  const std::span<const Entity> children = world().children_of(column);
+  ASSERT_EQ(children.size(), 4u);  // "Wares" section, the row, the crowns text, the second section
+  // A section heading: 14 px gold text over a 1 px divider line.
+  const std::span<const Entity> section = world().children_of(children[0]);
+  EXPECT_EQ(get<eui::Text>(section[0]).spans[0].font_size, 14.0f);
+  EXPECT_EQ(get<eui::Text>(section[0]).spans[0].color, TEXT_GOLD);
+  EXPECT_EQ(get<eui::Node>(section[1]).height, eui::px(1.0f));
+  // The dimmed row: dim main text, red secondary text, icon at 45 %, iron frame.
+  const std::span<const Entity> row = world().children_of(made[0]);
+  const eui::Text& text = get<eui::Text>(row[2]);
+  EXPECT_EQ(text.spans[0].color, TEXT_DIM);
+  EXPECT_EQ(text.spans[1].color, TEXT_RED);
+  const std::span<const Entity> box = world().children_of(row[1]);
+  ASSERT_EQ(box.size(), 2u);
+  EXPECT_EQ(get<eui::BorderColor>(box[0]).top, Color::srgb_u8(143, 160, 180));
+  EXPECT_EQ(get<eui::ImageNode>(box[1]).color.a, 0.45f);
+  // Without the coin image the crowns line is a plain text.
+  EXPECT_EQ(get<eui::Text>(children[2]).joined(), "12 crowns");
+
+  // The focus frame falls back to an outline drawn inside the edge.
+  under(column, [&](engine::ChildSpawner& s) { card_focus_frame(s, none, 8.0f); });
+  const Entity frame_node = world().children_of(column).back();
+  EXPECT_EQ(get<eui::Outline>(frame_node).offset, -4.0f);
+  EXPECT_EQ(get<eui::ZIndex>(frame_node).value, -1);
+}
+
+}  // namespace
+}  // namespace tw::client::ui
