@@ -11,6 +11,8 @@
 #include "rng.hpp"
 #include "ui_icons.hpp"
 
+#include <algorithm>
+
 namespace tw::asset_gen {
 namespace {
 
@@ -497,11 +499,15 @@ void create_images(Output& out, const Lettering& font) {
   write_png(out, "ui/create/card_focus.png", focus);
   write_png(out, "ui/create/button_primary.png",
             frame(64, 40, rgb8(220, 172, 80), rgb8(160, 116, 48), rgb8(255, 226, 150), 2, 8, Rgba{1, 1, 1, 0.35f}));
-  Image divider(256, 8);
+  // 256 × 12: the window chrome cuts it into a left run (x 0-120), a 16 px
+  // centre ornament (x 120-136) and a right run (x 136-256).
+  Image divider(256, 12);
   divider.shade([](float x, float y) {
-    float t = 1.0f - std::fabs(x / 128.0f - 1.0f);
-    float v = 1.0f - std::fabs(y / 4.0f - 1.0f);
-    return Rgba{0.85f, 0.7f, 0.4f, t * v};
+    float cx = std::fabs(x - 128.0f);
+    float cy = std::fabs(y - 6.0f);
+    float line = std::max(0.0f, 1.0f - cy / 1.5f) * (1.0f - cx / 128.0f);
+    float diamond = cx + cy <= 6.0f ? 1.0f : 0.0f;
+    return Rgba{0.85f, 0.7f, 0.4f, std::max(line, diamond)};
   });
   write_png(out, "ui/create/divider.png", divider);
   Image scrim(16, 16);

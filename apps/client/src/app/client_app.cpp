@@ -18,6 +18,7 @@
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
 #include "tw/client/terrain/world_scenery.hpp"
+#include "tw/client/app/ui_kit.hpp"
 #include "tw/engine/color/color.hpp"
 
 namespace tw::client {
@@ -84,6 +85,9 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   // ---- Actors, effects and sound (models, animation, gear, rings, plates,
   // effects, sound cues, music): resources and systems in one block.
   add_actor_systems(application, ActorSetup{values_scenario, music_volume});
+  // ---- The interface kit: resources, faces and systems (their places in
+  // the full update chain are listed in tw/client/app/ui_kit.hpp's callers). ----
+  ui::add_ui_kit(application);
 }
 
 AppEnd app_end_of(engine::AppExit exit) {

@@ -1,0 +1,103 @@
+#pragma once
+// The image registry: every interface picture (icons, hero-creation art,
+// map marks, skin frames, slot placeholders, target-frame portraits) under
+// a short static key, and the rules that turn an item, a skill, a shop kind
+// or an entity kind into a key. Builders ask for a key and draw a stand-in
+// when it is absent.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tw/catalog/enums.hpp"
+#include "tw/engine/color/color.hpp"
+#include "tw/engine/assets/assets.hpp"
+#include "tw/engine/image/image.hpp"
+#include "tw/engine/ui/image_node.hpp"
+#include "tw/protocol/records.hpp"
+#include "tw/protocol/unit_enums.hpp"
+
+namespace tw::client::ui {
+
+// The handle an image node draws, and the store that holds the pixels.
+using ImageRef = decltype(engine::ui::ImageNode::image);
+using ImageStore = engine::Assets<engine::Image>;
+
+inline constexpr std::string_view LOG_TARGET_SKIN = "ui::skin";
+
+// Icon keys, read from "ui/icons/{key}.png".
+inline constexpr std::array<std::string_view, 15> KIND_KEYS{
+    "coin_gold", "weapon",    "armour_heavy", "armour_robes",      "armour_light",
+    "shield",    "potion_hp", "potion_mp",    "marker_sell_scale", "marker_workshop_anvil",
+    "jewel_gem", "crystal",   "scroll",       "material_pouch",    "component_cog"};
+// The plain attack first, then the 21 skills.
+inline constexpr std::array<std::string_view, 22> SKILL_KEYS{
+    "attack",    "power_strike", "shield_bash", "second_wind", "iron_guard", "provoke",    "heavy_strike", "rend",
+    "hamstring", "frenzy",       "whirlwind",   "firebolt",    "frost_bind", "mana_surge", "sleep",        "fireball",
+    "smite",     "heal",         "holy_bind",   "blessing",    "resurrect",  "group_heal"};
+extern const std::array<std::string_view, 121> OWN_ITEM_ICONS;
+inline constexpr std::string_view CROWNS_KEY = "crowns";
+// Hero-creation art, read from "ui/create/{key}.png".
+inline constexpr std::array<std::string_view, 15> CREATE_KEYS{
+    "portrait_knight", "portrait_cleric", "portrait_warrior", "portrait_wizard", "class_knight",
+    "class_cleric",    "class_warrior",   "class_wizard",     "crest_human",     "crest_orc",
+    "card_selected",   "card_focus",      "button_primary",   "divider",         "scrim"};
+
+struct KeyPath {
+  std::string_view key;
+  std::string_view path;
+};
+extern const std::array<KeyPath, 17> MAP_IMAGES;
+extern const std::array<KeyPath, 18> SKIN_SLOT_IMAGES;
+// Monster kinds with a target-frame portrait ("tf_{kind}" from "ui/targetframe/{kind}.png").
+extern const std::array<std::string_view, 26> TARGET_FRAME_KINDS;
+
+// Every icon key in load order (kinds, own item icons, attack and skills, crowns).
+std::vector<std::string_view> icon_keys();
+
+// Key → image. Keys are compared as text.
+struct UiImages {
+  std::unordered_map<std::string, ImageRef> images;
+};
+
+// An item's picture with the frame colour of its tier (none without a tier).
+struct ItemIcon {
+  ImageRef image;
+  std::optional<engine::Color> frame;
+  friend bool operator==(const ItemIcon&, const ItemIcon&) = default;
+};
+
+std::optional<engine::Color> tier_frame_colour(std::optional<catalog::Tier> tier);
+
+// Reads and decodes a PNG under the assets folder; none on any failure, silently.
+std::optional<ImageRef> read_png_image(const std::filesystem::path& assets, std::string_view relative,
+                                       ImageStore& store);
+// read_png_image, or a warning and an image that arrives later (never
+// drawn while it has not arrived).
+ImageRef load_skin_image(const std::filesystem::path& assets, std::string_view relative, ImageStore& store);
+// The whole registry, from the sources above in order.
+UiImages register_ui_images(const std::filesystem::path& assets, ImageStore& store);
+
+std::optional<ImageRef> ui_image(const UiImages& registry, std::string_view key);
+// The icon key of an item id (its own icon or its kind's); none for an id the catalog lacks.
+std::optional<std::string_view> item_icon_key(std::string_view item_id);
+std::optional<ItemIcon> item_icon(const UiImages& registry, std::string_view item_id);
+// The registry key of one of the 21 skills ("attack" excluded); exact text match.
+std::optional<std::string_view> skill_key(std::string_view skill_id);
+std::optional<ImageRef> skill_image(const UiImages& registry, std::string_view skill_id);
+void drop_skill_image(UiImages& registry, std::string_view skill_id);
+std::optional<ImageRef> crowns_image(const UiImages& registry);
+std::optional<ImageRef> shop_kind_image(const UiImages& registry, protocol::ShopKind kind);
+std::optional<std::string> target_frame_key(const protocol::EntityKind& kind);
+std::optional<ImageRef> target_frame_image(const UiImages& registry, const protocol::EntityKind& kind);
+
+// An image node drawing the handle nine-sliced with these borders (corners at most at natural scale).
+engine::ui::ImageNode sliced_image_node(ImageRef image, float left, float right, float top, float bottom);
+inline engine::ui::ImageNode sliced_image_node(ImageRef image, float border) {
+  return sliced_image_node(image, border, border, border, border);
+}
+
+}  // namespace tw::client::ui

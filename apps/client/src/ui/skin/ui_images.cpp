@@ -1,0 +1,362 @@
+#include "tw/client/ui/skin/ui_images.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "tw/catalog/item.hpp"
+#include "tw/engine/image/image.hpp"
+#include "tw/engine/log/log.hpp"
+
+namespace tw::client::ui {
+
+const std::array<std::string_view, 121> OWN_ITEM_ICONS{"worn_sword",
+                                                       "worn_mace",
+                                                       "worn_dagger",
+                                                       "worn_spear",
+                                                       "worn_greatsword",
+                                                       "worn_staff",
+                                                       "iron_sword",
+                                                       "iron_mace",
+                                                       "iron_dagger",
+                                                       "iron_spear",
+                                                       "iron_greatsword",
+                                                       "iron_staff",
+                                                       "worn_shield",
+                                                       "iron_shield",
+                                                       "worn_heavy_head",
+                                                       "worn_heavy_body",
+                                                       "worn_heavy_legs",
+                                                       "worn_heavy_feet",
+                                                       "worn_light_head",
+                                                       "worn_light_body",
+                                                       "worn_light_legs",
+                                                       "worn_light_feet",
+                                                       "worn_robe_head",
+                                                       "worn_robe_body",
+                                                       "worn_robe_legs",
+                                                       "worn_robe_feet",
+                                                       "iron_heavy_head",
+                                                       "iron_heavy_body",
+                                                       "iron_heavy_legs",
+                                                       "iron_heavy_feet",
+                                                       "iron_light_head",
+                                                       "iron_light_body",
+                                                       "iron_light_legs",
+                                                       "iron_light_feet",
+                                                       "iron_robe_head",
+                                                       "iron_robe_body",
+                                                       "iron_robe_legs",
+                                                       "iron_robe_feet",
+                                                       "worn_necklace",
+                                                       "worn_ring",
+                                                       "iron_necklace",
+                                                       "iron_ring",
+                                                       "animal_bone",
+                                                       "rough_hide",
+                                                       "iron_ore",
+                                                       "coal",
+                                                       "thread",
+                                                       "animal_bone_pack",
+                                                       "rough_hide_pack",
+                                                       "iron_ore_pack",
+                                                       "coal_pack",
+                                                       "thread_pack",
+                                                       "crystal_worn",
+                                                       "crystal_iron",
+                                                       "crystal_steel",
+                                                       "iron_sword_blade",
+                                                       "iron_mace_head",
+                                                       "iron_dagger_blade",
+                                                       "iron_spear_head",
+                                                       "iron_greatsword_blade",
+                                                       "iron_staff_core",
+                                                       "iron_shield_boss",
+                                                       "heavy_plate_rivets",
+                                                       "light_leather_straps",
+                                                       "robe_silk_lining",
+                                                       "jewel_setting",
+                                                       "recipe_iron_sword",
+                                                       "recipe_iron_mace",
+                                                       "recipe_iron_dagger",
+                                                       "recipe_iron_spear",
+                                                       "recipe_iron_greatsword",
+                                                       "recipe_iron_staff",
+                                                       "recipe_iron_shield",
+                                                       "recipe_iron_heavy_head",
+                                                       "recipe_iron_heavy_body",
+                                                       "recipe_iron_heavy_legs",
+                                                       "recipe_iron_heavy_feet",
+                                                       "recipe_iron_light_head",
+                                                       "recipe_iron_light_body",
+                                                       "recipe_iron_light_legs",
+                                                       "recipe_iron_light_feet",
+                                                       "recipe_iron_robe_head",
+                                                       "recipe_iron_robe_body",
+                                                       "recipe_iron_robe_legs",
+                                                       "recipe_iron_robe_feet",
+                                                       "recipe_iron_necklace",
+                                                       "recipe_iron_ring",
+                                                       "healing_potion",
+                                                       "greater_healing_potion",
+                                                       "mana_potion",
+                                                       "enchant_weapon_worn",
+                                                       "enchant_weapon_iron",
+                                                       "enchant_armour_worn",
+                                                       "enchant_armour_iron",
+                                                       "scroll_of_escape",
+                                                       "steel_sword",
+                                                       "steel_mace",
+                                                       "steel_dagger",
+                                                       "steel_spear",
+                                                       "steel_greatsword",
+                                                       "steel_staff",
+                                                       "steel_sword_blade",
+                                                       "steel_mace_head",
+                                                       "steel_dagger_blade",
+                                                       "steel_spear_head",
+                                                       "steel_greatsword_blade",
+                                                       "steel_staff_core",
+                                                       "recipe_steel_sword",
+                                                       "recipe_steel_mace",
+                                                       "recipe_steel_dagger",
+                                                       "recipe_steel_spear",
+                                                       "recipe_steel_greatsword",
+                                                       "recipe_steel_staff",
+                                                       "recipe_worn_sword_bone",
+                                                       "recipe_worn_mace_bone",
+                                                       "recipe_worn_dagger_bone",
+                                                       "recipe_worn_spear_bone",
+                                                       "recipe_worn_greatsword_bone",
+                                                       "recipe_worn_staff_bone",
+                                                       "enchant_weapon_steel",
+                                                       "enchant_armour_steel"};
+
+const std::array<KeyPath, 17> MAP_IMAGES{{
+    {"map_frame", "ui/map/frame.png"},
+    {"map_veil", "ui/map/veil.png"},
+    {"map_veil2", "ui/map/veil2.png"},
+    {"map_compass", "ui/map/compass.png"},
+    {"map_me", "ui/map/me.png"},
+    {"map_party", "ui/map/party.png"},
+    {"map_pin", "ui/map/pin.png"},
+    {"poi_square", "ui/map/poi_square.png"},
+    {"poi_shrine", "ui/map/poi_shrine.png"},
+    {"poi_gatekeeper", "ui/map/poi_gatekeeper.png"},
+    {"poi_warehouse", "ui/map/poi_warehouse.png"},
+    {"poi_smith", "ui/map/poi_smith.png"},
+    {"poi_grocer", "ui/map/poi_grocer.png"},
+    {"poi_notice_board", "ui/map/poi_notice_board.png"},
+    {"poi_waystone", "ui/map/poi_waystone.png"},
+    {"poi_spot", "ui/map/poi_spot.png"},
+    {"poi_fallen_pack", "ui/map/poi_fallen_pack.png"},
+}};
+
+const std::array<KeyPath, 18> SKIN_SLOT_IMAGES{{
+    {"slot_56", "ui/skin/slot_56.png"},
+    {"slot_56_hover", "ui/skin/slot_56_hover.png"},
+    {"slot_56_selected", "ui/skin/slot_56_selected.png"},
+    {"slot_56_drop_ok", "ui/skin/slot_56_drop_ok.png"},
+    {"slot_56_drop_no", "ui/skin/slot_56_drop_no.png"},
+    {"slot_weapon", "ui/slots/weapon.png"},
+    {"slot_offhand", "ui/slots/offhand.png"},
+    {"slot_head", "ui/slots/head.png"},
+    {"slot_body", "ui/slots/body.png"},
+    {"slot_legs", "ui/slots/legs.png"},
+    {"slot_gloves", "ui/slots/gloves.png"},
+    {"slot_feet", "ui/slots/feet.png"},
+    {"slot_neck", "ui/slots/neck.png"},
+    {"slot_earring", "ui/slots/earring.png"},
+    {"slot_ring", "ui/slots/ring.png"},
+    {"slot_lock", "ui/slots/lock.png"},
+    {"slot_pip", "ui/slots/pip.png"},
+    {"slot_trash", "ui/slots/trash.png"},
+}};
+
+const std::array<std::string_view, 26> TARGET_FRAME_KINDS{
+    "wolf",         "boar",           "kobold",        "goblin_shaman",   "skeleton",
+    "bear",         "orc_raider",     "dire_wolf",     "troll",           "wraith",
+    "kobold_scout", "bog_croaker",    "sporeling",     "goblin_archer",   "poacher",
+    "brigand",      "goblin_warlord", "cultist",       "lantern_drowned", "spore_hulk",
+    "fen_matron",   "tide_drowned",   "barrow_knight", "lich_acolyte",    "stone_sentinel",
+    "lake_serpent"};
+
+std::vector<std::string_view> icon_keys() {
+  std::vector<std::string_view> keys(KIND_KEYS.begin(), KIND_KEYS.end());
+  keys.insert(keys.end(), OWN_ITEM_ICONS.begin(), OWN_ITEM_ICONS.end());
+  keys.insert(keys.end(), SKILL_KEYS.begin(), SKILL_KEYS.end());
+  keys.push_back(CROWNS_KEY);
+  return keys;
+}
+
+std::optional<engine::Color> tier_frame_colour(std::optional<catalog::Tier> tier) {
+  if (!tier) return std::nullopt;
+  switch (*tier) {
+    case catalog::Tier::Worn:
+      return engine::Color::srgb_u8(154, 143, 128);
+    case catalog::Tier::Iron:
+      return engine::Color::srgb_u8(143, 160, 180);
+    case catalog::Tier::Steel:
+      return engine::Color::srgb_u8(184, 196, 208);
+  }
+  return std::nullopt;
+}
+
+std::optional<ImageRef> read_png_image(const std::filesystem::path& assets, std::string_view relative,
+                                       ImageStore& store) {
+  std::ifstream in(assets / std::filesystem::path(relative), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  std::string error;
+  std::optional<engine::Image> image = engine::decode_image(bytes, true, std::string(relative), &error);
+  if (!image || image->format != engine::ImageFormat::Rgba8UnormSrgb) return std::nullopt;
+  return store.add(std::move(*image));
+}
+
+ImageRef load_skin_image(const std::filesystem::path& assets, std::string_view relative, ImageStore& store) {
+  if (std::optional<ImageRef> image = read_png_image(assets, relative, store)) return *image;
+  tw::log::warn(LOG_TARGET_SKIN,
+                "interface image " + std::string(relative) + ": not read at start, loading it in the background");
+  // The interface's image store has no loader of its own: the key stays
+  // present with an image that never draws, as a load still under way would.
+  return ImageRef{};
+}
+
+UiImages register_ui_images(const std::filesystem::path& assets, ImageStore& store) {
+  UiImages registry;
+  for (std::string_view key : icon_keys()) {
+    registry.images.insert_or_assign(std::string(key),
+                                     load_skin_image(assets, "ui/icons/" + std::string(key) + ".png", store));
+  }
+  for (std::string_view key : CREATE_KEYS) {
+    registry.images.insert_or_assign(std::string(key),
+                                     load_skin_image(assets, "ui/create/" + std::string(key) + ".png", store));
+  }
+  auto art = [&](std::string_view key, const std::string& path) {
+    if (std::optional<ImageRef> image = read_png_image(assets, path, store)) {
+      registry.images.insert_or_assign(std::string(key), *image);
+    } else {
+      tw::log::warn(LOG_TARGET_SKIN, "interface art " + path + ": not read at start, drawing its stand-in");
+    }
+  };
+  for (const KeyPath& kp : MAP_IMAGES) art(kp.key, std::string(kp.path));
+  for (const KeyPath& kp : SKIN_SLOT_IMAGES) art(kp.key, std::string(kp.path));
+  for (std::string_view kind : TARGET_FRAME_KINDS) {
+    art("tf_" + std::string(kind), "ui/targetframe/" + std::string(kind) + ".png");
+  }
+  return registry;
+}
+
+std::optional<ImageRef> ui_image(const UiImages& registry, std::string_view key) {
+  auto it = registry.images.find(std::string(key));
+  if (it == registry.images.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string_view> item_icon_key(std::string_view item_id) {
+  const catalog::ItemDef* def = catalog::item_def(item_id);
+  if (!def) return std::nullopt;
+  for (std::string_view own : OWN_ITEM_ICONS) {
+    if (own == item_id) return own;
+  }
+  return std::visit(
+      [](const auto& k) -> std::string_view {
+        using K = std::decay_t<decltype(k)>;
+        namespace ik = catalog::item_kind;
+        if constexpr (std::is_same_v<K, ik::Weapon>) return "weapon";
+        if constexpr (std::is_same_v<K, ik::Shield>) return "shield";
+        if constexpr (std::is_same_v<K, ik::Armour>) {
+          switch (k.weight) {
+            case catalog::ArmourWeight::Heavy:
+              return "armour_heavy";
+            case catalog::ArmourWeight::Light:
+              return "armour_light";
+            case catalog::ArmourWeight::Robe:
+              return "armour_robes";
+          }
+          return "armour_heavy";
+        }
+        if constexpr (std::is_same_v<K, ik::Jewel>) return "jewel_gem";
+        if constexpr (std::is_same_v<K, ik::Material>) return "material_pouch";
+        if constexpr (std::is_same_v<K, ik::Component>) return "component_cog";
+        if constexpr (std::is_same_v<K, ik::Crystal>) return "crystal";
+        if constexpr (std::is_same_v<K, ik::Recipe>) return "scroll";
+        if constexpr (std::is_same_v<K, ik::Potion>) return k.mp > k.hp ? "potion_mp" : "potion_hp";
+        if constexpr (std::is_same_v<K, ik::EnchantScroll>) return "scroll";
+        return "scroll";
+      },
+      def->kind);
+}
+
+std::optional<ItemIcon> item_icon(const UiImages& registry, std::string_view item_id) {
+  std::optional<std::string_view> key = item_icon_key(item_id);
+  if (!key) return std::nullopt;
+  std::optional<ImageRef> image = ui_image(registry, *key);
+  if (!image) return std::nullopt;
+  const catalog::ItemDef* def = catalog::item_def(item_id);
+  std::optional<catalog::Tier> tier = def->tier;
+  if (const auto* scroll = std::get_if<catalog::item_kind::EnchantScroll>(&def->kind)) tier = scroll->tier;
+  return ItemIcon{*image, tier_frame_colour(tier)};
+}
+
+std::optional<std::string_view> skill_key(std::string_view skill_id) {
+  for (std::size_t i = 1; i < SKILL_KEYS.size(); ++i) {
+    if (SKILL_KEYS[i] == skill_id) return SKILL_KEYS[i];
+  }
+  return std::nullopt;
+}
+
+std::optional<ImageRef> skill_image(const UiImages& registry, std::string_view skill_id) {
+  std::optional<std::string_view> key = skill_key(skill_id);
+  return key ? ui_image(registry, *key) : std::nullopt;
+}
+
+void drop_skill_image(UiImages& registry, std::string_view skill_id) {
+  if (std::optional<std::string_view> key = skill_key(skill_id)) registry.images.erase(std::string(*key));
+}
+
+std::optional<ImageRef> crowns_image(const UiImages& registry) { return ui_image(registry, CROWNS_KEY); }
+
+std::optional<ImageRef> shop_kind_image(const UiImages& registry, protocol::ShopKind kind) {
+  switch (kind) {
+    case protocol::ShopKind::Sells:
+      return ui_image(registry, "marker_sell_scale");
+    case protocol::ShopKind::Buys:
+      return ui_image(registry, "coin_gold");
+    case protocol::ShopKind::Crafts:
+      return ui_image(registry, "marker_workshop_anvil");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> target_frame_key(const protocol::EntityKind& kind) {
+  if (const auto* player = std::get_if<protocol::entity_kind::Player>(&kind)) {
+    static constexpr std::array<std::string_view, 4> PORTRAITS{"portrait_knight", "portrait_cleric", "portrait_warrior",
+                                                               "portrait_wizard"};
+    return std::string(PORTRAITS[catalog::index(player->class_)]);
+  }
+  if (const auto* monster = std::get_if<protocol::entity_kind::Monster>(&kind)) {
+    for (std::string_view k : TARGET_FRAME_KINDS) {
+      if (k == monster->kind) return "tf_" + monster->kind;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ImageRef> target_frame_image(const UiImages& registry, const protocol::EntityKind& kind) {
+  std::optional<std::string> key = target_frame_key(kind);
+  return key ? ui_image(registry, *key) : std::nullopt;
+}
+
+engine::ui::ImageNode sliced_image_node(ImageRef image, float left, float right, float top, float bottom) {
+  engine::ui::ImageNode node;
+  node.image = image;
+  node.mode = engine::ui::ImageMode::Sliced;
+  node.slicer = engine::ui::TextureSlicer{left, right, top, bottom, 1.0f};
+  return node;
+}
+
+}  // namespace tw::client::ui
