@@ -49,8 +49,10 @@ bool lies_inside(const fs::path& outer, const fs::path& inner) {
 
 Result<std::string, WorldError> read_file(const fs::path& path, const fs::path* root) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return unexpected(io_error(path, ec ? ec.message() : NOT_REGULAR));
-  if (root != nullptr) {
+  // A missing file is reported by the open below, with the system's reason.
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::exists(st) && !fs::is_regular_file(st)) return unexpected(io_error(path, NOT_REGULAR));
+  if (root != nullptr && fs::exists(st)) {
     const fs::path real = fs::canonical(path, ec);
     const fs::path real_root = fs::canonical(*root, ec);
     if (ec || !lies_inside(real_root, real)) return unexpected(io_error(path, OUTSIDE));

@@ -10,16 +10,32 @@
 #include <string_view>
 #include <system_error>
 
+#ifdef _WIN32
+#include <random>
+#else
 #include <stdlib.h>
+#endif
 
 namespace tw::testing {
 
 class TempDir {
  public:
   explicit TempDir(std::string_view prefix = "tw-test-") {
+#ifdef _WIN32
+    // No mkdtemp here: try random names until a folder is newly created.
+    std::random_device seed;
+    std::mt19937_64 gen(seed());
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      std::filesystem::path candidate =
+          std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(gen() % 1000000000ULL));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec) && !ec) path_ = candidate;
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
     const char* made = ::mkdtemp(pattern.data());
     path_ = made != nullptr ? std::filesystem::path(made) : std::filesystem::path();
+#endif
   }
   ~TempDir() {
     if (path_.empty()) return;
