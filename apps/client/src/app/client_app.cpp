@@ -132,7 +132,9 @@ void add_further_systems(engine::App& app) {
 void assemble_client_app(engine::App& application, StartupValues values, ClientResources resources,
                          const AppSetup& setup) {
   // Scripted runs render into an image of the asked size.
-  if (values.scenario) application.insert_resource(CaptureTarget{std::nullopt, values.window_width, values.window_height});
+  if (values.scenario) {
+    application.insert_resource(CaptureTarget{std::nullopt, values.window_width, values.window_height});
+  }
   application.insert_resource(AssetDir{resources.assets_folder});
   application.insert_resource(std::move(resources.palette));
 

@@ -78,7 +78,8 @@ void probe_window_events(engine::Res<engine::FrameCount> frame, engine::EventRea
                               engine::button_state_name(e.state)));
   }
   for (const auto& e : focus.read()) {
-    probe_line(n, fmt::format("WindowFocused {} focused={}", engine::to_string(e.window), e.focused ? "true" : "false"));
+    probe_line(n,
+               fmt::format("WindowFocused {} focused={}", engine::to_string(e.window), e.focused ? "true" : "false"));
   }
   for (const auto& e : entered.read()) probe_line(n, fmt::format("CursorEntered {}", engine::to_string(e.window)));
   for (const auto& e : left.read()) probe_line(n, fmt::format("CursorLeft {}", engine::to_string(e.window)));

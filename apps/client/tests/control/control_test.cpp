@@ -10,6 +10,7 @@
 #include "../app/app_test_support.hpp"
 #include "tw/client/control/control_resources.hpp"
 #include "tw/client/control/hotbar_activation.hpp"
+#include "tw/client/control/input_probe.hpp"
 #include "tw/client/control/keyboard_shortcuts.hpp"
 #include "tw/client/control/move_and_camera.hpp"
 #include "tw/client/control/targeting.hpp"
@@ -311,7 +312,7 @@ TEST_F(Control, SprintIsEdgeTriggeredWithARetryEverySecond) {
 TEST_F(Control, JumpNeedsTheIntervalAndALightLoad) {
   auto jumps = [&] {
     std::size_t n = 0;
-    for (auto& m : actions()) n += std::holds_alternative<c2s::Jump>(m) ? 1 : 0;
+    for (auto& m : actions()) n += std::holds_alternative<c2s::Jump>(m) ? 1u : 0u;
     return n;
   };
   tap(KeyCode::Space);
@@ -524,6 +525,33 @@ TEST(Trace, LinesOfAFrame) {
   (void)trace_frame_lines(gs, memory);
   push_system_line(gs, "one more");
   EXPECT_TRUE(trace_frame_lines(gs, memory).empty());
+}
+
+TEST(Probe, TextsOfTheWindowAndGameLines) {
+  GameState gs;
+  EXPECT_EQ(probe_game_text(gs, false), "pending None target None attacking None over_ui false");
+  gs.target = EntityId{9};
+  gs.pending = PendingAction{pending_action::Talk{EntityId{9}}};
+  const std::string text = probe_game_text(gs, true);
+  EXPECT_EQ(text.rfind("pending Some(" + pending_action_text(*gs.pending) + ") target Some(", 0), 0u) << text;
+  EXPECT_TRUE(std::string_view(text).ends_with(") attacking None over_ui true")) << text;
+
+  engine::ButtonInput<engine::MouseButton> buttons;
+  EXPECT_EQ(held_buttons_text(buttons), "[]");
+  buttons.press(engine::MouseButton::left());
+  buttons.press(engine::MouseButton::right());
+  EXPECT_EQ(held_buttons_text(buttons), "[Left, Right]");
+
+  engine::Window window;
+  window.physical_width = 1280;
+  window.physical_height = 720;
+  window.base_scale_factor = 2.0f;
+  window.focused = true;
+  window.physical_cursor_position = engine::Vec2{101.0f, 50.0f};
+  EXPECT_EQ(probe_window_text(window, buttons),
+            "cursor_position 50.5,25.0 size 640x360 focused=true buttons_held [Left, Right]");
+  window.physical_cursor_position = engine::Vec2{1280.0f, 50.0f};
+  EXPECT_EQ(probe_window_text(window, {}), "cursor_position None size 640x360 focused=true buttons_held []");
 }
 
 }  // namespace
