@@ -4,13 +4,25 @@
 #include <string>
 #include <utility>
 
-#include "tw/client/app/actor_schedule.hpp"
-#include "tw/client/core/app_resources.hpp"
+#include "tw/client/actors/actor_animation.hpp"
+#include "tw/client/actors/actor_looks.hpp"
+#include "tw/client/actors/actor_visuals.hpp"
+#include "tw/client/actors/effects.hpp"
+#include "tw/client/actors/plates.hpp"
+#include "tw/client/actors/sound.hpp"
 #include "tw/client/app/close_request.hpp"
 #include "tw/client/app/game_log_layer.hpp"
+#include "tw/client/app/input_probe_setup.hpp"
 #include "tw/client/app/net_systems.hpp"
-#include "tw/client/app/queue_systems.hpp"
+#include "tw/client/app/placeholder_systems.hpp"
 #include "tw/client/app/stage_system.hpp"
+#include "tw/client/app/startup_scene.hpp"
+#include "tw/client/control/act_on_arrival.hpp"
+#include "tw/client/control/control_resources.hpp"
+#include "tw/client/control/keyboard_shortcuts.hpp"
+#include "tw/client/control/move_and_camera.hpp"
+#include "tw/client/control/trace_frame.hpp"
+#include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
@@ -18,8 +30,16 @@
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
 #include "tw/client/terrain/world_scenery.hpp"
-#include "tw/client/app/ui_kit.hpp"
+#include "tw/client/ui/motion/motion.hpp"
+#include "tw/client/ui/scroll/scroll.hpp"
+#include "tw/client/ui/skin/skin.hpp"
+#include "tw/client/ui/skin/typography.hpp"
+#include "tw/client/ui/skin/widget.hpp"
+#include "tw/client/ui/windows/window_places.hpp"
+#include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/color/color.hpp"
+#include "tw/engine/ui/ui_gl.hpp"
+#include "tw/engine/ui/ui_plugin.hpp"
 
 namespace tw::client {
 
@@ -38,56 +58,138 @@ engine::DefaultPlugins client_plugins(const StartupValues& values, const AppSetu
   return plugins;
 }
 
+namespace {
+
+using engine::chain;
+using engine::sys;
+namespace ph = placeholder;
+
+void add_startup_chain(engine::App& app) {
+  app.add_systems(engine::Startup, chain(sys<load_model_catalog>, sys<spawn_startup_scene>, sys<build_world_scenery>,
+                                         sys<setup_actor_assets>, sys<ph::setup_hud>, sys<ph::draw_map_icons>,
+                                         sys<load_music>, sys<load_sfx>));
+}
+
+// Every frame, strictly in this order: the server's messages first, typed
+// chat and clicked buttons before keys, the pointer's place before the
+// control systems, the keep-alive last.
+void add_update_chain(engine::App& app) {
+  app.add_systems(engine::Update,
+                  chain(sys<app::net_pump>, sys<ph::submit_chat_line>, sys<ph::dispatch_ui_actions>,
+                        sys<ph::track_pointer_over_ui>, sys<keyboard_shortcuts>, sys<move_and_camera>,
+                        sys<act_on_arrival>, sys<sync_actor_visuals>, sys<build_animation_graphs>, sys<attach_gear>,
+                        sys<apply_model_tints>, sys<play_actor_animations>, sys<update_plates>, sys<ph::update_hud>,
+                        sys<ph::flag_signature_change>, sys<ph::windows_system>, sys<update_veil_walls>,
+                        sys<generate_mipmaps>, sys<ph::run_login_tour_scenario>, sys<app::net_keepalive>));
+}
+
+void add_further_systems(engine::App& app) {
+  const auto U = engine::Update;
+  app.add_systems(U, sys<print_trace_frame>.after(sys<move_and_camera>));
+  app.add_systems(U, sys<ph::update_hotbar_slots>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<ph::drag_hotbar_slot>.after(sys<ph::dispatch_ui_actions>));
+  app.add_systems(U, sys<follow_camera_sky>.after(sys<move_and_camera>));
+  app.add_systems(U, sys<animate_water_uv>);
+  app.add_systems(U, sys<ph::update_stamina_bar>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<ph::update_swing_bar>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<update_target_rings>.after(sys<sync_actor_visuals>));
+  app.add_systems(U, sys<flash_hit_actors>.after(sys<apply_model_tints>));
+  app.insert_resource(FxCache{});
+  app.add_systems(U, chain(sys<update_effects>, sys<fade_effects>).after(sys<app::net_pump>));
+  app.add_systems(U, sys<ph::region_banner>.before(sys<ph::update_hud>));
+  app.add_systems(U, sys<ui::animate_slide_in>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<ph::update_sit_chip>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<ph::update_target_frame>.after(sys<ph::update_hud>));
+  app.init_resource<ui::TypeStep>();
+  app.add_systems(U, chain(sys<ui::update_large_screen>, sys<ui::apply_typography>)
+                         .after(sys<ph::update_hud>)
+                         .after(sys<ph::windows_system>));
+  app.add_systems(U, chain(sys<app::handle_close_request>, sys<ui::update_scrollbars>, sys<ui::update_chat_jump>)
+                         .after(sys<ph::track_pointer_over_ui>)
+                         .before(sys<ph::windows_system>));
+  app.add_systems(U, sys<ph::await_logout_answer>.after(sys<ph::windows_system>));
+  app.add_systems(U, sys<ui::drag_windows>.after(sys<ph::windows_system>).before(sys<ui::animate_window_fade>));
+  app.add_systems(U, chain(sys<ui::update_widget_variants>, sys<ui::animate_widget_press>, sys<ui::update_widget_glow>,
+                           sys<ui::update_cursor_icon>, sys<ui::show_disabled_tips>, sys<ui::update_row_hover>,
+                           sys<ui::blink_carets>, sys<ui::animate_pending_dots>, sys<ui::animate_window_fade>)
+                         .after(sys<ph::windows_system>));
+  app.add_systems(U, sys<ph::update_world_map>.after(sys<ph::windows_system>).before(sys<ui::animate_window_fade>));
+  app.add_systems(U, sys<ph::on_minimap_click>.before(sys<ph::dispatch_ui_actions>));
+  app.add_systems(U, sys<ph::update_minimap>.after(sys<ph::update_world_map>));
+  app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
+  app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ph::dispatch_ui_actions>));
+  app.add_systems(U,
+                  sys<ph::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ph::windows_system>));
+  app.add_systems(U, sys<ph::run_ui_tour>.after(sys<ph::run_login_tour_scenario>));
+  app.add_systems(U, sys<ph::run_inv_tour>.after(sys<ph::run_login_tour_scenario>));
+  app.add_systems(U, sys<ph::run_move_tour>.after(sys<ph::run_login_tour_scenario>));
+  app.add_systems(U, sys<ph::run_hero_tour>.after(sys<ph::run_login_tour_scenario>));
+  app.add_systems(U, sys<ph::inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
+  app.add_systems(U, sys<ph::run_map_tour>.after(sys<ph::run_login_tour_scenario>));
+  app.add_systems(U, sys<ph::run_beauty_scenario>
+                         .after(sys<ph::run_login_tour_scenario>)
+                         .before(sys<follow_camera_sky>));
+  app.add_systems(U, sys<ph::hotbar_tour>.after(sys<ph::run_login_tour_scenario>));
+
+  app.add_systems(engine::PostUpdate, sys<ph::hide_ui_for_beauty>.before(engine::sets::Visibility));
+  app.add_systems(engine::PostUpdate, sys<ph::hotbar_tour_probe>.after(engine::sets::UiLayout));
+}
+
+}  // namespace
+
 void assemble_client_app(engine::App& application, StartupValues values, ClientResources resources,
                          const AppSetup& setup) {
-  using engine::chain;
-  using engine::sys;
-
+  // Scripted runs render into an image of the asked size.
+  if (values.scenario) {
+    application.insert_resource(CaptureTarget{std::nullopt, values.window_width, values.window_height});
+  }
   application.insert_resource(AssetDir{resources.assets_folder});
   application.insert_resource(std::move(resources.palette));
+
   engine::DefaultPlugins plugins = client_plugins(values, setup);
   plugins.assets.root = resources.assets_folder;
   plugins.audio.force_silent = setup.headless;
   application.add_plugins(std::move(plugins));
+  // The interface is drawn by the engine's UI layer, which the default group leaves out.
+  application.add_plugins(engine::ui::UiPlugin{}, engine::ui::UiRenderPlugin{});
+  // The interface's faces under their fixed ids.
+  if (auto* fonts = application.world().get_resource_unmarked<engine::ui::FontSet>()) ui::load_ui_fonts(*fonts);
 
+  setup_input_probe(application);
+
+  // Far models skip pose evaluation: between the transition step and the evaluation.
+  application.add_systems(engine::PostUpdate, sys<actor_update_rate>
+                                                  .after(engine::sets::AnimationTransitions)
+                                                  .before(engine::sets::Animation));
+
+  application.insert_resource(ModelCache{});
   application.insert_resource(engine::ClearColor{CLEAR_COLOR});
   application.insert_resource(WorldHandle{values.world});
   application.insert_resource(
       make_game_state(std::move(resources.ignore), std::move(resources.hotbar), std::move(resources.audio)));
   application.insert_resource(ServerConnection{});
-  const bool values_scenario = values.scenario.has_value();
+  const bool scripted = values.scenario.has_value();
   const float music_volume = values.music_volume;
   // The login values, kept for the login form.
   application.insert_resource(std::move(values));
+  application.insert_resource(CameraRig{});
+  application.insert_resource(ChatFocus{});
+  application.insert_resource(OverUi{});
+  application.insert_resource(OverUiOrChat{});
+  // Where windows stand and which one is dragged.
+  application.init_resource<ui::WindowPlaces>();
+  application.insert_resource(OverMap{});
+  // The window fade of the window framework.
+  application.init_resource<ui::WindowFade>();
+  MusicPlayer music;
+  music.volume = music_volume;
+  application.insert_resource(std::move(music));
+  application.insert_resource(SfxBank{{}, scripted});
 
-  // The server's messages of a frame are applied before any other update
-  // system runs; the keep-alive closes the chain.
-  application.add_systems(engine::Update, chain(sys<app::net_pump>, sys<app::net_keepalive>));
-  application.add_systems(engine::Update, sys<app::exit_on_close_request>.after(sys<app::net_pump>));
-  // What the handlers of this frame's messages recorded is carried out after
-  // the pump, in the same frame.
-  application.add_systems(engine::Update, sys<app::retire_ignore_file>.after(sys<app::net_pump>));
+  add_startup_chain(application);
+  add_update_chain(application);
+  add_further_systems(application);
   application.add_systems(engine::Last, sys<app::log_stage>);
-
-  // --- Models and static scenery -------------------------------------------
-  // Start-up: the model catalog first; the start-up scene (camera, sky dome)
-  // belongs between the two; the scenery build comes before the actor assets.
-  // Update: the veil walls and mip levels belong after the window systems in
-  // the main chain; the sky follows the camera after the camera control; the
-  // water scrolls unordered.
-  application.insert_resource(ModelCache{});
-  application.add_systems(engine::Startup, chain(sys<load_model_catalog>, sys<build_world_scenery>));
-  application.add_systems(engine::Update, chain(sys<update_veil_walls>, sys<generate_mipmaps>)
-                                              .after(sys<app::net_pump>)
-                                              .before(sys<app::net_keepalive>));
-  application.add_systems(engine::Update, sys<follow_camera_sky>);
-  application.add_systems(engine::Update, sys<animate_water_uv>);
-  // ---- Actors, effects and sound (models, animation, gear, rings, plates,
-  // effects, sound cues, music): resources and systems in one block.
-  add_actor_systems(application, ActorSetup{values_scenario, music_volume});
-  // ---- The interface kit: resources, faces and systems (their places in
-  // the full update chain are listed in tw/client/app/ui_kit.hpp's callers). ----
-  ui::add_ui_kit(application);
 }
 
 AppEnd app_end_of(engine::AppExit exit) {

@@ -2,7 +2,7 @@
 
 namespace tw::client::app {
 
-void exit_on_close_request(engine::EventReader<engine::WindowCloseRequested> requests,
+void handle_close_request(engine::EventReader<engine::WindowCloseRequested> requests,
                            engine::EventWriter<engine::AppExit> exit) {
   if (requests.is_empty()) return;
   requests.clear();

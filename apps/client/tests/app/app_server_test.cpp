@@ -6,6 +6,8 @@
 #include "app_test_support.hpp"
 #include "tw/catalog/fingerprint.hpp"
 #include "tw/client/core/compat_value.hpp"
+#include "tw/engine/input/input_events.hpp"
+#include "tw/engine/window/window_events.hpp"
 #include "tw/protocol/version.hpp"
 
 namespace tw::client {
@@ -55,12 +57,54 @@ TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
       app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr && !gs.region_states.empty(); },
       3s));
   const std::uint64_t tick = gs.server_tick;
-  // Game time runs at 50 ms a frame: the first ping leaves after 2 s of it,
-  // and its pong comes back some frames later.
-  ASSERT_TRUE(run_frames_until(app, [&] { return gs.ping_ms > 0.0f; }, 3s));
+  // Game time runs at 50 ms a frame: the first ping leaves after 2 s of it.
+  // The pump runs before the clock moves on in a frame, so a pong answered
+  // within one frame measures 0 ms; a mark no pong can leave shows its arrival.
+  app.world().get_resource_unmarked<GameState>()->ping_ms = -1.0f;
+  ASSERT_TRUE(run_frames_until(app, [&] { return gs.ping_ms >= 0.0f; }, 3s));
   EXPECT_GT(gs.clock, 2.0);
   EXPECT_GT(gs.server_tick, tick);
   EXPECT_TRUE(connection.connected);
+}
+
+// Enters the world through the client's state (the automatic login is not
+// there yet), walks with a synthetic key press and ends on a close request.
+TEST(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnACloseRequest) {
+  if (nettest::TEST_SERVER_EXE == nullptr) GTEST_SKIP() << "this build has no tw_test_server";
+  test::TempDir dir;
+  auto world = load_tiny_world(dir / "world");
+  ASSERT_NE(world, nullptr);
+  nettest::TestServerProcess server({"--world", (dir / "world").string(), "--max-seconds", "9", "--tick-ms", "25",
+                                     "--hero", "Alda"});
+  ASSERT_NE(server.port(), 0);
+
+  engine::App app;
+  assemble_headless(app, test_values(world), test_resources(), 20ms);
+  ServerConnection& connection = *app.world().get_resource_unmarked<ServerConnection>();
+  const GameState& gs = *app.world().get_resource<GameState>();
+  ASSERT_TRUE(connect_server(connection, server.address()).has_value());
+  send_c2s(connection, c2s::Login{protocol::PROTOCOL_VERSION,
+                                  compatibility_value(world->fingerprint, catalog::catalog_fingerprint(),
+                                                      protocol::PROTOCOL_VERSION),
+                                  "ann", {"secret-of-the-test"}});
+  ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::Characters; }, 3s)) << gs.notice;
+  send_c2s(connection, c2s::EnterWorld{"Alda"});
+  ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr; }, 3s));
+
+  const P2 start = gs.own_pos;
+  const std::uint32_t seq = gs.move_seq;
+  engine::KeyboardInput w;
+  w.key_code = engine::KeyCode::KeyW;
+  app.world().send_event(w);
+  ASSERT_TRUE(run_frames_until(app, [&] { return gs.move_seq >= seq + 3 && gs.moving; }, 3s));
+  EXPECT_LT(gs.own_pos.z, start.z) << "W walks north with the camera behind the hero";
+  EXPECT_TRUE(connection.connected);
+
+  app.world().send_event(engine::WindowCloseRequested{});
+  std::optional<engine::AppExit> exit;
+  for (int i = 0; i < 5 && !exit; ++i) exit = app.update();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_TRUE(exit->is_success());
 }
 
 }  // namespace

@@ -68,22 +68,12 @@ inline ClientResources test_resources() {
   return r;
 }
 
-// The game clock is advanced by the movement step, which this application
-// does not have yet; the tests advance it by the frame time instead, at the
-// start of the frame, so an answer drained in the next frame sees time passed.
-// The clock alone is not a change of the game state that its readers watch,
-// so the stand-in writes it unmarked.
-inline void advance_game_clock_for_test(engine::Res<engine::Time> time, engine::ResMut<GameState> gs) {
-  gs.bypass_change_detection().clock += static_cast<double>(time->delta_seconds());
-}
-
-// A headless client application on manual time, the game clock following it.
+// A headless client application on manual time; the movement step advances
+// the game clock by each frame's time.
 inline void assemble_headless(engine::App& app, StartupValues values, ClientResources resources,
                               engine::Time::Duration step) {
   assemble_client_app(app, std::move(values), std::move(resources), AppSetup{true});
   app.insert_resource(engine::TimeUpdateStrategy::manual(step));
-  app.add_systems(engine::Update, engine::sys<advance_game_clock_for_test>
-                                      .before(engine::sys<app::net_pump>));
 }
 
 // A connection without a socket: the test plays the network threads.

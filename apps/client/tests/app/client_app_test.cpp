@@ -127,8 +127,9 @@ TEST_F(ClientApp, PumpAppliesMessagesAndMarksTheStateOnlyInFramesWithEvents) {
   EXPECT_FALSE(changed[1]);
   EXPECT_TRUE(changed[2]);
   EXPECT_FALSE(changed[3]);
-  // The pong was applied in frame 3, at a clock of 0.75 s.
-  EXPECT_FLOAT_EQ(app.world().get_resource<GameState>()->ping_ms, 500.0f);
+  // The pong was applied in frame 3 by the pump, which runs before that
+  // frame's movement step advances the clock: the clock read 0.5 s.
+  EXPECT_FLOAT_EQ(app.world().get_resource<GameState>()->ping_ms, 250.0f);
 
   link.to_game.send(NetEvent{NetClosed{"connection closed: by the test"}});
   app.update();

@@ -19,7 +19,6 @@
 #include "kit_fixture.hpp"
 #include "sample_window.hpp"
 #include "tw/client/ui/skin/skin.hpp"
-#include "tw/client/app/ui_kit.hpp"
 #include "tw/engine/ui/ui_gl.hpp"
 
 

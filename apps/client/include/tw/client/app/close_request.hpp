@@ -7,7 +7,7 @@
 namespace tw::client::app {
 
 // A close request of the window ends the run cleanly.
-void exit_on_close_request(engine::EventReader<engine::WindowCloseRequested> requests,
+void handle_close_request(engine::EventReader<engine::WindowCloseRequested> requests,
                            engine::EventWriter<engine::AppExit> exit);
 
 }  // namespace tw::client::app

@@ -5,7 +5,12 @@
 #include <filesystem>
 #include <memory>
 
+#include <cstdint>
+#include <optional>
+
+#include "tw/engine/assets/handle.hpp"
 #include "tw/engine/color/color.hpp"
+#include "tw/engine/image/image.hpp"
 #include "tw/world/model.hpp"
 
 namespace tw::client {
@@ -19,6 +24,15 @@ struct WorldHandle {
 // The assets folder (`--assets`, else the folder found by its marker file).
 struct AssetDir {
   std::filesystem::path path;
+};
+
+// Scripted runs render the camera into an image of a fixed size, so that
+// their screenshots do not depend on the size the window actually gets.
+// Present only with `--scenario`.
+struct CaptureTarget {
+  std::optional<tw::engine::Handle<tw::engine::Image>> image;  // none until the start-up scene makes it
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
 };
 
 // The renderer's clear colour, as non-linear sRGB. It is fixed: the palette's
