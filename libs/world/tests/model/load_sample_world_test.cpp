@@ -10,20 +10,12 @@
 #include "tw/world/nav.hpp"
 #include "tw/world/queries.hpp"
 #include "tw/world/sight.hpp"
+#include "world_test_support.hpp"
 
 namespace tw::world {
 namespace {
 
-// The tests run in the source tree; look upward from there for world/.
-std::filesystem::path sample_dir() {
-  std::filesystem::path dir = std::filesystem::current_path();
-  for (int i = 0; i < 8 && !dir.empty(); ++i) {
-    if (std::filesystem::exists(dir / "world" / "world.ron")) return dir / "world";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  return "world";
-}
+using test_support::sample_dir;
 
 const World& sample_world() {
   static const World w = [] {

@@ -13,19 +13,12 @@
 
 #include "../../src/model/work_crew.hpp"
 #include "tw/world/loader.hpp"
+#include "world_test_support.hpp"
 
 namespace tw::world {
 namespace {
 
-std::filesystem::path sample_dir() {
-  std::filesystem::path dir = std::filesystem::current_path();
-  for (int i = 0; i < 8 && !dir.empty(); ++i) {
-    if (std::filesystem::exists(dir / "world" / "world.ron")) return dir / "world";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  return "world";
-}
+using test_support::sample_dir;
 
 // Starts `allowed` threads, then fails as an exhausted system does.
 ThreadStart failing_after(unsigned allowed, std::atomic<unsigned>& started) {

@@ -11,42 +11,15 @@
 #include "tw/common/float_order.hpp"
 #include "tw/common/fnv.hpp"
 #include "tw/world/loader.hpp"
+#include "world_test_support.hpp"
 
 namespace tw::world {
 namespace {
 
-std::filesystem::path sample_dir() {
-  std::filesystem::path dir = std::filesystem::current_path();
-  for (int i = 0; i < 8 && !dir.empty(); ++i) {
-    if (std::filesystem::exists(dir / "world" / "world.ron")) return dir / "world";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  return "world";
-}
-
-std::uint64_t heights_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (float v : r.heights) h.u32_le(tw::f32_bits(v));
-  return h.h;
-}
-
-std::uint64_t ground_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (Ground g : r.ground) h.byte(static_cast<unsigned char>(g));
-  return h.h;
-}
-
-std::uint64_t landmark_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (const Landmark& l : r.landmarks) {
-    h.text(l.kind);
-    h.byte(0);
-    for (float v : {l.pos.x, l.pos.z, l.yaw, l.size[0], l.size[1], l.size[2]}) h.u32_le(tw::f32_bits(v));
-    h.byte(l.blocks ? 1 : 0);
-  }
-  return h.h;
-}
+using test_support::ground_digest;
+using test_support::heights_digest;
+using test_support::landmark_digest;
+using test_support::sample_dir;
 
 std::uint64_t roads_digest(const World& w) {
   tw::Fnv1a h;
