@@ -4,11 +4,13 @@
 // so that icons tell their keys apart at a glance.
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image.hpp"
 #include "output.hpp"
 #include "rng.hpp"
+#include "tw/client/ui/skin/ui_image_keys.hpp"
 #include "ui_icons.hpp"
 
 #include <algorithm>
@@ -16,144 +18,10 @@
 namespace tw::asset_gen {
 namespace {
 
-const char* const KIND_KEYS[] = {"coin_gold", "weapon",    "armour_heavy", "armour_robes",      "armour_light",
-                                 "shield",    "potion_hp", "potion_mp",    "marker_sell_scale", "marker_workshop_anvil",
-                                 "jewel_gem", "crystal",   "scroll",       "material_pouch",    "component_cog"};
-
-const char* const SKILL_KEYS[] = {
-    "attack",    "power_strike", "shield_bash", "second_wind", "iron_guard", "provoke",    "heavy_strike", "rend",
-    "hamstring", "frenzy",       "whirlwind",   "firebolt",    "frost_bind", "mana_surge", "sleep",        "fireball",
-    "smite",     "heal",         "holy_bind",   "blessing",    "resurrect",  "group_heal"};
-
-const char* const ITEM_KEYS[] = {"worn_sword",
-                                 "worn_mace",
-                                 "worn_dagger",
-                                 "worn_spear",
-                                 "worn_greatsword",
-                                 "worn_staff",
-                                 "iron_sword",
-                                 "iron_mace",
-                                 "iron_dagger",
-                                 "iron_spear",
-                                 "iron_greatsword",
-                                 "iron_staff",
-                                 "worn_shield",
-                                 "iron_shield",
-                                 "worn_heavy_head",
-                                 "worn_heavy_body",
-                                 "worn_heavy_legs",
-                                 "worn_heavy_feet",
-                                 "worn_light_head",
-                                 "worn_light_body",
-                                 "worn_light_legs",
-                                 "worn_light_feet",
-                                 "worn_robe_head",
-                                 "worn_robe_body",
-                                 "worn_robe_legs",
-                                 "worn_robe_feet",
-                                 "iron_heavy_head",
-                                 "iron_heavy_body",
-                                 "iron_heavy_legs",
-                                 "iron_heavy_feet",
-                                 "iron_light_head",
-                                 "iron_light_body",
-                                 "iron_light_legs",
-                                 "iron_light_feet",
-                                 "iron_robe_head",
-                                 "iron_robe_body",
-                                 "iron_robe_legs",
-                                 "iron_robe_feet",
-                                 "worn_necklace",
-                                 "worn_ring",
-                                 "iron_necklace",
-                                 "iron_ring",
-                                 "animal_bone",
-                                 "rough_hide",
-                                 "iron_ore",
-                                 "coal",
-                                 "thread",
-                                 "animal_bone_pack",
-                                 "rough_hide_pack",
-                                 "iron_ore_pack",
-                                 "coal_pack",
-                                 "thread_pack",
-                                 "crystal_worn",
-                                 "crystal_iron",
-                                 "crystal_steel",
-                                 "iron_sword_blade",
-                                 "iron_mace_head",
-                                 "iron_dagger_blade",
-                                 "iron_spear_head",
-                                 "iron_greatsword_blade",
-                                 "iron_staff_core",
-                                 "iron_shield_boss",
-                                 "heavy_plate_rivets",
-                                 "light_leather_straps",
-                                 "robe_silk_lining",
-                                 "jewel_setting",
-                                 "recipe_iron_sword",
-                                 "recipe_iron_mace",
-                                 "recipe_iron_dagger",
-                                 "recipe_iron_spear",
-                                 "recipe_iron_greatsword",
-                                 "recipe_iron_staff",
-                                 "recipe_iron_shield",
-                                 "recipe_iron_heavy_head",
-                                 "recipe_iron_heavy_body",
-                                 "recipe_iron_heavy_legs",
-                                 "recipe_iron_heavy_feet",
-                                 "recipe_iron_light_head",
-                                 "recipe_iron_light_body",
-                                 "recipe_iron_light_legs",
-                                 "recipe_iron_light_feet",
-                                 "recipe_iron_robe_head",
-                                 "recipe_iron_robe_body",
-                                 "recipe_iron_robe_legs",
-                                 "recipe_iron_robe_feet",
-                                 "recipe_iron_necklace",
-                                 "recipe_iron_ring",
-                                 "healing_potion",
-                                 "greater_healing_potion",
-                                 "mana_potion",
-                                 "enchant_weapon_worn",
-                                 "enchant_weapon_iron",
-                                 "enchant_armour_worn",
-                                 "enchant_armour_iron",
-                                 "scroll_of_escape",
-                                 "steel_sword",
-                                 "steel_mace",
-                                 "steel_dagger",
-                                 "steel_spear",
-                                 "steel_greatsword",
-                                 "steel_staff",
-                                 "steel_sword_blade",
-                                 "steel_mace_head",
-                                 "steel_dagger_blade",
-                                 "steel_spear_head",
-                                 "steel_greatsword_blade",
-                                 "steel_staff_core",
-                                 "recipe_steel_sword",
-                                 "recipe_steel_mace",
-                                 "recipe_steel_dagger",
-                                 "recipe_steel_spear",
-                                 "recipe_steel_greatsword",
-                                 "recipe_steel_staff",
-                                 "recipe_worn_sword_bone",
-                                 "recipe_worn_mace_bone",
-                                 "recipe_worn_dagger_bone",
-                                 "recipe_worn_spear_bone",
-                                 "recipe_worn_greatsword_bone",
-                                 "recipe_worn_staff_bone",
-                                 "enchant_weapon_steel",
-                                 "enchant_armour_steel"};
-
-const char* const MONSTER_KINDS[] = {"wolf",           "boar",          "kobold",          "goblin_shaman",
-                                     "skeleton",       "bear",          "orc_raider",      "dire_wolf",
-                                     "troll",          "wraith",        "kobold_scout",    "bog_croaker",
-                                     "sporeling",      "goblin_archer", "poacher",         "brigand",
-                                     "goblin_warlord", "cultist",       "lantern_drowned", "spore_hulk",
-                                     "fen_matron",     "tide_drowned",  "barrow_knight",   "lich_acolyte",
-                                     "stone_sentinel", "lake_serpent"};
+using client::ui::KIND_KEYS;
+using client::ui::OWN_ITEM_ICONS;
+using client::ui::SKILL_KEYS;
+using client::ui::TARGET_FRAME_KINDS;
 
 bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 bool starts(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
@@ -590,8 +458,8 @@ void map_images(Output& out, const Lettering& font, std::uint64_t seed) {
 }
 
 void target_frames(Output& out, const Lettering& font) {
-  for (const char* kind : MONSTER_KINDS) {
-    std::string k = kind;
+  for (std::string_view kind : TARGET_FRAME_KINDS) {
+    std::string k(kind);
     Glyph g = Glyph::Skull;
     if (has(k, "wolf") || has(k, "boar") || has(k, "bear") || has(k, "serpent") || has(k, "croaker"))
       g = Glyph::Paw;
@@ -622,12 +490,12 @@ void target_frames(Output& out, const Lettering& font) {
 
 void generate_ui_images(Output& out) {
   Lettering font(out.font);
-  for (const char* k : KIND_KEYS)
-    write_png(out, std::string("ui/icons/") + k + ".png", icon(kind_plan(k), font, 64, false));
-  for (const char* k : ITEM_KEYS)
-    write_png(out, std::string("ui/icons/") + k + ".png", icon(item_plan(k), font, 64, false));
-  for (const char* k : SKILL_KEYS)
-    write_png(out, std::string("ui/icons/") + k + ".png", icon(skill_plan(k), font, 64, true));
+  for (std::string_view k : KIND_KEYS)
+    write_png(out, "ui/icons/" + std::string(k) + ".png", icon(kind_plan(std::string(k)), font, 64, false));
+  for (std::string_view k : OWN_ITEM_ICONS)
+    write_png(out, "ui/icons/" + std::string(k) + ".png", icon(item_plan(std::string(k)), font, 64, false));
+  for (std::string_view k : SKILL_KEYS)
+    write_png(out, "ui/icons/" + std::string(k) + ".png", icon(skill_plan(std::string(k)), font, 64, true));
   Image crowns_img(32, 32);
   draw_glyph(crowns_img, Glyph::Coin, 0, 4, 26, GOLD, INK);
   draw_glyph(crowns_img, Glyph::Coin, 6, 0, 26, GOLD, INK);

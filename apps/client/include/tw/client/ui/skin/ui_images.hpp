@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tw/catalog/enums.hpp"
+#include "tw/client/ui/skin/ui_image_keys.hpp"
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/image/image.hpp"
@@ -28,17 +29,6 @@ using ImageStore = engine::Assets<engine::Image>;
 
 inline constexpr std::string_view LOG_TARGET_SKIN = "ui::skin";
 
-// Icon keys, read from "ui/icons/{key}.png".
-inline constexpr std::array<std::string_view, 15> KIND_KEYS{
-    "coin_gold", "weapon",    "armour_heavy", "armour_robes",      "armour_light",
-    "shield",    "potion_hp", "potion_mp",    "marker_sell_scale", "marker_workshop_anvil",
-    "jewel_gem", "crystal",   "scroll",       "material_pouch",    "component_cog"};
-// The plain attack first, then the 21 skills.
-inline constexpr std::array<std::string_view, 22> SKILL_KEYS{
-    "attack",    "power_strike", "shield_bash", "second_wind", "iron_guard", "provoke",    "heavy_strike", "rend",
-    "hamstring", "frenzy",       "whirlwind",   "firebolt",    "frost_bind", "mana_surge", "sleep",        "fireball",
-    "smite",     "heal",         "holy_bind",   "blessing",    "resurrect",  "group_heal"};
-extern const std::array<std::string_view, 121> OWN_ITEM_ICONS;
 inline constexpr std::string_view CROWNS_KEY = "crowns";
 // Hero-creation art, read from "ui/create/{key}.png".
 inline constexpr std::array<std::string_view, 15> CREATE_KEYS{
@@ -52,8 +42,6 @@ struct KeyPath {
 };
 extern const std::array<KeyPath, 17> MAP_IMAGES;
 extern const std::array<KeyPath, 18> SKIN_SLOT_IMAGES;
-// Monster kinds with a target-frame portrait ("tf_{kind}" from "ui/targetframe/{kind}.png").
-extern const std::array<std::string_view, 26> TARGET_FRAME_KINDS;
 
 // Every icon key in load order (kinds, own item icons, attack and skills, crowns).
 std::vector<std::string_view> icon_keys();
