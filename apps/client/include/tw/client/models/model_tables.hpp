@@ -5,21 +5,13 @@
 #include <span>
 #include <string_view>
 
+#include "tw/client/models/prop_extents.hpp"
+
 namespace tw::client {
 
 struct ModelRow {
   std::string_view key;
   std::string_view file;
-};
-
-// A prop's native size in model units and the height by which it must be
-// raised so that its base rests on the ground (0 for the hexagon props).
-struct PropRow {
-  std::string_view key;
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  float lift = 0.0f;
 };
 
 // A weapon model a hero carries, hung on a named bone.
