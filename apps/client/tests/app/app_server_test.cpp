@@ -29,6 +29,14 @@ bool run_frames_until(engine::App& app, Done done, std::chrono::milliseconds lim
   return false;
 }
 
+// Logs in to the test server's one account with the values of this world.
+void send_login(ServerConnection& connection, const tw::world::World& world) {
+  send_c2s(connection, c2s::Login{protocol::PROTOCOL_VERSION,
+                                  compatibility_value(world.fingerprint, catalog::catalog_fingerprint(),
+                                                      protocol::PROTOCOL_VERSION),
+                                  "ann", {"secret-of-the-test"}});
+}
+
 TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
   if (nettest::TEST_SERVER_EXE == nullptr) GTEST_SKIP() << "this build has no tw_test_server";
   test::TempDir dir;
@@ -43,10 +51,7 @@ TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
   ServerConnection& connection = *app.world().get_resource_unmarked<ServerConnection>();
   const GameState& gs = *app.world().get_resource<GameState>();
   ASSERT_TRUE(connect_server(connection, server.address()).has_value());
-  send_c2s(connection, c2s::Login{protocol::PROTOCOL_VERSION,
-                                  compatibility_value(world->fingerprint, catalog::catalog_fingerprint(),
-                                                      protocol::PROTOCOL_VERSION),
-                                  "ann", {"secret-of-the-test"}});
+  send_login(connection, *world);
 
   ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::Characters; }, 3s)) << gs.notice;
   ASSERT_EQ(gs.characters.size(), 1u);
@@ -83,10 +88,7 @@ TEST(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnACloseRequest) {
   ServerConnection& connection = *app.world().get_resource_unmarked<ServerConnection>();
   const GameState& gs = *app.world().get_resource<GameState>();
   ASSERT_TRUE(connect_server(connection, server.address()).has_value());
-  send_c2s(connection, c2s::Login{protocol::PROTOCOL_VERSION,
-                                  compatibility_value(world->fingerprint, catalog::catalog_fingerprint(),
-                                                      protocol::PROTOCOL_VERSION),
-                                  "ann", {"secret-of-the-test"}});
+  send_login(connection, *world);
   ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::Characters; }, 3s)) << gs.notice;
   send_c2s(connection, c2s::EnterWorld{"Alda"});
   ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr; }, 3s));
