@@ -138,7 +138,8 @@ TEST(EntityFlags, SittingJumpingAndPose) {
 
   EXPECT_TRUE(may_jump(0x0000));
   EXPECT_TRUE(may_jump(0x0001 | 0x0002 | 0x0400));
-  for (std::uint16_t bit : {0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x0100}) {
+  for (int bit_value : {0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x0100}) {
+    const auto bit = static_cast<std::uint16_t>(bit_value);
     EXPECT_FALSE(may_jump(bit)) << bit;
   }
 

@@ -17,7 +17,7 @@ bool same_landmark(const Landmark& a, const Landmark& b) {
 
 std::size_t count_kind(const std::vector<Landmark>& v, const std::string& kind) {
   std::size_t n = 0;
-  for (const Landmark& l : v) n += l.kind == kind ? 1 : 0;
+  for (const Landmark& l : v) n += l.kind == kind ? 1u : 0u;
   return n;
 }
 

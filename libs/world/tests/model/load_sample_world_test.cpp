@@ -78,7 +78,7 @@ TEST(LoadSampleWorld, TourPlacesExist) {
   EXPECT_TRUE(is_walkable(w, 4608.0f, 1024.0f));
   std::size_t trees = 0;
   for (const Region& r : w.regions) {
-    for (const Landmark& l : r.landmarks) trees += l.kind == "tree" ? 1 : 0;
+    for (const Landmark& l : r.landmarks) trees += l.kind == "tree" ? 1u : 0u;
   }
   EXPECT_GT(trees, 100u);
   for (const Region& r : w.regions) {
