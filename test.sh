@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests under the sanitizers, the data
-# libraries again with Clang, and the end-to-end tests on a release build.
+# libraries again with Clang, the end-to-end tests on a release build, one
+# short run of every benchmark, and every fuzz target (its corpus, then
+# TW_FUZZ_SECONDS of fuzzing, 30 by default). Warnings are errors in each.
 # TW_WINDOWS_CHECK=1 adds the Windows build of the data libraries and the
 # launcher, tested under wine (set-up then installs mingw-w64 and wine).
 set -euo pipefail
@@ -12,17 +14,32 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 jobs="$(nproc)"
 
 status=0
+# run_preset <preset> [--target <targets...> --] [ctest arguments...]
 run_preset() {
   local preset="$1"; shift
+  local targets=()
+  if [ "${1:-}" = "--target" ]; then
+    shift
+    while [ "$1" != "--" ]; do targets+=(--target "$1"); shift; done
+    shift
+  fi
+  local start=$SECONDS
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  cmake --build --preset "$preset" -j "$jobs" "${targets[@]}" || { status=1; return; }
   (cd "build/$preset" && ctest --output-on-failure -j "$jobs" --timeout 600 "$@") || status=1
+  echo "== $preset took $((SECONDS - start)) s"
 }
 
 run_preset debug -LE e2e
 run_preset clang-data
-run_preset release -L e2e
+# The release build compiles only what its end-to-end tests run.
+run_preset release --target tw_client_e2e_tests -- -L e2e
+# Benchmarks are built and each run once, briefly, so that none rots; one at
+# a time, as some of them render or start the client.
+run_preset bench --target tw_benchmarks -- -L bench -j 1
+# The fuzz targets side by side: each replays its corpus, then fuzzes.
+run_preset fuzz --target tw_fuzzers -- -L fuzz -j "$jobs"
 
 # The Windows check: the data libraries and the launcher cross-built with
 # mingw-w64, their tests run under wine in a wine prefix of the build's own.
