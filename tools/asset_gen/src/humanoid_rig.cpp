@@ -45,14 +45,14 @@ void spine(HumanoidPose& p, float bend, float twist, float side = 0.0f) {
 }
 
 void breathe(HumanoidPose& p, float u, float amount) {
-  float s = std::sin(2.0f * PI * u);
+  float s = std::sin(2.0f * PI_F * u);
   spine(p, 0.03f * s * amount, 0, 0);
   p.euler[Head] = {-0.03f * s * amount, 0, 0};
-  p.hips_offset.y = -0.004f * (1.0f - std::cos(2.0f * PI * u)) * amount;
+  p.hips_offset.y = -0.004f * (1.0f - std::cos(2.0f * PI_F * u)) * amount;
 }
 
 void walk_legs(HumanoidPose& p, float u, float stride, float knee, float bob) {
-  float ph = 2.0f * PI * u;
+  float ph = 2.0f * PI_F * u;
   leg(p, true, stride * std::sin(ph), knee * std::max(0.0f, std::cos(ph)) + 0.1f);
   leg(p, false, -stride * std::sin(ph), knee * std::max(0.0f, -std::cos(ph)) + 0.1f);
   p.hips_offset.y = -bob * (1.0f + std::cos(2.0f * ph)) * 0.5f;
@@ -60,7 +60,7 @@ void walk_legs(HumanoidPose& p, float u, float stride, float knee, float bob) {
 }
 
 void swing_arms(HumanoidPose& p, float u, float amount, bool left, bool right, float elbow) {
-  float ph = 2.0f * PI * u;
+  float ph = 2.0f * PI_F * u;
   if (left) arm(p, true, -amount * std::sin(ph), 0.12f, elbow);
   if (right) arm(p, false, amount * std::sin(ph), 0.12f, elbow);
 }
@@ -90,7 +90,7 @@ HBone bone_parent(HBone b) { return PARENTS[b]; }
 
 HumanoidPose humanoid_pose(Motion m, float u) {
   HumanoidPose p;
-  float ph = 2.0f * PI * u;
+  float ph = 2.0f * PI_F * u;
   switch (m) {
     case Motion::Idle:
       breathe(p, u, 1.0f);
@@ -194,7 +194,7 @@ HumanoidPose humanoid_pose(Motion m, float u) {
     case Motion::Spellcasting:
       breathe(p, u, 1.0f);
       arm(p, true, 1.1f + 0.1f * std::sin(ph), 0.3f + 0.2f * std::sin(ph), 0.6f);
-      arm(p, false, 1.1f + 0.1f * std::sin(ph + PI), 0.3f + 0.2f * std::sin(ph + PI), 0.6f);
+      arm(p, false, 1.1f + 0.1f * std::sin(ph + PI_F), 0.3f + 0.2f * std::sin(ph + PI_F), 0.6f);
       break;
     case Motion::SpellLong:
       breathe(p, u, 1.0f);
@@ -224,7 +224,7 @@ HumanoidPose humanoid_pose(Motion m, float u) {
       break;
     case Motion::Hit:
     case Motion::Stunned: {
-      float k = std::sin(PI * ramp(u, 0.0f, 1.0f));
+      float k = std::sin(PI_F * ramp(u, 0.0f, 1.0f));
       float wobble = m == Motion::Stunned ? 0.15f * std::sin(3.0f * ph) : 0.0f;
       spine(p, -0.35f * k, 0.2f * k + wobble);
       p.euler[Head] = {-0.3f * k, 0, 0};

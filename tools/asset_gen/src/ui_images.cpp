@@ -529,8 +529,8 @@ void map_images(Output& out, const Lettering& font, std::uint64_t seed) {
     Image veil(256, 256);
     Rng rng(seed, v == 0 ? "veil" : "veil2");
     veil.shade([&](float x, float y) {
-      float n = 0.5f + 0.25f * std::sin(2 * PI * (x / 256.0f * 2 + y / 256.0f * (v == 0 ? 1.0f : 3.0f))) +
-                0.25f * std::sin(2 * PI * (y / 256.0f * 2 - x / 256.0f * (v == 0 ? 3.0f : 1.0f)));
+      float n = 0.5f + 0.25f * std::sin(2 * PI_F * (x / 256.0f * 2 + y / 256.0f * (v == 0 ? 1.0f : 3.0f))) +
+                0.25f * std::sin(2 * PI_F * (y / 256.0f * 2 - x / 256.0f * (v == 0 ? 3.0f : 1.0f)));
       return Rgba{0.12f + 0.1f * n, 0.1f + 0.08f * n, 0.14f + 0.1f * n, 0.55f + 0.25f * n};
     });
     // Diagonal hatching so sealed ground reads as closed even in grey.

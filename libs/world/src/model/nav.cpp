@@ -222,7 +222,7 @@ std::optional<std::vector<P2>> find_path(const World& world, P2 from, P2 to) {
 bool corridor_walkable(const World& world, P2 a, P2 b, float half_width) {
   const float dx = b.x - a.x;
   const float dz = b.z - a.z;
-  const float len = std::sqrt(dx * dx + dz * dz);
+  const float len = ground_length(dx, dz);
   std::uint64_t m = saturating_cast<std::uint64_t>(std::ceil(4.0f * len));
   if (m < 1) m = 1;
   P2 o{0.0f, 0.0f};

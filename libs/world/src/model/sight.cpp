@@ -5,15 +5,13 @@
 #include <limits>
 
 #include "tw/common/float_order.hpp"
+#include "tw/common/numbers.hpp"
 #include "tw/common/saturate.hpp"
 
 namespace tw::world {
 
 namespace {
 
-constexpr float PI_F = 3.1415927f;
-constexpr float TAU_F = 6.2831855f;
-constexpr float HALF_PI_F = 1.5707964f;
 constexpr float INV_CELL = 0.03125f;
 // A box's terrain walk never takes more grid crossings than this, whatever
 // sizes a world file gives its landmarks.
@@ -29,7 +27,7 @@ std::int64_t floor_cell(float v) { return saturating_cast<std::int64_t>(std::flo
 }  // namespace
 
 void yaw_axis(float yaw, float& cos_out, float& sin_out) {
-  const float d = yaw - std::floor((yaw + PI_F) / TAU_F) * TAU_F;
+  const float d = yaw - std::floor((yaw + PI_F) / TWO_PI_F) * TWO_PI_F;
   float f;
   float s;
   if (d > HALF_PI_F) {
@@ -330,7 +328,7 @@ bool terrain_blocks_ray(float from_x, float from_z, float from_h, float to_x, fl
                         const World& world, const TerrainProbe& probe) {
   const float dx = to_x - from_x;
   const float dz = to_z - from_z;
-  const float len = std::sqrt(dx * dx + dz * dz);
+  const float len = ground_length(dx, dz);
   std::uint64_t n = saturating_cast<std::uint64_t>(std::ceil(len * 4.0f));
   if (n < 1) n = 1;
   if (n < 2) return false;

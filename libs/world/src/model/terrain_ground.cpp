@@ -91,7 +91,7 @@ Ground ground_of(const TerrainContext& ctx, float x, float z, float h, float slo
   for (const SpotSpec& s : spec.spots) {
     const float cx = s.center.x + ctx.origin.x;
     const float cz = s.center.z + ctx.origin.z;
-    if (detail::plain_distance(cx, cz, x, z) <= 19.0f) return Ground::Dirt;
+    if (ground_distance(P2{cx, cz}, P2{x, z}) <= 19.0f) return Ground::Dirt;
   }
   if (forest_contains(ctx, x, z, [&](std::size_t k) { return noise.forest(k, x); })) return Ground::Forest;
   if (slope > 0.7f) return Ground::Rock;

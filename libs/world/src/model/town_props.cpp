@@ -123,14 +123,14 @@ void place_grid(const TownSpec& spec, const TownTerrain& t, const TownLayout& la
       }
       bool skip = false;
       for (const Plaza& p : t.plazas) {
-        if (detail::plain_distance(p.centre.x, p.centre.z, x, z) < (p.radius + rr) + 2.0f) {
+        if (ground_distance(P2{p.centre.x, p.centre.z}, P2{x, z}) < (p.radius + rr) + 2.0f) {
           skip = true;
           break;
         }
       }
       if (skip) continue;
       for (const P2& k : keep_out) {
-        if (detail::plain_distance(k.x, k.z, x, z) < rr + 8.0f) {
+        if (ground_distance(P2{k.x, k.z}, P2{x, z}) < rr + 8.0f) {
           skip = true;
           break;
         }

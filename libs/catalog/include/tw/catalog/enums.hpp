@@ -6,14 +6,16 @@
 // Lookups, the same shape for every enumeration E:
 //   index(E) -> std::uint8_t            the declaration index
 //   <e>_from_index(std::uint8_t)        the value, none beyond the last index
-//   from_index<E>(std::uint8_t)         the same, for generic code
-//   enum_count<E>                       number of values
+//   from_index<E>(index), enum_count<E>, all_values<E>()
+//                                       generic, from tw/common/enum_index.hpp
 //   name(E)                             text name (JSON and diagnostics)
 //   display_name(E), id_word(E)         Slot, Tier, WeaponKind, ArmourWeight
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "tw/common/enum_index.hpp"
 
 namespace tw::catalog {
 
@@ -25,30 +27,28 @@ enum class Quality : std::uint8_t { Basic, Uncommon, Rare, Epic, Legendary };
 enum class WeaponKind : std::uint8_t { Sword, Blunt, Dagger, Polearm, TwoHander, Staff };
 enum class ArmourWeight : std::uint8_t { Heavy, Light, Robe };
 
-template <class E>
-inline constexpr std::uint8_t enum_count = 0;
-template <>
-inline constexpr std::uint8_t enum_count<Class> = 4;
-template <>
-inline constexpr std::uint8_t enum_count<Race> = 2;
-template <>
-inline constexpr std::uint8_t enum_count<Slot> = 9;
-template <>
-inline constexpr std::uint8_t enum_count<Tier> = 3;
-template <>
-inline constexpr std::uint8_t enum_count<Quality> = 5;
-template <>
-inline constexpr std::uint8_t enum_count<WeaponKind> = 6;
-template <>
-inline constexpr std::uint8_t enum_count<ArmourWeight> = 3;
+using tw::all_values;
+using tw::enum_count;
+using tw::from_index;
 
-// Every value of an enumeration, in declaration order.
-template <class E>
-constexpr std::array<E, enum_count<E>> all_values() {
-  std::array<E, enum_count<E>> out{};
-  for (std::uint8_t i = 0; i < enum_count<E>; ++i) out[i] = static_cast<E>(i);
-  return out;
-}
+}  // namespace tw::catalog
+
+template <>
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::Class> = 4;
+template <>
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::Race> = 2;
+template <>
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::Slot> = 9;
+template <>
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::Tier> = 3;
+template <>
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::Quality> = 5;
+template <>
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::WeaponKind> = 6;
+template <>
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::ArmourWeight> = 3;
+
+namespace tw::catalog {
 
 constexpr std::uint8_t index(Class v) { return static_cast<std::uint8_t>(v); }
 constexpr std::uint8_t index(Race v) { return static_cast<std::uint8_t>(v); }
@@ -58,12 +58,6 @@ constexpr std::uint8_t index(Quality v) { return static_cast<std::uint8_t>(v); }
 constexpr std::uint8_t index(WeaponKind v) { return static_cast<std::uint8_t>(v); }
 constexpr std::uint8_t index(ArmourWeight v) { return static_cast<std::uint8_t>(v); }
 
-template <class E>
-constexpr std::optional<E> from_index(std::uint8_t i) {
-  static_assert(enum_count<E> > 0, "not a catalog enumeration");
-  if (i >= enum_count<E>) return std::nullopt;
-  return static_cast<E>(i);
-}
 
 constexpr std::optional<Class> class_from_index(std::uint8_t i) { return from_index<Class>(i); }
 constexpr std::optional<Race> race_from_index(std::uint8_t i) { return from_index<Race>(i); }

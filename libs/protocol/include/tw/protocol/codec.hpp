@@ -93,7 +93,7 @@ struct Codec<E> {
   TW_FORCE_INLINE static void write(W& w, E v) { w.enum_index(static_cast<std::uint32_t>(v)); }
   TW_FORCE_INLINE static DecodeStatus read(Reader& r, E& v) {
     std::uint32_t i = 0;
-    if (auto st = r.read_enum_index(i, wire_enum_count<E>); !st) return st;
+    if (auto st = r.read_enum_index(i, enum_count<E>); !st) return st;
     v = static_cast<E>(i);
     return {};
   }
