@@ -32,18 +32,10 @@ TEST(CatalogFirstUse, SixteenThreadsBuildEachTableOnce) {
       // Threads enter through different doors: the item table (which needs
       // the recipe table), lookups, and the fingerprint (which needs all).
       switch (i % 4) {
-        case 0:
-          tables[i] = item_def("coal");
-          break;
-        case 1:
-          tables[i] = all_recipes().data();
-          break;
-        case 2:
-          tables[i] = skills_for_class(Class::Cleric, 1).front();
-          break;
-        default:
-          tables[i] = monster_def("wolf");
-          break;
+        case 0: tables[i] = item_def("coal"); break;
+        case 1: tables[i] = all_recipes().data(); break;
+        case 2: tables[i] = skills_for_class(Class::Cleric, 1).front(); break;
+        default: tables[i] = monster_def("wolf"); break;
       }
       fingerprints[i] = catalog_fingerprint();
     });

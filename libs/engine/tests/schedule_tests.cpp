@@ -127,11 +127,11 @@ TEST(Schedule, SystemNamesKeepTheirNamespacesBelowTheProjectRoot) {
     const char* pretty;
     const char* name;
   };
-  for (const Case& c : {Case{"tw::client::app::net_pump", "client::app::net_pump"},
-                        Case{"&tw::engine::(anonymous namespace)::keyboard_input", "engine::keyboard_input"},
-                        Case{"tw::engine::{anonymous}::node<3>", "engine::node<3>"},
-                        Case{"stand_in::net_pump", "stand_in::net_pump"},
-                        Case{"tw::ui::layout<tw::ui::Row>(int)", "ui::layout<tw::ui::Row>"}}) {
+  for (const Case& c :
+       {Case{"tw::client::app::net_pump", "client::app::net_pump"},
+        Case{"&tw::engine::(anonymous namespace)::keyboard_input", "engine::keyboard_input"},
+        Case{"tw::engine::{anonymous}::node<3>", "engine::node<3>"}, Case{"stand_in::net_pump", "stand_in::net_pump"},
+        Case{"tw::ui::layout<tw::ui::Row>(int)", "ui::layout<tw::ui::Row>"}}) {
     EXPECT_EQ(detail::short_function_name(c.pretty), c.name);
   }
 }

@@ -151,16 +151,16 @@ TEST(World, InsertChildPlacesChildrenInTheOrderAsked) {
   Entity a = w.spawn(), b = w.spawn(), c = w.spawn(), d = w.spawn();
   std::vector<Entity> all{p, q, a, b, c, d};
   ASSERT_TRUE(w.insert_child(p, 0, a));
-  ASSERT_TRUE(w.insert_child(p, 0, b));    // in front
-  ASSERT_TRUE(w.insert_child(p, 99, c));   // past the end: last
+  ASSERT_TRUE(w.insert_child(p, 0, b));   // in front
+  ASSERT_TRUE(w.insert_child(p, 99, c));  // past the end: last
   ASSERT_TRUE(w.insert_child(p, 1, d));
   EXPECT_EQ(children(w, p), (std::vector<Entity>{b, d, a, c}));
-  ASSERT_TRUE(w.insert_child(p, 3, b));    // a move within the same parent
+  ASSERT_TRUE(w.insert_child(p, 3, b));  // a move within the same parent
   EXPECT_EQ(children(w, p), (std::vector<Entity>{d, a, c, b}));
-  ASSERT_TRUE(w.insert_child(q, 0, a));    // a move to another parent
+  ASSERT_TRUE(w.insert_child(q, 0, a));  // a move to another parent
   EXPECT_EQ(children(w, p), (std::vector<Entity>{d, c, b}));
   EXPECT_EQ(children(w, q), (std::vector<Entity>{a}));
-  EXPECT_FALSE(w.insert_child(a, 0, q));   // q is a's parent: a loop
+  EXPECT_FALSE(w.insert_child(a, 0, q));  // q is a's parent: a loop
   EXPECT_FALSE(w.insert_child(p, 0, p));
   expect_links_agree(w, all);
 }

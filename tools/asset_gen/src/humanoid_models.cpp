@@ -111,8 +111,7 @@ void draw_body(MeshBuilder& mb, const HumanoidRig& rig, const Look& lk) {
                0.05f * h * hs, lk.hair);
   }
   switch (lk.headgear) {
-    case Headgear::None:
-      break;
+    case Headgear::None: break;
     case Headgear::WizardHat:
       mb.cylinder(at(hc + Vec3{0, 0.05f, 0} * h * hs), 0.15f * h * hs, 0.15f * h * hs, 0.015f * h * hs, 12, lk.hat);
       mb.cylinder(at(hc + Vec3{0, 0.06f, 0} * h * hs, axis_angle({1, 0, 0}, -0.2f)), 0.085f * h * hs, 0, 0.26f * h * hs,

@@ -41,7 +41,8 @@ void leg(HumanoidPose& p, bool left, float pitch, float knee) {
 }
 // Spine: bend leans forward, twist turns the chest to the character's left.
 void spine(HumanoidPose& p, float bend, float twist, float side = 0.0f) {
-  for (HBone b : {Spine, Spine1, Spine2}) p.euler[static_cast<std::size_t>(b)] = {bend / 3.0f, twist / 3.0f, side / 3.0f};
+  for (HBone b : {Spine, Spine1, Spine2})
+    p.euler[static_cast<std::size_t>(b)] = {bend / 3.0f, twist / 3.0f, side / 3.0f};
 }
 
 void breathe(HumanoidPose& p, float u, float amount) {
@@ -215,9 +216,7 @@ HumanoidPose humanoid_pose(Motion m, float u) {
       spine(p, -0.25f, 0);
       p.euler[Head] = {-0.35f, 0, 0};
       break;
-    case Motion::Death:
-      death_pose(p, ramp(u, 0.0f, 0.7f));
-      break;
+    case Motion::Death: death_pose(p, ramp(u, 0.0f, 0.7f)); break;
     case Motion::Lie:
       death_pose(p, 1.0f);
       p.euler[Spine1].x += 0.02f * std::sin(ph);

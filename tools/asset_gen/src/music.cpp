@@ -78,7 +78,8 @@ std::vector<std::uint8_t> menu_theme(std::uint64_t seed) {
                 [=](float t) { return pad_tone(f, t, 0.9f, beat_s * 4 + 1.2f); });
     }
     float root = midi_hz(static_cast<float>(c[0] - 12));
-    add_voice(buf, at, 3.0f, 0.0f, 0.3f, [=](float t) { return std::sin(2 * PI_F * root * t) * env_ad(t, 0.01f, 1.2f); });
+    add_voice(buf, at, 3.0f, 0.0f, 0.3f,
+              [=](float t) { return std::sin(2 * PI_F * root * t) * env_ad(t, 0.01f, 1.2f); });
     // Arpeggio in eighths over the chord, an octave up.
     for (int e = 0; e < 8; ++e) {
       int note = c[(e * 2 + e / 4) % 3] + 12;

@@ -220,8 +220,8 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
              {X * 0.05f, Y * 0.9f, Z * 0.05f}, rgb(0.75f, 0.78f, 0.82f));
   } else if (key == "wheelbarrow") {
     mb.box(at({0, Y * 0.6f, -Z * 0.05f}), {X, Y * 0.4f, Z * 0.6f}, rgb(0.6f, 0.42f, 0.22f));
-    mb.cylinder(at({-X * 0.06f, Y * 0.2f, Z * 0.32f}, axis_angle({0, 0, 1}, PI_F / 2)), Y * 0.2f, Y * 0.2f, X * 0.12f, 10,
-                DARK);
+    mb.cylinder(at({-X * 0.06f, Y * 0.2f, Z * 0.32f}, axis_angle({0, 0, 1}, PI_F / 2)), Y * 0.2f, Y * 0.2f, X * 0.12f,
+                10, DARK);
     for (float sx : {-0.4f, 0.4f})
       mb.box(at({sx * X, Y * 0.45f, -Z * 0.35f}), {X * 0.08f, Y * 0.08f, Z * 0.3f}, TIMBER);
   } else if (key == "bush_1" || key == "bush_2") {

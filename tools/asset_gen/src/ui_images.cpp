@@ -237,16 +237,11 @@ Rgba material_colour(const std::string& k, Glyph g) {
   if (has(k, "steel")) return rgb(0.88f, 0.92f, 0.98f);
   if (has(k, "iron")) return rgb(0.7f, 0.74f, 0.8f);
   switch (g) {
-    case Glyph::Bone:
-      return rgb(0.92f, 0.9f, 0.8f);
-    case Glyph::Hide:
-      return rgb(0.65f, 0.45f, 0.28f);
-    case Glyph::Coal:
-      return rgb(0.2f, 0.2f, 0.22f);
-    case Glyph::Thread:
-      return rgb(0.95f, 0.92f, 0.85f);
-    default:
-      return rgb(0.62f, 0.58f, 0.52f);
+    case Glyph::Bone: return rgb(0.92f, 0.9f, 0.8f);
+    case Glyph::Hide: return rgb(0.65f, 0.45f, 0.28f);
+    case Glyph::Coal: return rgb(0.2f, 0.2f, 0.22f);
+    case Glyph::Thread: return rgb(0.95f, 0.92f, 0.85f);
+    default: return rgb(0.62f, 0.58f, 0.52f);
   }
 }
 

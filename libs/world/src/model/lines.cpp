@@ -8,7 +8,6 @@
 namespace tw::world {
 namespace {
 
-
 // Direction of a segment: the reciprocal of its length multiplied into both
 // components; the zero vector for a segment too short to have one.
 P2 segment_direction(P2 a, P2 b) {
@@ -74,8 +73,7 @@ PolylinePoint point_along_polyline(const std::vector<P2>& points, float distance
 
 float distance_to_polyline(const RoadLine& line, float x, float z, float radius) {
   // Written so that a NaN coordinate passes the box test.
-  if (line.min_x - radius > x || x > line.max_x + radius || line.min_z - radius > z ||
-      z > line.max_z + radius) {
+  if (line.min_x - radius > x || x > line.max_x + radius || line.min_z - radius > z || z > line.max_z + radius) {
     return FAR_DISTANCE;
   }
   const std::vector<P2>& pts = line.points;

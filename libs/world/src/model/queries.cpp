@@ -96,8 +96,8 @@ float height_at(const World& world, float x, float z) {
 }
 
 float height_at_cached(const World& world, const TerrainProbe& probe, float x, float z) {
-  if (probe.region != nullptr && probe.origin.x <= x && x < probe.origin.x + 1024.0f &&
-      probe.origin.z <= z && z < probe.origin.z + 1024.0f) {
+  if (probe.region != nullptr && probe.origin.x <= x && x < probe.origin.x + 1024.0f && probe.origin.z <= z &&
+      z < probe.origin.z + 1024.0f) {
     return region_height_at(*probe.region, x, z);
   }
   return height_at(world, x, z);

@@ -279,10 +279,11 @@ HeightNoise height_noise(const TerrainContext& ctx, float x, float z) {
 }
 
 HeightNoiseRow::HeightNoiseRow(const TerrainContext& ctx, float z)
-    : mode_(ctx.spec->terrain.pass ? Mode::Pass : ctx.spec->terrain.fen ? Mode::Fen : Mode::Normal),
+    : mode_(ctx.spec->terrain.pass  ? Mode::Pass
+            : ctx.spec->terrain.fen ? Mode::Fen
+                                    : Mode::Normal),
       fbm_(ctx.spec->terrain.seed, z, mode_ == Mode::Pass ? 170.0f : ctx.spec->terrain.hill_scale),
-      ridged_(ctx.spec->terrain.seed + 31u, z,
-              mode_ == Mode::Pass ? 260.0f : ctx.spec->terrain.hill_scale * 1.7f),
+      ridged_(ctx.spec->terrain.seed + 31u, z, mode_ == Mode::Pass ? 260.0f : ctx.spec->terrain.hill_scale * 1.7f),
       low_(mode_ == Mode::Pass ? ctx.spec->terrain.seed ^ 0xA5A5u : ctx.spec->terrain.seed, z,
            mode_ == Mode::Pass ? 600.0f : ctx.spec->terrain.hill_scale),
       base_weight_(fbm_base_weight(4)) {}
@@ -295,9 +296,7 @@ HeightNoise HeightNoiseRow::at(float x) {
       n.ridged = ridged_.ridged(x);
       n.low = low_.at(x);
       break;
-    case Mode::Fen:
-      n.low = low_.at(x) / base_weight_;
-      break;
+    case Mode::Fen: n.low = low_.at(x) / base_weight_; break;
     case Mode::Normal: {
       // The smooth land is the first octave of the rough one, scaled.
       float first = 0.0f;

@@ -59,8 +59,7 @@ void place_side(const WallSide& side, const std::vector<P2>& gates, std::vector<
 
 // Some street passes closer than (half width + first) + second; streets whose
 // box grown by `box_grow` misses the point are skipped.
-bool street_within(const std::vector<RoadLine>& streets, float x, float z, float box_grow, float first,
-                   float second) {
+bool street_within(const std::vector<RoadLine>& streets, float x, float z, float box_grow, float first, float second) {
   for (const RoadLine& s : streets) {
     if (distance_to_polyline(s, x, z, box_grow) < (s.half_width + first) + second) return true;
   }

@@ -59,9 +59,7 @@ float corner_distance(P2 p) {
   return min_ignore_nan(a, SIDE - a);
 }
 
-float border_distance(P2 p) {
-  return min_ignore_nan(min_ignore_nan(min_ignore_nan(p.x, p.z), SIDE - p.x), SIDE - p.z);
-}
+float border_distance(P2 p) { return min_ignore_nan(min_ignore_nan(min_ignore_nan(p.x, p.z), SIDE - p.x), SIDE - p.z); }
 
 bool finite_positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
@@ -252,8 +250,8 @@ void rule_spots(const RegionCheck& c) {
   for (const SpotSpec& s : c.spec.spots) {
     const float bd = border_distance(s.center);
     if (bd < SPOT_BORDER_MIN_M) {
-      c.say("spot " + quoted(s.id) + " centre is " + whole_number(bd) + " m from a border; needs >= " +
-            display_number(SPOT_BORDER_MIN_M) + " m");
+      c.say("spot " + quoted(s.id) + " centre is " + whole_number(bd) +
+            " m from a border; needs >= " + display_number(SPOT_BORDER_MIN_M) + " m");
     }
     float nearest = 3.4028235e38f;
     for (const IntersectionSpec& is : c.spec.intersections) {
@@ -294,16 +292,27 @@ void rule_town_inside_walls(const RegionCheck& c) {
 
 // The per-region rules, in the order their messages are reported.
 constexpr void (*REGION_RULES[])(const RegionCheck&) = {
-    rule_unique_region_id,      rule_file_named_for_id, rule_text_ids_unique, rule_landmarks_finite,
-    rule_role_demands,          rule_town_only_in_town_region, rule_level_band, rule_pass,
-    rule_fen,                   rule_roads,             rule_fords,           rule_intersections_on_roads,
-    rule_spots,                 rule_town_inside_walls,
+    rule_unique_region_id,
+    rule_file_named_for_id,
+    rule_text_ids_unique,
+    rule_landmarks_finite,
+    rule_role_demands,
+    rule_town_only_in_town_region,
+    rule_level_band,
+    rule_pass,
+    rule_fen,
+    rule_roads,
+    rule_fords,
+    rule_intersections_on_roads,
+    rule_spots,
+    rule_town_inside_walls,
 };
 
 void check_region(const RegionFileEntry& entry, IdFiles& id_files, std::unordered_set<std::string_view>& text_ids,
                   std::vector<std::string>& out) {
-  const RegionCheck check{entry,    entry.spec, short_name(entry.file), id_pair(entry.spec.id),
-                          max_road_half_width(entry.spec), id_files, text_ids, out};
+  const RegionCheck check{
+      entry,    entry.spec, short_name(entry.file), id_pair(entry.spec.id), max_road_half_width(entry.spec), id_files,
+      text_ids, out};
   for (const auto rule : REGION_RULES) rule(check);
 }
 
@@ -458,7 +467,8 @@ void check_homes(const std::vector<RegionFileEntry>& regions, std::vector<std::s
       continue;
     }
     const IdPair home = id_pair(*e.spec.home);
-    if (towns.count(home) == 0) out.push_back(file + ": home " + pair_text(home) + " is not a Town region of this world");
+    if (towns.count(home) == 0)
+      out.push_back(file + ": home " + pair_text(home) + " is not a Town region of this world");
   }
 }
 

@@ -47,9 +47,9 @@ void expect_pieces(const std::vector<Piece>& got, const std::vector<Piece>& want
 }
 
 const std::vector<Piece> OTHER_SIDES_AND_CORNERS = {
-    {"wall", 200.0f, 260.0f, 200.0f, 3.0f},  {"wall", 100.0f, 180.0f, 3.0f, 160.0f},
-    {"wall", 300.0f, 180.0f, 3.0f, 160.0f},  {"tower", 100.0f, 100.0f, 8.0f, 8.0f},
-    {"tower", 300.0f, 100.0f, 8.0f, 8.0f},   {"tower", 100.0f, 260.0f, 8.0f, 8.0f},
+    {"wall", 200.0f, 260.0f, 200.0f, 3.0f}, {"wall", 100.0f, 180.0f, 3.0f, 160.0f},
+    {"wall", 300.0f, 180.0f, 3.0f, 160.0f}, {"tower", 100.0f, 100.0f, 8.0f, 8.0f},
+    {"tower", 300.0f, 100.0f, 8.0f, 8.0f},  {"tower", 100.0f, 260.0f, 8.0f, 8.0f},
     {"tower", 300.0f, 260.0f, 8.0f, 8.0f},
 };
 

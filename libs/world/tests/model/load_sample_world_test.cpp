@@ -56,9 +56,14 @@ TEST(LoadSampleWorld, TourPlacesExist) {
     const char* region;
     std::int16_t x, z;
   };
-  const Place places[] = {{"Hearthwick", 0, 0},  {"The Long Road: Gate Rise", 1, 0}, {"The Long Road: Switchbacks", 2, 0},
-                          {"The Long Road: High Pass", 3, 0}, {"Greenmarch", 4, 0}, {"Ashen Fells", 5, 0},
-                          {"Thornwood", 4, 1}, {"Duskmire", 5, 1}};
+  const Place places[] = {{"Hearthwick", 0, 0},
+                          {"The Long Road: Gate Rise", 1, 0},
+                          {"The Long Road: Switchbacks", 2, 0},
+                          {"The Long Road: High Pass", 3, 0},
+                          {"Greenmarch", 4, 0},
+                          {"Ashen Fells", 5, 0},
+                          {"Thornwood", 4, 1},
+                          {"Duskmire", 5, 1}};
   for (const Place& p : places) {
     const Region* r = region_at(w, p.x, p.z);
     ASSERT_NE(r, nullptr) << p.region;

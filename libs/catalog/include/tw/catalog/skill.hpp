@@ -29,8 +29,7 @@ constexpr std::uint8_t index(EffectKind v) { return static_cast<std::uint8_t>(v)
 constexpr std::uint8_t index(SkillTarget v) { return static_cast<std::uint8_t>(v); }
 
 constexpr std::string_view name(EffectKind v) {
-  constexpr std::array<std::string_view, 8> names{"Stun",  "Root",  "Slow",  "Sleep",
-                                                  "Bleed", "Haste", "Guard", "Taunt"};
+  constexpr std::array<std::string_view, 8> names{"Stun", "Root", "Slow", "Sleep", "Bleed", "Haste", "Guard", "Taunt"};
   return names[index(v)];
 }
 constexpr std::string_view name(SkillTarget v) {

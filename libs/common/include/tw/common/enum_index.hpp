@@ -17,7 +17,7 @@ template <class E>
 inline constexpr std::uint8_t enum_count = 0;
 
 template <class E>
-concept IndexedEnum = std::is_enum_v<E> && (enum_count<E> > 0);
+concept IndexedEnum = std::is_enum_v<E> &&(enum_count<E> > 0);
 
 // The value with index i; none beyond the last value.
 template <IndexedEnum E>

@@ -47,8 +47,7 @@ inline constexpr std::array<std::string_view, 3> SHOP_KIND{"Sells", "Buys", "Cra
 inline constexpr std::array<std::string_view, 3> REGION_STATE{"Sealed", "Open", "Quiet"};
 inline constexpr std::array<std::string_view, 6> NPC_ROLE{"Gatekeeper", "Grocer", "Smith",
                                                           "Warehouse",  "Guard",  "Crier"};
-inline constexpr std::array<std::string_view, 6> CHAT_CHANNEL{"Say",     "Shout", "Party",
-                                                              "Whisper", "Trade", "System"};
+inline constexpr std::array<std::string_view, 6> CHAT_CHANNEL{"Say", "Shout", "Party", "Whisper", "Trade", "System"};
 }  // namespace unit_enum_text
 
 // Value names, as the text form prints them.
