@@ -11,12 +11,14 @@ cd "$(dirname "$0")"
 
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
-jobs="$(nproc)"
+jobs="${TW_JOBS:-$(nproc)}"
 
 status=0
-# run_preset <preset> [--target <targets...> --] [ctest arguments...]
+# run_preset <preset> [--build <build preset>] [--target <targets...> --] [ctest arguments...]
 run_preset() {
   local preset="$1"; shift
+  local build="$preset"
+  if [ "${1:-}" = "--build" ]; then build="$2"; shift 2; fi
   local targets=()
   if [ "${1:-}" = "--target" ]; then
     shift
@@ -24,20 +26,20 @@ run_preset() {
     shift
   fi
   local start=$SECONDS
-  echo "== $preset"
+  echo "== $build"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs" "${targets[@]}" || { status=1; return; }
+  cmake --build --preset "$build" -j "$jobs" "${targets[@]}" || { status=1; return; }
   (cd "build/$preset" && ctest --output-on-failure -j "$jobs" --timeout 600 "$@") || status=1
-  echo "== $preset took $((SECONDS - start)) s"
+  echo "== $build took $((SECONDS - start)) s"
 }
 
 run_preset debug -LE e2e
 run_preset clang-data
 # The release build compiles only what its end-to-end tests run.
 run_preset release --target tw_client_e2e_tests -- -L e2e
-# Benchmarks are built and each run once, briefly, so that none rots; one at
-# a time, as some of them render or start the client.
-run_preset bench --target tw_benchmarks -- -L bench -j 1
+# The benchmarks, built in the same tree, each run once briefly so that none
+# rots (one at a time: some render or start the client).
+run_preset release --build bench -- -L bench -j 1
 # The fuzz targets side by side: each replays its corpus, then fuzzes.
 run_preset fuzz --target tw_fuzzers -- -L fuzz -j "$jobs"
 
