@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tw/testing/sample_world.hpp"
 #include "tw/world/loader.hpp"
 #include "tw/world/nav.hpp"
 #include "tw/world/queries.hpp"
@@ -14,20 +15,9 @@
 namespace tw::world {
 namespace {
 
-// The tests run in the source tree; look upward from there for world/.
-std::filesystem::path sample_dir() {
-  std::filesystem::path dir = std::filesystem::current_path();
-  for (int i = 0; i < 8 && !dir.empty(); ++i) {
-    if (std::filesystem::exists(dir / "world" / "world.ron")) return dir / "world";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  return "world";
-}
-
 const World& sample_world() {
   static const World w = [] {
-    auto r = load_world_with_spawns(sample_dir());
+    auto r = load_world_with_spawns(tw::testing::sample_world_dir());
     if (!r) {
       ADD_FAILURE() << world_error_text(r.error());
       return World{};
@@ -38,7 +28,7 @@ const World& sample_world() {
 }
 
 TEST(LoadSampleWorld, LoadsAndValidates) {
-  auto plain = load_world_without_spawns(sample_dir());
+  auto plain = load_world_without_spawns(tw::testing::sample_world_dir());
   ASSERT_TRUE(plain.has_value()) << world_error_text(plain.error());
   const World& w = sample_world();
   ASSERT_EQ(w.regions.size(), 8u);
@@ -124,7 +114,7 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(LoadSampleWorld, ParallelBuildEqualsSerialBuild) {
   const World& parallel = sample_world();
-  auto serial_result = load_world(sample_dir(), true, LoadOptions{1});
+  auto serial_result = load_world(tw::testing::sample_world_dir(), true, LoadOptions{1});
   ASSERT_TRUE(serial_result.has_value()) << world_error_text(serial_result.error());
   const World& serial = *serial_result;
   ASSERT_EQ(parallel.regions.size(), serial.regions.size());

@@ -10,20 +10,11 @@
 
 #include "tw/common/float_order.hpp"
 #include "tw/common/fnv.hpp"
+#include "tw/testing/sample_world.hpp"
 #include "tw/world/loader.hpp"
 
 namespace tw::world {
 namespace {
-
-std::filesystem::path sample_dir() {
-  std::filesystem::path dir = std::filesystem::current_path();
-  for (int i = 0; i < 8 && !dir.empty(); ++i) {
-    if (std::filesystem::exists(dir / "world" / "world.ron")) return dir / "world";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  return "world";
-}
 
 std::uint64_t heights_digest(const Region& r) {
   tw::Fnv1a h;
@@ -82,7 +73,7 @@ TEST(SampleWorldDigest, SerialAndParallelBuildsMatchThePinnedValues) {
   const std::uint64_t want_roads = 0x6700e015803d0cf9ULL;
   for (unsigned threads : {1u, 3u, 0u}) {
     SCOPED_TRACE("threads " + std::to_string(threads));
-    auto loaded = load_world(sample_dir(), false, LoadOptions{threads});
+    auto loaded = load_world(tw::testing::sample_world_dir(), false, LoadOptions{threads});
     ASSERT_TRUE(loaded.has_value()) << world_error_text(loaded.error());
     const World& w = *loaded;
     ASSERT_EQ(w.regions.size(), std::size(want));
