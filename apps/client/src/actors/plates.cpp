@@ -211,7 +211,7 @@ void update_plates(
     for (const FloatTextRequest& r : requests) {
       ui::Node node;
       node.position_type = ui::PositionType::Absolute;
-      commands.spawn(node, ui::Text::plain(r.text, 20.0f, Color::srgba(r.colour.r, r.colour.g, r.colour.b, r.colour.a)),
+      commands.spawn(node, ui::Text::plain(r.text, 20.0f, r.colour),
                      SHADOW, FloatText{r.born, r.anchor.x, r.anchor.y, r.anchor.z});
     }
   }
