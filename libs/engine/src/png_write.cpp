@@ -162,9 +162,11 @@ std::vector<std::uint8_t> encode_png_rgba8(std::uint32_t width, std::uint32_t he
     throw std::invalid_argument("PNG: " + std::to_string(rgba.size()) + " pixel bytes for a " + std::to_string(width) +
                                 "x" + std::to_string(height) + " RGBA picture");
   }
+  // The signature is appended byte by byte: GCC 12 misreads a range insert
+  // into a freshly reserved vector as an overflow (-Wstringop-overflow).
   std::vector<std::uint8_t> out;
   out.reserve(png_rgba8_file_size(width, height));
-  out.insert(out.end(), std::begin(PNG_SIGNATURE), std::end(PNG_SIGNATURE));
+  for (const std::uint8_t byte : PNG_SIGNATURE) out.push_back(byte);
 
   std::uint8_t ihdr[IHDR_DATA];
   put_u32_be(ihdr, width);
