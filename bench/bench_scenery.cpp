@@ -69,7 +69,7 @@ BENCHMARK(BM_TerrainRegion)->Unit(benchmark::kMillisecond);
 void spawn_town_view(engine::Commands commands, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                      engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
   const auto sky = palette_color(nullptr);
-  spawn_sky_dome(commands, *meshes, *materials, engine::Vec3{0.8f, 0.7f, 0.45f}, sky);
+  spawn_sky_dome(commands, meshes.write(), materials.write(), engine::Vec3{0.8f, 0.7f, 0.45f}, sky);
   engine::DistanceFog fog;
   fog.color = engine::Color::srgb(sky[0], sky[1], sky[2]);
   const engine::Vec3 eye{512.0f, 80.0f, 700.0f};

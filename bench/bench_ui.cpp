@@ -86,7 +86,7 @@ void BM_UiLayoutAfterOneTextChange(benchmark::State& state) {
   ui_layout_system(s->world());
   int i = 0;
   for (auto _ : state) {
-    Text& t = *s->world().get_mut<Text>(s->labels[17]).value();
+    Text& t = s->world().get_mut<Text>(s->labels[17]).value().write();
     t.spans[0].text = "Changed " + std::to_string(i++);
     ui_layout_system(s->world());
   }
