@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "region_digests.hpp"
 #include "terrain_fixtures.hpp"
 #include "tw/common/float_order.hpp"
 #include "tw/common/fnv.hpp"
@@ -11,6 +12,10 @@
 
 namespace tw::world {
 namespace {
+
+using test::ground_digest;
+using test::heights_digest;
+using test::landmark_digest;
 
 // Digests of the three fixture regions. The height and ground digests are the
 // ones the independent float32 reference arrives at; they must come out the
@@ -22,31 +27,6 @@ struct Digests {
   std::uint64_t landmarks;
   std::size_t landmark_count;
 };
-
-std::uint64_t heights_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (float v : r.heights) h.u32_le(tw::f32_bits(v));
-  return h.h;
-}
-
-std::uint64_t ground_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (Ground g : r.ground) h.byte(static_cast<unsigned char>(g));
-  return h.h;
-}
-
-// kind bytes, a zero byte, x, z, yaw, the three sizes (f32 bits, little
-// endian) and the blocking flag, landmark after landmark.
-std::uint64_t landmark_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (const Landmark& l : r.landmarks) {
-    h.text(l.kind);
-    h.byte(0);
-    for (float v : {l.pos.x, l.pos.z, l.yaw, l.size[0], l.size[1], l.size[2]}) h.u32_le(tw::f32_bits(v));
-    h.byte(l.blocks ? 1 : 0);
-  }
-  return h.h;
-}
 
 TEST(BuildDigest, ThreeFixtureRegions) {
   const Digests want[] = {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "region_digests.hpp"
 #include "tw/common/float_order.hpp"
 #include "tw/common/fnv.hpp"
 #include "tw/testing/sample_world.hpp"
@@ -16,28 +17,9 @@
 namespace tw::world {
 namespace {
 
-std::uint64_t heights_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (float v : r.heights) h.u32_le(tw::f32_bits(v));
-  return h.h;
-}
-
-std::uint64_t ground_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (Ground g : r.ground) h.byte(static_cast<unsigned char>(g));
-  return h.h;
-}
-
-std::uint64_t landmark_digest(const Region& r) {
-  tw::Fnv1a h;
-  for (const Landmark& l : r.landmarks) {
-    h.text(l.kind);
-    h.byte(0);
-    for (float v : {l.pos.x, l.pos.z, l.yaw, l.size[0], l.size[1], l.size[2]}) h.u32_le(tw::f32_bits(v));
-    h.byte(l.blocks ? 1 : 0);
-  }
-  return h.h;
-}
+using test::ground_digest;
+using test::heights_digest;
+using test::landmark_digest;
 
 std::uint64_t roads_digest(const World& w) {
   tw::Fnv1a h;
