@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests under the sanitizers, the data
-# libraries again with Clang, and the end-to-end tests on a release build.
+# libraries again with Clang, the end-to-end tests on a release build, one
+# short run of every benchmark, and every fuzz target (its corpus, then
+# TW_FUZZ_SECONDS of fuzzing, 30 by default). Warnings are errors in each.
 # TW_WINDOWS_CHECK=1 adds the Windows build of the data libraries and the
 # launcher, tested under wine (set-up then installs mingw-w64 and wine).
 set -euo pipefail
@@ -9,20 +11,37 @@ cd "$(dirname "$0")"
 
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
-jobs="$(nproc)"
+jobs="${TW_JOBS:-$(nproc)}"
 
 status=0
+# run_preset <preset> [--build <build preset>] [--target <targets...> --] [ctest arguments...]
 run_preset() {
   local preset="$1"; shift
-  echo "== $preset"
+  local build="$preset"
+  if [ "${1:-}" = "--build" ]; then build="$2"; shift 2; fi
+  local targets=()
+  if [ "${1:-}" = "--target" ]; then
+    shift
+    while [ "$1" != "--" ]; do targets+=(--target "$1"); shift; done
+    shift
+  fi
+  local start=$SECONDS
+  echo "== $build"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  cmake --build --preset "$build" -j "$jobs" "${targets[@]}" || { status=1; return; }
   (cd "build/$preset" && ctest --output-on-failure -j "$jobs" --timeout 600 "$@") || status=1
+  echo "== $build took $((SECONDS - start)) s"
 }
 
 run_preset debug -LE e2e
 run_preset clang-data
-run_preset release -L e2e
+# The release build compiles only what its end-to-end tests run.
+run_preset release --target tw_client_e2e_tests -- -L e2e
+# The benchmarks, built in the same tree, each run once briefly so that none
+# rots (one at a time: some render or start the client).
+run_preset release --build bench -- -L bench -j 1
+# The fuzz targets side by side: each replays its corpus, then fuzzes.
+run_preset fuzz --target tw_fuzzers -- -L fuzz -j "$jobs"
 
 # The Windows check: the data libraries and the launcher cross-built with
 # mingw-w64, their tests run under wine in a wine prefix of the build's own.

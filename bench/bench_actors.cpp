@@ -105,7 +105,7 @@ std::unique_ptr<engine::App> make_app(bool evaluate) {
     app->update();
     auto* s = app->world().storage<Animated>();
     std::size_t linked = 0;
-    for (std::size_t k = 0; s && k < s->size(); ++k) linked += s->value_at(k).current ? 1 : 0;
+    for (std::size_t k = 0; s && k < s->size(); ++k) linked += s->value_at(k).current ? 1u : 0u;
     if (linked >= 200 && f > 30) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -123,7 +123,7 @@ void run_frames(benchmark::State& state, engine::App& app) {
   }
   auto* s = app.world().storage<Animated>();
   std::size_t linked = 0;
-  for (std::size_t k = 0; s && k < s->size(); ++k) linked += s->value_at(k).current ? 1 : 0;
+  for (std::size_t k = 0; s && k < s->size(); ++k) linked += s->value_at(k).current ? 1u : 0u;
   state.counters["animated_actors"] = static_cast<double>(linked);
 }
 

@@ -32,7 +32,7 @@ S2C snapshot_of(std::size_t entities) {
     e.yaw = static_cast<float>(next() % 628) * 0.01f;
     e.max_hp = static_cast<std::uint32_t>(50 + next() % 20000);
     e.hp = static_cast<std::uint32_t>(next() % (e.max_hp + 1));
-    e.karma = static_cast<Karma>(next() % wire_enum_count<Karma>);
+    e.karma = static_cast<Karma>(next() % enum_count<Karma>);
     e.flags = static_cast<std::uint16_t>(next() % 0x800);
     if (next() % 3 == 0) e.target = EntityId{1000 + next() % 100000};
     snap.states.push_back(e);

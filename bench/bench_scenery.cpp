@@ -73,10 +73,10 @@ void spawn_town_view(engine::Commands commands, engine::ResMut<engine::Assets<en
   engine::DistanceFog fog;
   fog.color = engine::Color::srgb(sky[0], sky[1], sky[2]);
   const engine::Vec3 eye{512.0f, 80.0f, 700.0f};
-  commands.spawn(engine::Camera3d{}, engine::Camera{},
-                 engine::Transform::from_translation(eye).looking_at(eye + engine::Vec3{0.0f, -70.0f, -188.0f},
-                                                                     {0, 1, 0}),
-                 fog, engine::AmbientLight{engine::Color::srgb(0.78f, 0.80f, 0.88f), 360.0f});
+  commands.spawn(
+      engine::Camera3d{}, engine::Camera{},
+      engine::Transform::from_translation(eye).looking_at(eye + engine::Vec3{0.0f, -70.0f, -188.0f}, {0, 1, 0}), fog,
+      engine::AmbientLight{engine::Color::srgb(0.78f, 0.80f, 0.88f), 360.0f});
 }
 
 void BM_TownViewFrame(benchmark::State& state) {

@@ -37,8 +37,9 @@ void BM_TerrainGridThreeRegions(benchmark::State& state) {
       benchmark::DoNotOptimize(grid.heights.data());
     }
   }
-  state.counters["per_region"] = benchmark::Counter(static_cast<double>(state.iterations() * specs.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_region"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(specs.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TerrainGridThreeRegions)->Unit(benchmark::kMillisecond);
 
@@ -51,8 +52,9 @@ void BM_BuildRegionThreeRegions(benchmark::State& state) {
       benchmark::DoNotOptimize(built.region.landmarks.data());
     }
   }
-  state.counters["per_region"] = benchmark::Counter(static_cast<double>(state.iterations() * specs.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_region"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(specs.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildRegionThreeRegions)->Unit(benchmark::kMillisecond);
 

@@ -63,7 +63,7 @@ std::unique_ptr<Scene> hud_scene() {
       Node label;
       label.flex_shrink = 1.0f;
       Entity le = w.spawn(label, Text::plain("Item " + std::to_string(p * 16 + r) + " of the list", 13.0f,
-                                            Color::srgb(0.9f, 0.9f, 0.85f)));
+                                             Color::srgb(0.9f, 0.9f, 0.85f)));
       w.set_parent(le, re);
       s->labels.push_back(le);
     }

@@ -20,7 +20,8 @@ const char* const REGION =
 
 void BM_ValidateRepeatedRegion(benchmark::State& state) {
   const RegionSpec spec = *parse_region_file("0_0.ron", REGION);
-  const std::vector<RegionFileEntry> entries(static_cast<std::size_t>(state.range(0)), RegionFileEntry{"0_0.ron", spec});
+  const std::vector<RegionFileEntry> entries(static_cast<std::size_t>(state.range(0)),
+                                             RegionFileEntry{"0_0.ron", spec});
   std::size_t lines = 0;
   for (auto _ : state) {
     const auto problems = validate_world(entries);
@@ -31,7 +32,11 @@ void BM_ValidateRepeatedRegion(benchmark::State& state) {
   state.counters["problems"] = static_cast<double>(lines);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ValidateRepeatedRegion)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ValidateRepeatedRegion)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace tw::world::bench

@@ -1,5 +1,42 @@
 # Shared build helpers for every target of the project.
 
+# The warnings the project's own code is held to, in one place. The root
+# CMakeLists applies them after the third-party targets it builds itself
+# (GoogleTest from source in the cross build), so only our code sees them;
+# packaged headers come in through imported targets and are system headers.
+# TW_WERROR (the CI presets) turns them into errors.
+function(tw_enable_warnings)
+  if(MSVC)
+    return()
+  endif()
+  add_compile_options(-Wall -Wextra
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-Wshadow;-Wconversion;-Wsign-conversion;-Wpedantic>"
+    "$<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>")
+  # GCC 12 reports -Wrestrict on std::string appends and inserts it has
+  # inlined from libstdc++ (GCC bugs 105329, 105651): no overlap exists.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Wno-restrict>")
+  endif()
+  if(TW_WERROR)
+    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Werror>")
+  endif()
+endfunction()
+
+# Sanitizers as a build option rather than flags written over the preset's
+# own: TW_SANITIZE=ON builds everything under AddressSanitizer and
+# UndefinedBehaviorSanitizer (float-to-int overflow included, no recovery),
+# with the standard library's own bounds assertions.
+function(tw_enable_sanitizers)
+  if(NOT TW_SANITIZE OR MSVC)
+    return()
+  endif()
+  set(flags -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${flags};-fno-omit-frame-pointer>")
+  add_compile_definitions("$<$<COMPILE_LANGUAGE:CXX>:_GLIBCXX_ASSERTIONS>")
+  add_link_options(${flags})
+endfunction()
+
 # Data libraries must build without the engine and warn on silent float
 # widening or narrowing: those are where client and server drift apart.
 function(tw_data_library target)
@@ -37,15 +74,21 @@ function(tw_add_test name)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
+  # Suites named *Child are bodies that a test starts in a child process of
+  # its own binary; on their own they do nothing, so CTest does not list them.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
+    TEST_FILTER "-*Child.*"
     PROPERTIES ${props})
 endfunction()
 
-# tw_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+# tw_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dir>])
+# A libFuzzer program, and a CTest test (label "fuzz") that replays the seed
+# corpus and what earlier runs found, then fuzzes for TW_FUZZ_SECONDS.
+set(TW_FUZZ_SECONDS 30 CACHE STRING "How long each fuzz target runs in its CTest test")
 function(tw_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT TW_FUZZ)
     return()
   endif()
@@ -53,4 +96,13 @@ function(tw_add_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY TW_FUZZERS ${name})
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+  file(MAKE_DIRECTORY "${work}")
+  set(dirs "${work}")
+  if(ARG_CORPUS)
+    list(APPEND dirs "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}")
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${TW_FUZZ_SECONDS} -timeout=10 -print_final_stats=1 ${dirs})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

@@ -43,17 +43,45 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Interface type faces, embedded into the client at build time.
+# Interface type faces, embedded into the client at build time. Each npm
+# package is pinned by version and by the sha256 of its tarball: a download
+# that does not match is refused. Without network the build goes on without
+# them (CMake says so, and text measures as empty).
 FONT_DIR=build/deps/fonts
-FONT_PACKAGES=(@expo-google-fonts/noto-sans @expo-google-fonts/noto-sans-mono @expo-google-fonts/cinzel)
+FONT_PACKAGES=(
+  # name            version  sha256 of the npm tarball
+  "noto-sans        0.4.2    98cf14a19b8e67a0e76bfd4d5df98937b9734e6dde570bd750f2259042042548"
+  "noto-sans-mono   0.4.2    fc1ae36c3c68e50fa7c12a37e987d7fa1325d280969912d181548ff8f1ce2e2b"
+  "cinzel           0.4.2    c01fd783d36a3df887d78bba982691dfea1f96c23aad2df03fbc9dfc17e1c44d"
+)
 mkdir -p "$FONT_DIR"
-for pkg in "${FONT_PACKAGES[@]}"; do
-  name="${pkg#@expo-google-fonts/}"
-  if [ ! -d "$FONT_DIR/$name" ]; then
-    tmp="$(mktemp -d)"
-    (cd "$tmp" && npm pack --silent "$pkg" >/dev/null)
-    mkdir -p "$FONT_DIR/$name"
-    tar -xzf "$tmp"/*.tgz -C "$FONT_DIR/$name" --strip-components=1
-    rm -rf "$tmp"
+font_status=0
+for entry in "${FONT_PACKAGES[@]}"; do
+  read -r name version sha256 <<<"$entry"
+  dest="$FONT_DIR/$name"
+  if [ -f "$dest/.tw-sha256" ] && [ "$(cat "$dest/.tw-sha256")" = "$sha256" ]; then
+    continue
   fi
+  tmp="$(mktemp -d)"
+  if ! (cd "$tmp" && npm pack --silent "@expo-google-fonts/$name@$version" >/dev/null 2>&1); then
+    echo "setup: could not download the font package @expo-google-fonts/$name@$version;" \
+         "the build goes on without it (text will measure as empty)" >&2
+    rm -rf "$tmp"
+    continue
+  fi
+  tarball="$(ls "$tmp"/*.tgz)"
+  actual="$(sha256sum "$tarball" | cut -d' ' -f1)"
+  if [ "$actual" != "$sha256" ]; then
+    echo "setup: REFUSED font package @expo-google-fonts/$name@$version: sha256 $actual, expected $sha256." \
+         "The download is not the pinned package; nothing was installed from it." >&2
+    rm -rf "$tmp"
+    font_status=1
+    continue
+  fi
+  rm -rf "$dest"
+  mkdir -p "$dest"
+  tar -xzf "$tarball" -C "$dest" --strip-components=1
+  echo "$sha256" >"$dest/.tw-sha256"
+  rm -rf "$tmp"
 done
+exit "$font_status"

@@ -15,10 +15,8 @@ constexpr std::uint32_t GENERATOR_VERSION = 2;
 
 }  // namespace
 
-std::uint64_t tables_fingerprint(std::span<const ItemDef> items,
-                                 std::span<const RecipeDef> recipes,
-                                 std::span<const SkillDef> skills,
-                                 std::span<const MonsterDef> monsters) {
+std::uint64_t tables_fingerprint(std::span<const ItemDef> items, std::span<const RecipeDef> recipes,
+                                 std::span<const SkillDef> skills, std::span<const MonsterDef> monsters) {
   Fnv1a h;
   h.u32_le(GENERATOR_VERSION);
   h.text(table_json(items));

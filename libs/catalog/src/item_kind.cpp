@@ -11,10 +11,8 @@ std::string_view name(const ItemKind& kind) {
 }
 
 bool is_stackable(const ItemKind& kind) {
-  return !(std::holds_alternative<item_kind::Weapon>(kind) ||
-           std::holds_alternative<item_kind::Shield>(kind) ||
-           std::holds_alternative<item_kind::Armour>(kind) ||
-           std::holds_alternative<item_kind::Jewel>(kind));
+  return !(std::holds_alternative<item_kind::Weapon>(kind) || std::holds_alternative<item_kind::Shield>(kind) ||
+           std::holds_alternative<item_kind::Armour>(kind) || std::holds_alternative<item_kind::Jewel>(kind));
 }
 
 std::string weapon_item_id(Tier tier, WeaponKind kind) {
@@ -39,8 +37,8 @@ std::string pack_item_id(std::string_view material_id) {
   return id;
 }
 
-ItemDef make_item(std::string id, std::string name, ItemKind kind, std::optional<Tier> tier,
-                  std::uint32_t weight, std::uint32_t price) {
+ItemDef make_item(std::string id, std::string name, ItemKind kind, std::optional<Tier> tier, std::uint32_t weight,
+                  std::uint32_t price) {
   ItemDef def;
   def.id = std::move(id);
   def.name = std::move(name);

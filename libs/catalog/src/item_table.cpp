@@ -38,8 +38,7 @@ std::uint32_t weapon_power(Tier tier, WeaponKind kind) {
 }
 
 std::uint32_t armour_defence(Tier tier, ArmourWeight weight, std::size_t slot_index) {
-  const float x = ARMOUR_WEIGHT_MUL[index(weight)] * TIER_MUL[index(tier)] *
-                  ARMOUR_SLOT_MUL[slot_index];
+  const float x = ARMOUR_WEIGHT_MUL[index(weight)] * TIER_MUL[index(tier)] * ARMOUR_SLOT_MUL[slot_index];
   const std::uint32_t d = detail::round_to_u32(x);
   return d < 1 ? 1 : d;
 }
@@ -48,10 +47,8 @@ std::uint32_t weapon_weight(WeaponKind kind) {
   switch (kind) {
     case WeaponKind::Sword:
     case WeaponKind::Blunt:
-    case WeaponKind::Dagger:
-      return 120;
-    default:
-      return 180;
+    case WeaponKind::Dagger: return 120;
+    default: return 180;
   }
 }
 
@@ -71,15 +68,14 @@ void add_tier_gear(std::vector<ItemDef>& items, Tier tier) {
 
   for (WeaponKind kind : all_values<WeaponKind>()) {
     ItemDef def = make_item(weapon_item_id(tier, kind), joined(t_name, display_name(kind)),
-                            item_kind::Weapon{kind, weapon_power(tier, kind)}, tier,
-                            weapon_weight(kind), 120 * f);
+                            item_kind::Weapon{kind, weapon_power(tier, kind)}, tier, weapon_weight(kind), 120 * f);
     def.in_grocer = grocer;
     items.push_back(std::move(def));
   }
 
   {
-    ItemDef def = make_item(t_word + "_shield", joined(t_name, "Shield"),
-                            item_kind::Shield{SHIELD_DEFENCE[ti]}, tier, 150, 100 * f);
+    ItemDef def = make_item(t_word + "_shield", joined(t_name, "Shield"), item_kind::Shield{SHIELD_DEFENCE[ti]}, tier,
+                            150, 100 * f);
     def.in_grocer = grocer;
     items.push_back(std::move(def));
   }
@@ -89,10 +85,9 @@ void add_tier_gear(std::vector<ItemDef>& items, Tier tier) {
     for (std::size_t si = 0; si < ARMOUR_SLOTS.size(); ++si) {
       const Slot slot = ARMOUR_SLOTS[si];
       const bool body = slot == Slot::Body;
-      ItemDef def = make_item(armour_item_id(tier, weight, slot),
-                              joined(t_name, ARMOUR_PIECE_NAMES[index(weight)][si]),
-                              item_kind::Armour{slot, weight, armour_defence(tier, weight, si)},
-                              tier, body ? body_weight : body_weight / 2, (body ? 100 : 50) * f);
+      ItemDef def = make_item(armour_item_id(tier, weight, slot), joined(t_name, ARMOUR_PIECE_NAMES[index(weight)][si]),
+                              item_kind::Armour{slot, weight, armour_defence(tier, weight, si)}, tier,
+                              body ? body_weight : body_weight / 2, (body ? 100 : 50) * f);
       def.in_grocer = grocer;
       items.push_back(std::move(def));
     }
@@ -100,8 +95,8 @@ void add_tier_gear(std::vector<ItemDef>& items, Tier tier) {
 
   items.push_back(make_item(t_word + "_necklace", joined(t_name, "Necklace"),
                             item_kind::Jewel{Slot::Neck, NECKLACE_MDEF[ti]}, tier, 10, 150 * f));
-  items.push_back(make_item(t_word + "_ring", joined(t_name, "Ring"),
-                            item_kind::Jewel{Slot::Ring, RING_MDEF[ti]}, tier, 5, 120 * f));
+  items.push_back(make_item(t_word + "_ring", joined(t_name, "Ring"), item_kind::Jewel{Slot::Ring, RING_MDEF[ti]}, tier,
+                            5, 120 * f));
 }
 
 const ItemDef* find_in(const std::vector<ItemDef>& items, std::string_view id) {
@@ -128,10 +123,9 @@ std::vector<ItemDef> build_item_table() {
   add_tier_gear(items, Tier::Iron);
 
   for (WeaponKind kind : all_values<WeaponKind>()) {
-    items.push_back(make_item(weapon_item_id(Tier::Steel, kind),
-                              joined(display_name(Tier::Steel), display_name(kind)),
-                              item_kind::Weapon{kind, STEEL_WEAPON_POWER[index(kind)]},
-                              Tier::Steel, weapon_weight(kind), 2400));
+    items.push_back(make_item(weapon_item_id(Tier::Steel, kind), joined(display_name(Tier::Steel), display_name(kind)),
+                              item_kind::Weapon{kind, STEEL_WEAPON_POWER[index(kind)]}, Tier::Steel,
+                              weapon_weight(kind), 2400));
   }
 
   constexpr std::array<std::pair<std::string_view, std::string_view>, 5> MATERIALS{{
@@ -142,16 +136,14 @@ std::vector<ItemDef> build_item_table() {
       {"thread", "Thread"},
   }};
   for (const auto& [id, name] : MATERIALS) {
+    items.push_back(make_item(std::string(id), std::string(name), item_kind::Material{}, std::nullopt, 8, 10));
     items.push_back(
-        make_item(std::string(id), std::string(name), item_kind::Material{}, std::nullopt, 8, 10));
-    items.push_back(make_item(pack_item_id(id), std::string(name) + " Pack", item_kind::Material{},
-                              std::nullopt, 70, 110));
+        make_item(pack_item_id(id), std::string(name) + " Pack", item_kind::Material{}, std::nullopt, 70, 110));
   }
 
   items.push_back(make_item("crystal_worn", "Worn Crystal", item_kind::Crystal{}, Tier::Worn, 2, 30));
   items.push_back(make_item("crystal_iron", "Iron Crystal", item_kind::Crystal{}, Tier::Iron, 2, 60));
-  items.push_back(
-      make_item("crystal_steel", "Steel Crystal", item_kind::Crystal{}, Tier::Steel, 2, 90));
+  items.push_back(make_item("crystal_steel", "Steel Crystal", item_kind::Crystal{}, Tier::Steel, 2, 90));
 
   constexpr std::array<std::pair<std::string_view, std::string_view>, 11> IRON_COMPONENTS{{
       {"iron_sword_blade", "Iron Sword Blade"},
@@ -167,8 +159,7 @@ std::vector<ItemDef> build_item_table() {
       {"jewel_setting", "Jewel Setting"},
   }};
   for (const auto& [id, name] : IRON_COMPONENTS) {
-    items.push_back(make_item(std::string(id), std::string(name), item_kind::Component{},
-                              Tier::Iron, 20, 250));
+    items.push_back(make_item(std::string(id), std::string(name), item_kind::Component{}, Tier::Iron, 20, 250));
   }
   constexpr std::array<std::pair<std::string_view, std::string_view>, 6> STEEL_COMPONENTS{{
       {"steel_sword_blade", "Steel Sword Blade"},
@@ -179,8 +170,7 @@ std::vector<ItemDef> build_item_table() {
       {"steel_staff_core", "Steel Staff Core"},
   }};
   for (const auto& [id, name] : STEEL_COMPONENTS) {
-    items.push_back(make_item(std::string(id), std::string(name), item_kind::Component{},
-                              Tier::Steel, 20, 600));
+    items.push_back(make_item(std::string(id), std::string(name), item_kind::Component{}, Tier::Steel, 20, 600));
   }
 
   for (const RecipeDef& recipe : recipes) {
@@ -188,8 +178,8 @@ std::vector<ItemDef> build_item_table() {
     const ItemDef* result = find_in(items, recipe.result);
     std::string result_name = result != nullptr ? result->name : recipe.result;
     if (ends_with_bone(recipe.id)) result_name += " (Bone and Hide)";
-    items.push_back(make_item("recipe_" + recipe.id, "Recipe: " + result_name,
-                              item_kind::Recipe{recipe.id}, std::nullopt, 1, 400));
+    items.push_back(
+        make_item("recipe_" + recipe.id, "Recipe: " + result_name, item_kind::Recipe{recipe.id}, std::nullopt, 1, 400));
   }
 
   struct PotionRow {
@@ -205,8 +195,8 @@ std::vector<ItemDef> build_item_table() {
       {"mana_potion", "Mana Potion", 0, 60, 40},
   }};
   for (const PotionRow& p : POTIONS) {
-    ItemDef def = make_item(std::string(p.id), std::string(p.name), item_kind::Potion{p.hp, p.mp},
-                            std::nullopt, 5, p.price);
+    ItemDef def =
+        make_item(std::string(p.id), std::string(p.name), item_kind::Potion{p.hp, p.mp}, std::nullopt, 5, p.price);
     def.in_grocer = true;
     items.push_back(std::move(def));
   }

@@ -25,6 +25,8 @@ struct MonsterRow {
   std::string_view favoured[2];
 };
 
+// A table, one row a line: kept out of the formatter.
+// clang-format off
 constexpr std::array<MonsterRow, 26> MONSTER_ROWS{{
     {"wolf", "Wolf", false, true, 0.9f, 1.0f, 5.0f, 0.6f, {0.45f, 0.43f, 0.42f},
      {"animal_bone", "rough_hide"}},
@@ -79,18 +81,18 @@ constexpr std::array<MonsterRow, 26> MONSTER_ROWS{{
     {"lake_serpent", "Lake Serpent", true, false, 6.0f, 1.6f, 4.0f, 2.0f, {0.25f, 0.45f, 0.45f},
      {"animal_bone", "rough_hide"}},
 }};
+// clang-format on
 
-constexpr std::array<std::string_view, 4> CASTERS{"goblin_shaman", "wraith", "cultist",
-                                                  "lich_acolyte"};
+constexpr std::array<std::string_view, 4> CASTERS{"goblin_shaman", "wraith", "cultist", "lich_acolyte"};
 
 std::vector<MonsterDef> build_monster_table() {
   detail::table_builds().monsters.fetch_add(1);
   std::vector<MonsterDef> out;
   out.reserve(MONSTER_ROWS.size());
   for (const MonsterRow& r : MONSTER_ROWS) {
-    out.push_back(make_monster(std::string(r.id), std::string(r.name), r.aggressive, r.social,
-                               r.hp_mul, r.dmg_mul, r.speed, r.size, r.colour,
-                               {std::string(r.favoured[0]), std::string(r.favoured[1])}, {}));
+    out.push_back(make_monster(std::string(r.id), std::string(r.name), r.aggressive, r.social, r.hp_mul, r.dmg_mul,
+                               r.speed, r.size, r.colour, {std::string(r.favoured[0]), std::string(r.favoured[1])},
+                               {}));
   }
   for (MonsterDef& m : out) {
     for (std::string_view caster : CASTERS) {
@@ -112,9 +114,8 @@ const std::vector<MonsterDef>& monster_table() {
 
 }  // namespace
 
-MonsterDef make_monster(std::string id, std::string name, bool aggressive, bool social,
-                        float hp_mul, float dmg_mul, float speed, float size,
-                        std::array<float, 3> colour, std::vector<std::string> favoured,
+MonsterDef make_monster(std::string id, std::string name, bool aggressive, bool social, float hp_mul, float dmg_mul,
+                        float speed, float size, std::array<float, 3> colour, std::vector<std::string> favoured,
                         std::vector<DropEntry> drops) {
   MonsterDef m;
   m.id = std::move(id);

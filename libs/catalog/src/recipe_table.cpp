@@ -13,8 +13,7 @@
 namespace tw::catalog {
 namespace {
 
-constexpr std::array<std::string_view, 5> MATERIALS{"animal_bone", "rough_hide", "iron_ore",
-                                                    "coal", "thread"};
+constexpr std::array<std::string_view, 5> MATERIALS{"animal_bone", "rough_hide", "iron_ore", "coal", "thread"};
 
 struct GearParams {
   std::string_view first;
@@ -59,8 +58,8 @@ void add_tier_gear(std::vector<RecipeDef>& out, Tier tier) {
   out.push_back(gear(t_word + "_shield", tier, SHIELD_PARAMS, SHIELD_PARAMS.batch));
   for (ArmourWeight weight : all_values<ArmourWeight>()) {
     for (Slot slot : ARMOUR_SLOTS) {
-      out.push_back(gear(armour_item_id(tier, weight, slot), tier, ARMOUR_PARAMS[index(weight)],
-                         slot == Slot::Body ? 3u : 1u));
+      out.push_back(
+          gear(armour_item_id(tier, weight, slot), tier, ARMOUR_PARAMS[index(weight)], slot == Slot::Body ? 3u : 1u));
     }
   }
   out.push_back(gear(t_word + "_necklace", tier, NECKLACE_PARAMS, NECKLACE_PARAMS.batch));
@@ -109,8 +108,7 @@ std::vector<RecipeDef> build_recipe_table() {
     std::string_view id;
     std::uint32_t crystals;
   };
-  constexpr std::array<ScrollRow, 2> SCROLLS{{{"enchant_weapon_worn", 12},
-                                              {"enchant_armour_worn", 6}}};
+  constexpr std::array<ScrollRow, 2> SCROLLS{{{"enchant_weapon_worn", 12}, {"enchant_armour_worn", 6}}};
   for (const ScrollRow& s : SCROLLS) {
     RecipeDef r;
     r.id = std::string(s.id);
@@ -136,8 +134,7 @@ const std::vector<RecipeDef>& recipe_table() {
 }  // namespace
 
 RecipeDef make_gear_recipe(std::string_view item_id, Tier tier, std::string_view first_material,
-                           std::string_view second_material, std::uint32_t batch,
-                           std::string_view component) {
+                           std::string_view second_material, std::uint32_t batch, std::string_view component) {
   RecipeDef r;
   r.id = std::string(item_id);
   r.result = r.id;
@@ -145,8 +142,7 @@ RecipeDef make_gear_recipe(std::string_view item_id, Tier tier, std::string_view
   r.seconds = 3.0f;
   switch (tier) {
     case Tier::Worn:
-      r.inputs = {{std::string(first_material), 4 * batch},
-                  {std::string(second_material), 2 * batch}};
+      r.inputs = {{std::string(first_material), 4 * batch}, {std::string(second_material), 2 * batch}};
       r.level = 2;
       r.learned_from_item = false;
       r.mp = 10;

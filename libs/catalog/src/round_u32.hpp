@@ -8,8 +8,6 @@
 
 namespace tw::catalog::detail {
 
-inline std::uint32_t round_to_u32(float x) {
-  return tw::saturating_cast<std::uint32_t>(tw::round_half_away(x));
-}
+inline std::uint32_t round_to_u32(float x) { return tw::saturating_cast<std::uint32_t>(tw::round_half_away(x)); }
 
 }  // namespace tw::catalog::detail

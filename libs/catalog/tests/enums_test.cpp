@@ -26,7 +26,10 @@ void check_enum(const std::vector<EnumRow>& rows, bool has_display) {
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(index(*v), i);
     EXPECT_EQ(name(*v), rows[i].name);
-    if constexpr (requires(E e) { display_name(e); id_word(e); }) {
+    if constexpr (requires(E e) {
+                    display_name(e);
+                    id_word(e);
+                  }) {
       ASSERT_TRUE(has_display);
       EXPECT_EQ(display_name(*v), rows[i].display);
       EXPECT_EQ(id_word(*v), rows[i].id_word);
@@ -39,13 +42,10 @@ void check_enum(const std::vector<EnumRow>& rows, bool has_display) {
 }
 
 TEST(CatalogEnums, ClassRaceQualityTables) {
-  check_enum<Class>({{"Knight", "", ""}, {"Cleric", "", ""}, {"Warrior", "", ""},
-                     {"Wizard", "", ""}},
-                    false);
+  check_enum<Class>({{"Knight", "", ""}, {"Cleric", "", ""}, {"Warrior", "", ""}, {"Wizard", "", ""}}, false);
   check_enum<Race>({{"Human", "", ""}, {"Orc", "", ""}}, false);
-  check_enum<Quality>({{"Basic", "", ""}, {"Uncommon", "", ""}, {"Rare", "", ""},
-                       {"Epic", "", ""}, {"Legendary", "", ""}},
-                      false);
+  check_enum<Quality>(
+      {{"Basic", "", ""}, {"Uncommon", "", ""}, {"Rare", "", ""}, {"Epic", "", ""}, {"Legendary", "", ""}}, false);
 }
 
 TEST(CatalogEnums, SlotTierWeaponKindArmourWeightTables) {
@@ -59,9 +59,7 @@ TEST(CatalogEnums, SlotTierWeaponKindArmourWeightTables) {
                     {"Ring", "Ring 1", "ring 1"},
                     {"Ring2", "Ring 2", "ring 2"}},
                    true);
-  check_enum<Tier>({{"Worn", "Worn", "worn"}, {"Iron", "Iron", "iron"},
-                    {"Steel", "Steel", "steel"}},
-                   true);
+  check_enum<Tier>({{"Worn", "Worn", "worn"}, {"Iron", "Iron", "iron"}, {"Steel", "Steel", "steel"}}, true);
   check_enum<WeaponKind>({{"Sword", "Sword", "sword"},
                           {"Blunt", "Mace", "mace"},
                           {"Dagger", "Dagger", "dagger"},
@@ -69,14 +67,11 @@ TEST(CatalogEnums, SlotTierWeaponKindArmourWeightTables) {
                           {"TwoHander", "Greatsword", "greatsword"},
                           {"Staff", "Staff", "staff"}},
                          true);
-  check_enum<ArmourWeight>({{"Heavy", "Heavy", "heavy"}, {"Light", "Light", "light"},
-                            {"Robe", "Robe", "robe"}},
-                           true);
+  check_enum<ArmourWeight>({{"Heavy", "Heavy", "heavy"}, {"Light", "Light", "light"}, {"Robe", "Robe", "robe"}}, true);
 }
 
 TEST(CatalogEnums, SkillEnumerations) {
-  const std::vector<std::string_view> effects{"Stun",  "Root",  "Slow",  "Sleep",
-                                              "Bleed", "Haste", "Guard", "Taunt"};
+  const std::vector<std::string_view> effects{"Stun", "Root", "Slow", "Sleep", "Bleed", "Haste", "Guard", "Taunt"};
   ASSERT_EQ(effects.size(), enum_count<EffectKind>);
   for (std::size_t i = 0; i < effects.size(); ++i) {
     EXPECT_EQ(name(*from_index<EffectKind>(static_cast<std::uint8_t>(i))), effects[i]);

@@ -17,8 +17,7 @@ namespace {
 constexpr std::uint64_t PINNED_FINGERPRINT = 0x54f6c66bcaafd979ULL;
 
 TEST(CatalogFingerprint, IsPinned) {
-  EXPECT_EQ(catalog_fingerprint(), PINNED_FINGERPRINT)
-      << std::hex << "0x" << catalog_fingerprint();
+  EXPECT_EQ(catalog_fingerprint(), PINNED_FINGERPRINT) << std::hex << "0x" << catalog_fingerprint();
   EXPECT_EQ(catalog_fingerprint(), catalog_fingerprint());
 }
 
@@ -38,9 +37,7 @@ struct Tables {
   std::vector<RecipeDef> recipes{all_recipes().begin(), all_recipes().end()};
   std::vector<SkillDef> skills{all_skills().begin(), all_skills().end()};
   std::vector<MonsterDef> monsters{all_monsters().begin(), all_monsters().end()};
-  std::uint64_t fingerprint() const {
-    return tables_fingerprint(items, recipes, skills, monsters);
-  }
+  std::uint64_t fingerprint() const { return tables_fingerprint(items, recipes, skills, monsters); }
 };
 
 TEST(CatalogFingerprint, ChangesWithAnyValueOrOrderButNotWithDrops) {
@@ -67,7 +64,10 @@ TEST(CatalogFingerprint, ChangesWithAnyValueOrOrderButNotWithDrops) {
        true},
       {"monster colour", [](Tables& t) { t.monsters[0].colour[2] = 0.5f; }, true},
       {"monster removed", [](Tables& t) { t.monsters.pop_back(); }, true},
-      {"drop table", [](Tables& t) { t.monsters[0].drops.push_back({"coal", 0.5f, 1, 2}); },
+      {"drop table",
+       [](Tables& t) {
+         t.monsters[0].drops.push_back({"coal", 0.5f, 1, 2});
+       },
        false},
   };
   for (const Case& c : cases) {

@@ -20,30 +20,22 @@ TEST(CatalogFirstUse, SixteenThreadsBuildEachTableOnce) {
   ASSERT_EQ(builds.skills.load(), 0);
   ASSERT_EQ(builds.monsters.load(), 0);
 
-  constexpr int THREADS = 16;
-  std::atomic<int> ready{0};
+  constexpr std::size_t THREADS = 16;
+  std::atomic<std::size_t> ready{0};
   std::vector<std::uint64_t> fingerprints(THREADS);
   std::vector<const void*> tables(THREADS);
   std::vector<std::thread> threads;
-  for (int i = 0; i < THREADS; ++i) {
+  for (std::size_t i = 0; i < THREADS; ++i) {
     threads.emplace_back([&, i] {
       ready.fetch_add(1);
       while (ready.load() < THREADS) std::this_thread::yield();
       // Threads enter through different doors: the item table (which needs
       // the recipe table), lookups, and the fingerprint (which needs all).
       switch (i % 4) {
-        case 0:
-          tables[i] = item_def("coal");
-          break;
-        case 1:
-          tables[i] = all_recipes().data();
-          break;
-        case 2:
-          tables[i] = skills_for_class(Class::Cleric, 1).front();
-          break;
-        default:
-          tables[i] = monster_def("wolf");
-          break;
+        case 0: tables[i] = item_def("coal"); break;
+        case 1: tables[i] = all_recipes().data(); break;
+        case 2: tables[i] = skills_for_class(Class::Cleric, 1).front(); break;
+        default: tables[i] = monster_def("wolf"); break;
       }
       fingerprints[i] = catalog_fingerprint();
     });
@@ -54,7 +46,7 @@ TEST(CatalogFirstUse, SixteenThreadsBuildEachTableOnce) {
   EXPECT_EQ(builds.recipes.load(), 1);
   EXPECT_EQ(builds.skills.load(), 1);
   EXPECT_EQ(builds.monsters.load(), 1);
-  for (int i = 0; i < THREADS; ++i) {
+  for (std::size_t i = 0; i < THREADS; ++i) {
     EXPECT_EQ(fingerprints[i], fingerprints[0]);
     EXPECT_EQ(tables[i], tables[i % 4]);
   }

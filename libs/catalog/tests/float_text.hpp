@@ -19,19 +19,17 @@ inline float f32(std::string_view text) {
   return v;
 }
 
-inline ::testing::AssertionResult same_float(const char* actual_expr, const char* text_expr,
-                                             float actual, std::string_view text) {
+inline ::testing::AssertionResult same_float(const char* actual_expr, const char* text_expr, float actual,
+                                             std::string_view text) {
   const float expected = f32(text);
   const std::string written = tw::json_float(actual);
-  if (std::bit_cast<std::uint32_t>(actual) == std::bit_cast<std::uint32_t>(expected) &&
-      written == text) {
+  if (std::bit_cast<std::uint32_t>(actual) == std::bit_cast<std::uint32_t>(expected) && written == text) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << actual_expr << " is " << written << ", expected "
-                                       << text_expr << " = " << text;
+  return ::testing::AssertionFailure() << actual_expr << " is " << written << ", expected " << text_expr << " = "
+                                       << text;
 }
 
 }  // namespace tw::catalog::test
 
-#define EXPECT_FLOAT_TEXT(actual, text) \
-  EXPECT_PRED_FORMAT2(::tw::catalog::test::same_float, actual, text)
+#define EXPECT_FLOAT_TEXT(actual, text) EXPECT_PRED_FORMAT2(::tw::catalog::test::same_float, actual, text)

@@ -25,6 +25,8 @@ struct ExpectedItem {
 };
 
 const std::vector<ExpectedItem>& expected_items() {
+  // A table, one row a line: kept out of the formatter.
+  // clang-format off
   static const std::vector<ExpectedItem> rows{
     {"worn_sword", "Worn Sword", ik::Weapon{WeaponKind::Sword, 8}, Tier::Worn, 120, false, 120, true},
     {"worn_mace", "Worn Mace", ik::Weapon{WeaponKind::Blunt, 8}, Tier::Worn, 120, false, 120, true},
@@ -147,6 +149,7 @@ const std::vector<ExpectedItem>& expected_items() {
     {"enchant_weapon_steel", "Scroll: Enchant Weapon (Steel)", ik::EnchantScroll{true, Tier::Steel}, Tier::Steel, 1, true, 1800, false},
     {"enchant_armour_steel", "Scroll: Enchant Armour (Steel)", ik::EnchantScroll{false, Tier::Steel}, Tier::Steel, 1, true, 900, false},
   };
+  // clang-format on
   return rows;
 }
 
@@ -233,10 +236,8 @@ TEST(ItemTable, ComputedPowersAndDefences) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(std::get<ik::Weapon>(item_def(c.id)->kind).power, c.value);
   }
-  for (const Case& c : std::vector<Case>{{"worn_robe_feet", 1},
-                                         {"worn_robe_head", 2},
-                                         {"iron_heavy_body", 18},
-                                         {"iron_light_body", 13}}) {
+  for (const Case& c : std::vector<Case>{
+           {"worn_robe_feet", 1}, {"worn_robe_head", 2}, {"iron_heavy_body", 18}, {"iron_light_body", 13}}) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(std::get<ik::Armour>(item_def(c.id)->kind).defence, c.value);
   }

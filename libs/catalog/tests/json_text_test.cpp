@@ -19,12 +19,15 @@ namespace {
 namespace ik = item_kind;
 
 TEST(CatalogJson, SampleItemLines) {
-  EXPECT_EQ(to_json(*item_def("worn_sword")),
-            R"j({"id":"worn_sword","name":"Worn Sword","kind":{"Weapon":{"kind":"Sword","power":8}},"tier":"Worn","weight":120,"stackable":false,"price":120,"in_grocer":true})j");
-  EXPECT_EQ(to_json(*item_def("coal")),
-            R"j({"id":"coal","name":"Coal","kind":"Material","tier":null,"weight":8,"stackable":true,"price":10,"in_grocer":false})j");
-  EXPECT_EQ(to_json(*item_def("enchant_armour_steel")),
-            R"j({"id":"enchant_armour_steel","name":"Scroll: Enchant Armour (Steel)","kind":{"EnchantScroll":{"weapon":false,"tier":"Steel"}},"tier":"Steel","weight":1,"stackable":true,"price":900,"in_grocer":false})j");
+  EXPECT_EQ(
+      to_json(*item_def("worn_sword")),
+      R"j({"id":"worn_sword","name":"Worn Sword","kind":{"Weapon":{"kind":"Sword","power":8}},"tier":"Worn","weight":120,"stackable":false,"price":120,"in_grocer":true})j");
+  EXPECT_EQ(
+      to_json(*item_def("coal")),
+      R"j({"id":"coal","name":"Coal","kind":"Material","tier":null,"weight":8,"stackable":true,"price":10,"in_grocer":false})j");
+  EXPECT_EQ(
+      to_json(*item_def("enchant_armour_steel")),
+      R"j({"id":"enchant_armour_steel","name":"Scroll: Enchant Armour (Steel)","kind":{"EnchantScroll":{"weapon":false,"tier":"Steel"}},"tier":"Steel","weight":1,"stackable":true,"price":900,"in_grocer":false})j");
 }
 
 TEST(CatalogJson, FloatRule) {
@@ -96,8 +99,7 @@ TEST(CatalogJson, EveryItemKindVariant) {
   const std::vector<Case> cases{
       {ik::Weapon{WeaponKind::TwoHander, 37}, R"j({"Weapon":{"kind":"TwoHander","power":37}})j"},
       {ik::Shield{15}, R"j({"Shield":{"defence":15}})j"},
-      {ik::Armour{Slot::Head, ArmourWeight::Robe, 2},
-       R"j({"Armour":{"slot":"Head","weight":"Robe","defence":2}})j"},
+      {ik::Armour{Slot::Head, ArmourWeight::Robe, 2}, R"j({"Armour":{"slot":"Head","weight":"Robe","defence":2}})j"},
       {ik::Jewel{Slot::Ring2, 8}, R"j({"Jewel":{"slot":"Ring2","mdef":8}})j"},
       {ik::Jewel{Slot::Offhand, 0}, R"j({"Jewel":{"slot":"Offhand","mdef":0}})j"},
       {ik::Material{}, R"j("Material")j"},
@@ -111,25 +113,31 @@ TEST(CatalogJson, EveryItemKindVariant) {
 }
 
 TEST(CatalogJson, RecipeSkillAndMonsterRecords) {
-  EXPECT_EQ(to_json(*recipe_def("worn_sword")),
-            R"j({"id":"worn_sword","result":"worn_sword","result_count":1,"inputs":[["iron_ore",8],["coal",4]],"level":2,"learned_from_item":false,"mp":10,"mastery":1,"seconds":3.0})j");
-  EXPECT_EQ(to_json(*recipe_def("coal_pack")),
-            R"j({"id":"coal_pack","result":"coal_pack","result_count":1,"inputs":[["coal",10]],"level":1,"learned_from_item":false,"mp":2,"mastery":0,"seconds":1.5})j");
-  EXPECT_EQ(to_json(*skill_def("power_strike")),
-            R"j({"id":"power_strike","name":"Power Strike","class":"Knight","level":1,"target":"Enemy","range":3.0,"cast":0.4,"cooldown":6.0,"mp":6,"damage":1.6,"magic":false,"heal":0.0,"heal_pct":0.0,"restore_mp_pct":0.0,"area":0.0,"effect":null,"resurrect":false,"description":"A heavy blow."})j");
-  EXPECT_EQ(to_json(*skill_def("iron_guard")),
-            R"j({"id":"iron_guard","name":"Iron Guard","class":"Knight","level":11,"target":"Myself","range":3.0,"cast":0.0,"cooldown":45.0,"mp":15,"damage":0.0,"magic":false,"heal":0.0,"heal_pct":0.0,"restore_mp_pct":0.0,"area":0.0,"effect":{"kind":"Guard","seconds":15.0,"magnitude":0.4},"resurrect":false,"description":"+40 % defence for 15 s."})j");
-  EXPECT_EQ(to_json(*monster_def("skeleton")),
-            R"j({"id":"skeleton","name":"Restless Skeleton","aggressive":true,"social":false,"hp_mul":1.0,"dmg_mul":1.05,"speed":4.4,"attack_range":2.4750001,"attack_interval":1.6,"size":0.55,"colour":[0.85,0.84,0.78],"favoured":["animal_bone","iron_ore"],"drops":[],"caster":false})j");
+  EXPECT_EQ(
+      to_json(*recipe_def("worn_sword")),
+      R"j({"id":"worn_sword","result":"worn_sword","result_count":1,"inputs":[["iron_ore",8],["coal",4]],"level":2,"learned_from_item":false,"mp":10,"mastery":1,"seconds":3.0})j");
+  EXPECT_EQ(
+      to_json(*recipe_def("coal_pack")),
+      R"j({"id":"coal_pack","result":"coal_pack","result_count":1,"inputs":[["coal",10]],"level":1,"learned_from_item":false,"mp":2,"mastery":0,"seconds":1.5})j");
+  EXPECT_EQ(
+      to_json(*skill_def("power_strike")),
+      R"j({"id":"power_strike","name":"Power Strike","class":"Knight","level":1,"target":"Enemy","range":3.0,"cast":0.4,"cooldown":6.0,"mp":6,"damage":1.6,"magic":false,"heal":0.0,"heal_pct":0.0,"restore_mp_pct":0.0,"area":0.0,"effect":null,"resurrect":false,"description":"A heavy blow."})j");
+  EXPECT_EQ(
+      to_json(*skill_def("iron_guard")),
+      R"j({"id":"iron_guard","name":"Iron Guard","class":"Knight","level":11,"target":"Myself","range":3.0,"cast":0.0,"cooldown":45.0,"mp":15,"damage":0.0,"magic":false,"heal":0.0,"heal_pct":0.0,"restore_mp_pct":0.0,"area":0.0,"effect":{"kind":"Guard","seconds":15.0,"magnitude":0.4},"resurrect":false,"description":"+40 % defence for 15 s."})j");
+  EXPECT_EQ(
+      to_json(*monster_def("skeleton")),
+      R"j({"id":"skeleton","name":"Restless Skeleton","aggressive":true,"social":false,"hp_mul":1.0,"dmg_mul":1.05,"speed":4.4,"attack_range":2.4750001,"attack_interval":1.6,"size":0.55,"colour":[0.85,0.84,0.78],"favoured":["animal_bone","iron_ore"],"drops":[],"caster":false})j");
 }
 
 TEST(CatalogJson, MonsterWithDropsOddColourAndNoFavoured) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  MonsterDef m = make_monster("m", "M", true, true, 1.0f, 1.0f, 1.0f, 0.5f,
-                              {nan, std::numeric_limits<float>::infinity(), -0.0f}, {},
-                              {DropEntry{"coal", 0.25f, 1, 3}});
-  EXPECT_EQ(to_json(m),
-            R"j({"id":"m","name":"M","aggressive":true,"social":true,"hp_mul":1.0,"dmg_mul":1.0,"speed":1.0,"attack_range":2.45,"attack_interval":1.6,"size":0.5,"colour":[null,null,-0.0],"favoured":[],"drops":[{"item":"coal","chance":0.25,"min":1,"max":3}],"caster":false})j");
+  MonsterDef m =
+      make_monster("m", "M", true, true, 1.0f, 1.0f, 1.0f, 0.5f, {nan, std::numeric_limits<float>::infinity(), -0.0f},
+                   {}, {DropEntry{"coal", 0.25f, 1, 3}});
+  EXPECT_EQ(
+      to_json(m),
+      R"j({"id":"m","name":"M","aggressive":true,"social":true,"hp_mul":1.0,"dmg_mul":1.0,"speed":1.0,"attack_range":2.45,"attack_interval":1.6,"size":0.5,"colour":[null,null,-0.0],"favoured":[],"drops":[{"item":"coal","chance":0.25,"min":1,"max":3}],"caster":false})j");
 }
 
 TEST(CatalogJson, TablesAreListsOfRecords) {

@@ -22,6 +22,8 @@ struct ExpectedMonster {
 };
 
 const std::vector<ExpectedMonster>& expected_monsters() {
+  // A table, one row a line: kept out of the formatter.
+  // clang-format off
   static const std::vector<ExpectedMonster> rows{
     {"wolf", "Wolf", false, true, false, "0.9", "1.0", "5.0", "0.6", "2.5", "1.6",
      {"0.45", "0.43", "0.42"}, {"animal_bone", "rough_hide"}},
@@ -76,6 +78,7 @@ const std::vector<ExpectedMonster>& expected_monsters() {
     {"lake_serpent", "Lake Serpent", true, false, false, "6.0", "1.6", "4.0", "2.0", "3.2", "1.6",
      {"0.25", "0.45", "0.45"}, {"animal_bone", "rough_hide"}},
   };
+  // clang-format on
   return rows;
 }
 
@@ -124,8 +127,8 @@ TEST(MonsterTable, ReachFollowsSizeInF32) {
                                          {"0.45", "2.425"},
                                          {"1.3", "2.85"}}) {
     SCOPED_TRACE(c.size);
-    const MonsterDef m = make_monster("m", "M", false, false, 1.0f, 1.0f, 1.0f,
-                                      test::f32(c.size), {0.0f, 0.0f, 0.0f}, {}, {});
+    const MonsterDef m =
+        make_monster("m", "M", false, false, 1.0f, 1.0f, 1.0f, test::f32(c.size), {0.0f, 0.0f, 0.0f}, {}, {});
     EXPECT_FLOAT_TEXT(m.attack_range, c.reach);
     EXPECT_FLOAT_TEXT(m.attack_interval, "1.6");
     EXPECT_FALSE(m.caster);

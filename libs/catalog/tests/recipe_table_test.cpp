@@ -28,6 +28,8 @@ struct ExpectedRecipe {
 };
 
 const std::vector<ExpectedRecipe>& expected_recipes() {
+  // A table, one row a line: kept out of the formatter.
+  // clang-format off
   static const std::vector<ExpectedRecipe> rows{
     {"animal_bone_pack", "animal_bone_pack", {{"animal_bone", 10}}, 1, false, 2, 0, "1.5"},
     {"rough_hide_pack", "rough_hide_pack", {{"rough_hide", 10}}, 1, false, 2, 0, "1.5"},
@@ -91,6 +93,7 @@ const std::vector<ExpectedRecipe>& expected_recipes() {
     {"enchant_weapon_worn", "enchant_weapon_worn", {{"crystal_worn", 12}, {"thread", 4}}, 4, false, 20, 1, "4.0"},
     {"enchant_armour_worn", "enchant_armour_worn", {{"crystal_worn", 6}, {"thread", 4}}, 4, false, 20, 1, "4.0"},
   };
+  // clang-format on
   return rows;
 }
 
@@ -151,34 +154,28 @@ TEST(RecipeTable, LookupIsExactAndCaseSensitive) {
 }
 
 TEST(RecipeTable, GearRuleByTier) {
-  const RecipeDef worn = make_gear_recipe("worn_sword", Tier::Worn, "iron_ore", "coal", 2,
-                                          "iron_sword_blade");
-  EXPECT_EQ(worn.inputs, (std::vector<std::pair<std::string, std::uint32_t>>{
-                             {"iron_ore", 8}, {"coal", 4}}));  // component unused
+  const RecipeDef worn = make_gear_recipe("worn_sword", Tier::Worn, "iron_ore", "coal", 2, "iron_sword_blade");
+  EXPECT_EQ(worn.inputs,
+            (std::vector<std::pair<std::string, std::uint32_t>>{{"iron_ore", 8}, {"coal", 4}}));  // component unused
   EXPECT_EQ(worn.level, 2u);
   EXPECT_FALSE(worn.learned_from_item);
   EXPECT_EQ(worn.mp, 10u);
   EXPECT_EQ(worn.mastery, 1u);
 
-  const RecipeDef iron = make_gear_recipe("iron_light_body", Tier::Iron, "rough_hide", "thread",
-                                          3, "light_leather_straps");
-  EXPECT_EQ(iron.inputs, (std::vector<std::pair<std::string, std::uint32_t>>{
-                             {"light_leather_straps", 1},
-                             {"rough_hide_pack", 3},
-                             {"thread_pack", 1},
-                             {"crystal_worn", 9}}));
+  const RecipeDef iron =
+      make_gear_recipe("iron_light_body", Tier::Iron, "rough_hide", "thread", 3, "light_leather_straps");
+  EXPECT_EQ(iron.inputs,
+            (std::vector<std::pair<std::string, std::uint32_t>>{
+                {"light_leather_straps", 1}, {"rough_hide_pack", 3}, {"thread_pack", 1}, {"crystal_worn", 9}}));
   EXPECT_EQ(iron.level, 3u);
   EXPECT_TRUE(iron.learned_from_item);
   EXPECT_EQ(iron.mp, 20u);
   EXPECT_EQ(iron.mastery, 2u);
 
-  const RecipeDef steel = make_gear_recipe("steel_staff", Tier::Steel, "thread", "animal_bone", 3,
-                                           "steel_staff_core");
-  EXPECT_EQ(steel.inputs, (std::vector<std::pair<std::string, std::uint32_t>>{
-                              {"steel_staff_core", 1},
-                              {"thread_pack", 3},
-                              {"animal_bone_pack", 1},
-                              {"crystal_iron", 9}}));
+  const RecipeDef steel = make_gear_recipe("steel_staff", Tier::Steel, "thread", "animal_bone", 3, "steel_staff_core");
+  EXPECT_EQ(steel.inputs,
+            (std::vector<std::pair<std::string, std::uint32_t>>{
+                {"steel_staff_core", 1}, {"thread_pack", 3}, {"animal_bone_pack", 1}, {"crystal_iron", 9}}));
   EXPECT_EQ(steel.level, 4u);
   EXPECT_EQ(steel.mp, 30u);
   EXPECT_EQ(steel.mastery, 3u);
@@ -235,16 +232,13 @@ TEST(RecipeRules, RollQuality) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Case> cases{
-      {0, 0.0f, Quality::Basic},         {0, 89.9f, Quality::Basic},
-      {0, 90.0f, Quality::Uncommon},     {0, 98.9f, Quality::Uncommon},
-      {0, 99.0f, Quality::Rare},         {0, 99.99f, Quality::Rare},
-      {0, 100.0f, Quality::Basic},       {0, 1e9f, Quality::Basic},
-      {0, -1.0f, Quality::Basic},        {0, nan, Quality::Basic},
-      {1000, 34.9f, Quality::Basic},     {1000, 35.0f, Quality::Uncommon},
-      {1000, 70.0f, Quality::Rare},      {1000, 90.0f, Quality::Epic},
-      {1000, 99.0f, Quality::Legendary}, {1000, 99.99f, Quality::Legendary},
-      {1000, 100.0f, Quality::Basic},    {500, 62.5f, Quality::Uncommon},
-      {500, 99.5f, Quality::Legendary},  {500, 99.4f, Quality::Epic},
+      {0, 0.0f, Quality::Basic},          {0, 89.9f, Quality::Basic},     {0, 90.0f, Quality::Uncommon},
+      {0, 98.9f, Quality::Uncommon},      {0, 99.0f, Quality::Rare},      {0, 99.99f, Quality::Rare},
+      {0, 100.0f, Quality::Basic},        {0, 1e9f, Quality::Basic},      {0, -1.0f, Quality::Basic},
+      {0, nan, Quality::Basic},           {1000, 34.9f, Quality::Basic},  {1000, 35.0f, Quality::Uncommon},
+      {1000, 70.0f, Quality::Rare},       {1000, 90.0f, Quality::Epic},   {1000, 99.0f, Quality::Legendary},
+      {1000, 99.99f, Quality::Legendary}, {1000, 100.0f, Quality::Basic}, {500, 62.5f, Quality::Uncommon},
+      {500, 99.5f, Quality::Legendary},   {500, 99.4f, Quality::Epic},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(roll_quality(c.mastery, c.roll), c.q) << c.mastery << " " << c.roll;

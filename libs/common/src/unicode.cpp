@@ -60,23 +60,19 @@ bool is_numeric(char32_t c) {
 
 bool is_xid_start(char32_t c) { return in_ranges(tables::xid_start, tables::xid_start_size, c); }
 
-bool is_xid_continue(char32_t c) {
-  return in_ranges(tables::xid_continue, tables::xid_continue_size, c);
-}
+bool is_xid_continue(char32_t c) { return in_ranges(tables::xid_continue, tables::xid_continue_size, c); }
 
 bool is_white_space(char32_t c) { return in_ranges(tables::white_space, tables::white_space_size, c); }
 
 bool is_cased(char32_t c) { return in_ranges(tables::cased, tables::cased_size, c); }
 
-bool is_case_ignorable(char32_t c) {
-  return in_ranges(tables::case_ignorable, tables::case_ignorable_size, c);
-}
+bool is_case_ignorable(char32_t c) { return in_ranges(tables::case_ignorable, tables::case_ignorable_size, c); }
 
 char32_t simple_lowercase(char32_t c) {
   if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
   const tables::CodeMap* end = tables::lowercase + tables::lowercase_size;
-  const tables::CodeMap* it = std::lower_bound(
-      tables::lowercase, end, c, [](const tables::CodeMap& m, char32_t v) { return m.from < v; });
+  const tables::CodeMap* it =
+      std::lower_bound(tables::lowercase, end, c, [](const tables::CodeMap& m, char32_t v) { return m.from < v; });
   return (it != end && it->from == c) ? it->to : c;
 }
 
@@ -99,8 +95,7 @@ std::string to_lowercase(std::string_view s) {
     }
     const tables::CodeMapMulti* multi_end = tables::lowercase_multi + tables::lowercase_multi_size;
     const tables::CodeMapMulti* m =
-        std::find_if(tables::lowercase_multi, multi_end,
-                     [&](const tables::CodeMapMulti& e) { return e.from == *c; });
+        std::find_if(tables::lowercase_multi, multi_end, [&](const tables::CodeMapMulti& e) { return e.from == *c; });
     if (m != multi_end) {
       for (char32_t t : m->to) {
         if (t != 0) utf8_append(out, t);

@@ -62,13 +62,9 @@ Utf8Status utf8_check(std::string_view s) {
     char32_t c;
     std::size_t len;
     switch (decode_at(s, pos, c, len)) {
-      case Step::Ok:
-        pos += len;
-        break;
-      case Step::Invalid:
-        return Utf8Status::Invalid;
-      case Step::Truncated:
-        return Utf8Status::Truncated;
+      case Step::Ok: pos += len; break;
+      case Step::Invalid: return Utf8Status::Invalid;
+      case Step::Truncated: return Utf8Status::Truncated;
     }
   }
   return Utf8Status::Ok;

@@ -17,11 +17,8 @@ TEST(NanMinMax, NanOperandIsIgnored) {
     float a, b, min, max;
   };
   const Case cases[] = {
-      {NaN, 1.0f, 1.0f, 1.0f},
-      {1.0f, NaN, 1.0f, 1.0f},
-      {-2.0f, 3.0f, -2.0f, 3.0f},
-      {3.0f, -2.0f, -2.0f, 3.0f},
-      {-INF, NaN, -INF, -INF},
+      {NaN, 1.0f, 1.0f, 1.0f},    {1.0f, NaN, 1.0f, 1.0f}, {-2.0f, 3.0f, -2.0f, 3.0f},
+      {3.0f, -2.0f, -2.0f, 3.0f}, {-INF, NaN, -INF, -INF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
@@ -47,8 +44,7 @@ TEST(TotalOrder, SortsEveryClassOfValue) {
   const float neg_nan = tw::f32_from_bits(0xFFC00000u);
   const float pos_nan = tw::f32_from_bits(0x7FC00000u);
   const float min_sub = std::numeric_limits<float>::denorm_min();
-  const std::vector<float> expected = {neg_nan, -INF, -1.0f, -min_sub, -0.0f, 0.0f,
-                                       min_sub, 1.0f,  INF,   pos_nan};
+  const std::vector<float> expected = {neg_nan, -INF, -1.0f, -min_sub, -0.0f, 0.0f, min_sub, 1.0f, INF, pos_nan};
   std::vector<float> v = expected;
   std::reverse(v.begin(), v.end());
   std::sort(v.begin(), v.end(), [](float a, float b) { return tw::total_less(a, b); });
@@ -58,8 +54,7 @@ TEST(TotalOrder, SortsEveryClassOfValue) {
   EXPECT_TRUE(tw::total_less(-0.0, 0.0));
   EXPECT_FALSE(tw::total_less(0.0, -0.0));
   EXPECT_TRUE(tw::total_less(-std::numeric_limits<double>::infinity(), -1e300));
-  EXPECT_TRUE(tw::total_less(std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_TRUE(tw::total_less(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()));
   EXPECT_TRUE(tw::total_less(tw::f64_from_bits(0xFFF8000000000000ull), -std::numeric_limits<double>::infinity()));
 }
 

@@ -44,8 +44,8 @@ TEST(Fnv1a64, IncrementalEqualsOneShot) {
   inc.text("foo");
   inc.bytes("bar", 3);
   inc.u64_le(0x0102030405060708ULL);
-  const std::string all = std::string("\x02\x00\x00\x00", 4) + "foobar" +
-                          std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8);
+  const std::string all =
+      std::string("\x02\x00\x00\x00", 4) + "foobar" + std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8);
   EXPECT_EQ(inc.h, tw::fnv1a64(all));
   // Continuing from an earlier hash is the same as hashing the concatenation.
   EXPECT_EQ(tw::fnv1a64("bar", tw::fnv1a64("foo")), tw::fnv1a64("foobar"));

@@ -27,11 +27,11 @@ TEST(ShortestDigits, DigitsAndExponent) {
     int exponent;
   };
   const Case cases[] = {
-      {1.0f, false, "1", 0},          {120.0f, false, "12", 2},
-      {0.05f, false, "5", -2},        {-2.6f, true, "26", 0},
-      {1e13f, false, "1", 13},        {3.4028235e38f, false, "34028235", 38},
-      {1e-45f, false, "1", -45},      {16777216.0f, false, "16777216", 7},
-      {0.1f, false, "1", -1},         {123456789.0f, false, "12345679", 8},
+      {1.0f, false, "1", 0},     {120.0f, false, "12", 2},
+      {0.05f, false, "5", -2},   {-2.6f, true, "26", 0},
+      {1e13f, false, "1", 13},   {3.4028235e38f, false, "34028235", 38},
+      {1e-45f, false, "1", -45}, {16777216.0f, false, "16777216", 7},
+      {0.1f, false, "1", -1},    {123456789.0f, false, "12345679", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.digits);

@@ -19,30 +19,26 @@ struct PropCase {
 TEST(UnicodeProperties, SpotChecks) {
   const PropCase cases[] = {
       // c        alpha  num    start  cont   space
-      {U'a',     true,  false, true,  true,  false},
-      {U'Z',     true,  false, true,  true,  false},
-      {U'0',     false, true,  false, true,  false},
-      {U'_',     false, false, false, true,  false},
-      {U' ',     false, false, false, false, true},
-      {U'\t',    false, false, false, false, true},
-      {U'-',     false, false, false, false, false},
-      {0x0085,   false, false, false, false, true},   // next line
-      {0x00A0,   false, false, false, false, true},   // no-break space
-      {0x00AA,   true,  false, true,  true,  false},  // feminine ordinal, first non-ASCII letter
-      {0x00B2,   false, true,  false, false, false},  // superscript two (No)
-      {0x00B5,   true,  false, true,  true,  false},  // micro sign
-      {0x00B7,   false, false, false, true,  false},  // middle dot: continue only
-      {0x00BD,   false, true,  false, false, false},  // one half (No)
-      {0x0345,   true,  false, false, true,  false},  // Other_Alphabetic combining mark
-      {0x0663,   false, true,  false, true,  false},  // Arabic-Indic digit three (Nd)
-      {0x2160,   true,  true,  true,  true,  false},  // Roman numeral one (Nl)
-      {0x200B,   false, false, false, false, false},  // zero width space is not white space
-      {0x2028,   false, false, false, false, true},   // line separator
-      {0x3000,   false, false, false, false, true},   // ideographic space
-      {0x4E00,   true,  false, true,  true,  false},  // CJK ideograph
-      {0xFEFF,   false, false, false, false, false},  // byte-order mark
-      {0x1D7CE,  false, true,  false, true,  false},  // mathematical bold digit zero
-      {0x20000,  true,  false, true,  true,  false},  // CJK extension B
+      {U'a', true, false, true, true, false},        {U'Z', true, false, true, true, false},
+      {U'0', false, true, false, true, false},       {U'_', false, false, false, true, false},
+      {U' ', false, false, false, false, true},      {U'\t', false, false, false, false, true},
+      {U'-', false, false, false, false, false},     {0x0085, false, false, false, false, true},  // next line
+      {0x00A0, false, false, false, false, true},                                                 // no-break space
+      {0x00AA, true, false, true, true, false},     // feminine ordinal, first non-ASCII letter
+      {0x00B2, false, true, false, false, false},   // superscript two (No)
+      {0x00B5, true, false, true, true, false},     // micro sign
+      {0x00B7, false, false, false, true, false},   // middle dot: continue only
+      {0x00BD, false, true, false, false, false},   // one half (No)
+      {0x0345, true, false, false, true, false},    // Other_Alphabetic combining mark
+      {0x0663, false, true, false, true, false},    // Arabic-Indic digit three (Nd)
+      {0x2160, true, true, true, true, false},      // Roman numeral one (Nl)
+      {0x200B, false, false, false, false, false},  // zero width space is not white space
+      {0x2028, false, false, false, false, true},   // line separator
+      {0x3000, false, false, false, false, true},   // ideographic space
+      {0x4E00, true, false, true, true, false},     // CJK ideograph
+      {0xFEFF, false, false, false, false, false},  // byte-order mark
+      {0x1D7CE, false, true, false, true, false},   // mathematical bold digit zero
+      {0x20000, true, false, true, true, false},    // CJK extension B
       {0x10FFFF, false, false, false, false, false},
   };
   for (const PropCase& c : cases) {
@@ -75,10 +71,10 @@ TEST(UnicodeLowercase, SimpleMapping) {
     char32_t from, to;
   };
   const Case cases[] = {
-      {U'A', U'a'},      {U'Z', U'z'},      {U'a', U'a'},     {U'1', U'1'},
-      {0x00C0, 0x00E0},  {0x00DE, 0x00FE},  {0x00D7, 0x00D7},  // multiplication sign stays
-      {0x0130, U'i'},    {0x03A3, 0x03C3},  {0x0400, 0x0450},  {0x1E9E, 0x00DF},
-      {0x2126, 0x03C9},  {0x10400, 0x10428}, {0x1E900, 0x1E922}, {0x10FFFF, 0x10FFFF},
+      {U'A', U'a'},     {U'Z', U'z'},       {U'a', U'a'},       {U'1', U'1'},
+      {0x00C0, 0x00E0}, {0x00DE, 0x00FE},   {0x00D7, 0x00D7},  // multiplication sign stays
+      {0x0130, U'i'},   {0x03A3, 0x03C3},   {0x0400, 0x0450},   {0x1E9E, 0x00DF},
+      {0x2126, 0x03C9}, {0x10400, 0x10428}, {0x1E900, 0x1E922}, {0x10FFFF, 0x10FFFF},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<unsigned>(u::simple_lowercase(c.from)), static_cast<unsigned>(c.to))
@@ -93,14 +89,17 @@ TEST(UnicodeLowercase, FullLowercasingOfText) {
   };
   const Case cases[] = {
       {"HeLLo_42", "hello_42"},
-      {"\xC3\x84RGER", "\xC3\xA4rger"},                       // ÄRGER
-      {"\xC4\xB0", "i\xCC\x87"},                              // İ -> i + combining dot
+      {"\xC3\x84RGER", "\xC3\xA4rger"},                                          // ÄRGER
+      {"\xC4\xB0", "i\xCC\x87"},                                                 // İ -> i + combining dot
       {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},  // ΟΔΟΣ -> οδος
-      {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},               // ΣΑ: sigma starts the word
-      {"\xCE\xA3", "\xCF\x83"},                               // lone sigma
-      {"A\xCE\xA3.", "a\xCF\x82."},                           // word-final before punctuation
-      {"A\xCE\xA3'B", "a\xCF\x83'b"},                         // apostrophe is case-ignorable
-      {"bad\xFF" "BYTE", "bad\xFF" "byte"},                   // invalid byte kept
+      {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},                                  // ΣΑ: sigma starts the word
+      {"\xCE\xA3", "\xCF\x83"},                                                  // lone sigma
+      {"A\xCE\xA3.", "a\xCF\x82."},                                              // word-final before punctuation
+      {"A\xCE\xA3'B", "a\xCF\x83'b"},                                            // apostrophe is case-ignorable
+      {"bad\xFF"
+       "BYTE",
+       "bad\xFF"
+       "byte"},  // invalid byte kept
   };
   for (const Case& c : cases) EXPECT_EQ(u::to_lowercase(c.in), c.out) << c.in;
 }

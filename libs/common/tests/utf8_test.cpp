@@ -35,7 +35,10 @@ TEST(Utf8Check, ValidTruncatedInvalid) {
 
       {"bad continuation", "\xC3\x28", Utf8Status::Invalid},
       {"stray continuation", "\x80", Utf8Status::Invalid},
-      {"cut sequence mid-text", "\xE2\x82" "a", Utf8Status::Invalid},
+      {"cut sequence mid-text",
+       "\xE2\x82"
+       "a",
+       Utf8Status::Invalid},
       {"cut sequence before another", "\xE2\x82\xE2\x82\xAC", Utf8Status::Invalid},
       {"overlong NUL", "\xC0\x80", Utf8Status::Invalid},
       {"overlong C1", "\xC1\xBF", Utf8Status::Invalid},
@@ -153,9 +156,15 @@ TEST(Utf8Exhaustive, AcceptsExactlyTheCanonicalForms) {
 
 TEST(LossyUtf8, ReplacesEachInvalidSequenceOnce) {
   EXPECT_EQ(tw::utf8_lossy("ok \xC3\xA9"), "ok \xC3\xA9");
-  EXPECT_EQ(tw::utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(tw::utf8_lossy("a\xFF"
+                           "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   // A cut three-byte sequence is one replacement; a lone continuation byte another.
-  EXPECT_EQ(tw::utf8_lossy("\xE2\x82" "x\x80"), "\xEF\xBF\xBD" "x\xEF\xBF\xBD");
+  EXPECT_EQ(tw::utf8_lossy("\xE2\x82"
+                           "x\x80"),
+            "\xEF\xBF\xBD"
+            "x\xEF\xBF\xBD");
   // A surrogate's encoding is three replacements (its second byte cannot follow ED).
   EXPECT_EQ(tw::utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }

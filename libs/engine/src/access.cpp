@@ -14,9 +14,7 @@ bool disjoint(const ParamAccess& a, const ParamAccess& b) {
          std::any_of(b.required.begin(), b.required.end(), [&](TypeKey k) { return contains(a.excluded, k); });
 }
 
-std::string res_form(const TypeAccess& t) {
-  return (t.write ? "ResMut<" : "Res<") + std::string(t.name) + ">";
-}
+std::string res_form(const TypeAccess& t) { return (t.write ? "ResMut<" : "Res<") + std::string(t.name) + ">"; }
 
 }  // namespace
 
@@ -41,8 +39,7 @@ std::optional<std::string> find_access_conflict(const SystemAccess& access) {
         for (const auto& b : access[j].components) {
           if (a.key == b.key && (a.write || b.write)) {
             return "two queries reach " + std::string(a.name) + ", " +
-                   (a.write && b.write ? "both mutably" : "one mutably") +
-                   ", and no With/Without keeps them apart";
+                   (a.write && b.write ? "both mutably" : "one mutably") + ", and no With/Without keeps them apart";
           }
         }
       }

@@ -24,8 +24,7 @@ Schedule& App::schedule(ScheduleLabel label) {
   }
   std::string known;
   for (const auto& [name, s] : schedules_) known += (known.empty() ? "" : ", ") + name;
-  throw ScheduleBuildError(
-      fmt::format("schedule {} is not registered: the app runs only {}", label.name, known));
+  throw ScheduleBuildError(fmt::format("schedule {} is not registered: the app runs only {}", label.name, known));
 }
 
 Schedule& App::add_schedule(ScheduleLabel label) {
@@ -62,7 +61,6 @@ std::optional<AppExit> App::update() {
   }
   return result;
 }
-
 
 AppExit App::run() {
   for (;;) {

@@ -29,8 +29,8 @@ void CommandQueue::discard(World& world) {
 }
 
 void warn_missing_entity(const char* what, Entity e) {
-  tw::log::warn("tw::engine::ecs", std::string("command ") + what + " skipped: entity " +
-                                       to_string(e) + " does not exist");
+  tw::log::warn("tw::engine::ecs",
+                std::string("command ") + what + " skipped: entity " + to_string(e) + " does not exist");
 }
 
 void EntityCommands::despawn() {
@@ -48,8 +48,8 @@ void EntityCommands::despawn_recursive() {
 EntityCommands& EntityCommands::set_parent(Entity parent) {
   queue_->push([e = e_, parent](World& w) {
     if (!w.set_parent(e, parent)) {
-      tw::log::warn("tw::engine::ecs", "command set_parent skipped: " + to_string(e) +
-                                           " cannot become a child of " + to_string(parent));
+      tw::log::warn("tw::engine::ecs",
+                    "command set_parent skipped: " + to_string(e) + " cannot become a child of " + to_string(parent));
     }
   });
   return *this;
@@ -63,8 +63,8 @@ EntityCommands& EntityCommands::remove_parent() {
 EntityCommands& EntityCommands::insert_child(std::size_t index, Entity child) {
   queue_->push([e = e_, index, child](World& w) {
     if (!w.insert_child(e, index, child)) {
-      tw::log::warn("tw::engine::ecs", "command insert_child skipped: " + to_string(child) +
-                                           " cannot become a child of " + to_string(e));
+      tw::log::warn("tw::engine::ecs",
+                    "command insert_child skipped: " + to_string(child) + " cannot become a child of " + to_string(e));
     }
   });
   return *this;
@@ -73,8 +73,8 @@ EntityCommands& EntityCommands::insert_child(std::size_t index, Entity child) {
 EntityCommands& EntityCommands::add_child(Entity child) {
   queue_->push([e = e_, child](World& w) {
     if (!w.set_parent(child, e)) {
-      tw::log::warn("tw::engine::ecs", "command add_child skipped: " + to_string(child) +
-                                           " cannot become a child of " + to_string(e));
+      tw::log::warn("tw::engine::ecs",
+                    "command add_child skipped: " + to_string(child) + " cannot become a child of " + to_string(e));
     }
   });
   return *this;

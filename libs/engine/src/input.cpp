@@ -33,13 +33,13 @@ void keyboard_input(ResMut<ButtonInput<KeyCode>> keys, EventReader<KeyboardInput
                     EventReader<WindowFocused> focus) {
   bool focus_lost = false;
   for (const WindowFocused& f : focus.read()) focus_lost = focus_lost || !f.focused;
-  update_buttons<KeyCode, KeyboardInput>(keys, events.read(), [](const KeyboardInput& e) { return e.key_code; },
-                                         focus_lost);
+  update_buttons<KeyCode, KeyboardInput>(
+      keys, events.read(), [](const KeyboardInput& e) { return e.key_code; }, focus_lost);
 }
 
 void mouse_button_input(ResMut<ButtonInput<MouseButton>> buttons, EventReader<MouseButtonInput> events) {
-  update_buttons<MouseButton, MouseButtonInput>(buttons, events.read(),
-                                                [](const MouseButtonInput& e) { return e.button; }, false);
+  update_buttons<MouseButton, MouseButtonInput>(
+      buttons, events.read(), [](const MouseButtonInput& e) { return e.button; }, false);
 }
 
 void accumulate_mouse_motion(ResMut<AccumulatedMouseMotion> acc, EventReader<MouseMotion> events) {

@@ -87,9 +87,7 @@ LayerId add_layer(Layer layer) {
 }
 
 void remove_layer(LayerId id) {
-  edit_layers([&](auto& v) {
-    std::erase_if(v, [&](const auto& p) { return p.first == id; });
-  });
+  edit_layers([&](auto& v) { std::erase_if(v, [&](const auto& p) { return p.first == id; }); });
 }
 
 void clear_layers() {

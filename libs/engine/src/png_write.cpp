@@ -111,8 +111,8 @@ std::uint32_t crc32(std::span<const std::uint8_t> data, std::uint32_t crc) {
   const std::uint8_t* p = data.data();
   std::size_t n = data.size();
   while (n >= 8) {
-    const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                                  std::uint32_t{p[3]} << 24);
+    const std::uint32_t lo =
+        c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
     c = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
         t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
     p += 8;
@@ -159,12 +159,14 @@ std::vector<std::uint8_t> encode_png_rgba8(std::uint32_t width, std::uint32_t he
                                            std::span<const std::uint8_t> rgba) {
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   if (rgba.size() != row * height) {
-    throw std::invalid_argument("PNG: " + std::to_string(rgba.size()) + " pixel bytes for a " +
-                                std::to_string(width) + "x" + std::to_string(height) + " RGBA picture");
+    throw std::invalid_argument("PNG: " + std::to_string(rgba.size()) + " pixel bytes for a " + std::to_string(width) +
+                                "x" + std::to_string(height) + " RGBA picture");
   }
+  // The signature is appended byte by byte: GCC 12 misreads a range insert
+  // into a freshly reserved vector as an overflow (-Wstringop-overflow).
   std::vector<std::uint8_t> out;
   out.reserve(png_rgba8_file_size(width, height));
-  out.insert(out.end(), std::begin(PNG_SIGNATURE), std::end(PNG_SIGNATURE));
+  for (const std::uint8_t byte : PNG_SIGNATURE) out.push_back(byte);
 
   std::uint8_t ihdr[IHDR_DATA];
   put_u32_be(ihdr, width);

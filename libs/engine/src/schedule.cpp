@@ -101,11 +101,11 @@ void Schedule::build() {
     if (!c.target.set.empty()) {
       target = Item{true, set_by_name_.at(c.target.set)};
     } else {
-      auto it = std::find_if(systems_.begin(), systems_.end(),
-                             [&](const SystemNode& s) { return s.key == c.target.key; });
+      auto it =
+          std::find_if(systems_.begin(), systems_.end(), [&](const SystemNode& s) { return s.key == c.target.key; });
       if (it == systems_.end()) {
-        throw ScheduleBuildError(fmt::format("schedule {}: {} is ordered {} {}, which is not in this schedule",
-                                             name_, describe(c.item), c.item_after_target ? "after" : "before",
+        throw ScheduleBuildError(fmt::format("schedule {}: {} is ordered {} {}, which is not in this schedule", name_,
+                                             describe(c.item), c.item_after_target ? "after" : "before",
                                              c.target.display));
       }
       target = Item{false, static_cast<std::size_t>(it - systems_.begin())};

@@ -7,33 +7,35 @@ namespace {
 
 bool keypad_types_text(KeyCode key) {
   switch (key) {
-    case KeyCode::Numpad0: case KeyCode::Numpad1: case KeyCode::Numpad2: case KeyCode::Numpad3:
-    case KeyCode::Numpad4: case KeyCode::Numpad5: case KeyCode::Numpad6: case KeyCode::Numpad7:
-    case KeyCode::Numpad8: case KeyCode::Numpad9: case KeyCode::NumpadAdd: case KeyCode::NumpadDecimal:
-    case KeyCode::NumpadDivide: case KeyCode::NumpadEqual: case KeyCode::NumpadMultiply:
-    case KeyCode::NumpadSubtract:
-      return true;
-    default:
-      return false;
+    case KeyCode::Numpad0:
+    case KeyCode::Numpad1:
+    case KeyCode::Numpad2:
+    case KeyCode::Numpad3:
+    case KeyCode::Numpad4:
+    case KeyCode::Numpad5:
+    case KeyCode::Numpad6:
+    case KeyCode::Numpad7:
+    case KeyCode::Numpad8:
+    case KeyCode::Numpad9:
+    case KeyCode::NumpadAdd:
+    case KeyCode::NumpadDecimal:
+    case KeyCode::NumpadDivide:
+    case KeyCode::NumpadEqual:
+    case KeyCode::NumpadMultiply:
+    case KeyCode::NumpadSubtract: return true;
+    default: return false;
   }
 }
 
 std::optional<TranslatedEvent> window_event(const SDL_WindowEvent& w, const EventContext& ctx) {
   switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      return WindowCloseRequested{ctx.window};
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      return WindowFocused{ctx.window, true};
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      return WindowFocused{ctx.window, false};
-    case SDL_WINDOWEVENT_ENTER:
-      return CursorEntered{ctx.window};
-    case SDL_WINDOWEVENT_LEAVE:
-      return CursorLeft{ctx.window};
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      return SizeChanged{};
-    default:
-      return std::nullopt;
+    case SDL_WINDOWEVENT_CLOSE: return WindowCloseRequested{ctx.window};
+    case SDL_WINDOWEVENT_FOCUS_GAINED: return WindowFocused{ctx.window, true};
+    case SDL_WINDOWEVENT_FOCUS_LOST: return WindowFocused{ctx.window, false};
+    case SDL_WINDOWEVENT_ENTER: return CursorEntered{ctx.window};
+    case SDL_WINDOWEVENT_LEAVE: return CursorLeft{ctx.window};
+    case SDL_WINDOWEVENT_SIZE_CHANGED: return SizeChanged{};
+    default: return std::nullopt;
   }
 }
 
@@ -41,10 +43,8 @@ std::optional<TranslatedEvent> window_event(const SDL_WindowEvent& w, const Even
 
 std::optional<TranslatedEvent> translate_event(const SDL_Event& ev, const EventContext& ctx) {
   switch (ev.type) {
-    case SDL_QUIT:
-      return WindowCloseRequested{ctx.window};
-    case SDL_WINDOWEVENT:
-      return window_event(ev.window, ctx);
+    case SDL_QUIT: return WindowCloseRequested{ctx.window};
+    case SDL_WINDOWEVENT: return window_event(ev.window, ctx);
     case SDL_MOUSEMOTION: {
       Vec2 physical{static_cast<float>(ev.motion.x) * ctx.drawable_ratio,
                     static_cast<float>(ev.motion.y) * ctx.drawable_ratio};
@@ -80,10 +80,8 @@ std::optional<TranslatedEvent> translate_event(const SDL_Event& ev, const EventC
                       (k.logical_key.kind == LogicalKey::Kind::Character || keypad_types_text(k.key_code));
       return KeyEvent{std::move(k), may_type};
     }
-    case SDL_TEXTINPUT:
-      return TextTyped{std::string(ev.text.text)};
-    default:
-      return std::nullopt;
+    case SDL_TEXTINPUT: return TextTyped{std::string(ev.text.text)};
+    default: return std::nullopt;
   }
 }
 

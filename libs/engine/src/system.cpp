@@ -6,8 +6,7 @@ namespace tw::engine {
 
 namespace detail {
 void missing_resource(const SystemMeta& meta, std::string_view type) {
-  throw MissingError("system " + meta.name + " needs the resource " + std::string(type) +
-                     ", which does not exist");
+  throw MissingError("system " + meta.name + " needs the resource " + std::string(type) + ", which does not exist");
 }
 }  // namespace detail
 

@@ -121,7 +121,11 @@ void pump_window_events(World& world) {
   Entity id = sw.entity;
   auto win = world.get_mut<Window>(id);
   std::vector<KeyboardInput> keys;
-  std::optional<std::size_t> text_target;  // a key press still waiting for its text
+  // The key press still waiting for its text, or NO_TEXT_TARGET. An index
+  // rather than an optional: GCC 12's release build reports the optional as
+  // maybe uninitialised.
+  constexpr std::size_t NO_TEXT_TARGET = static_cast<std::size_t>(-1);
+  std::size_t text_target = NO_TEXT_TARGET;
 
   std::uint32_t w = 0, h = 0;
   float ratio = 1.0f;
@@ -164,13 +168,13 @@ void pump_window_events(World& world) {
                      if (e.may_type) {
                        text_target = keys.size() - 1;
                      } else {
-                       text_target.reset();
+                       text_target = NO_TEXT_TARGET;
                      }
                    },
                    [&](const sdl::TextTyped& e) {
-                     if (text_target && !keys[*text_target].text) {
-                       keys[*text_target].text = e.text;
-                       text_target.reset();
+                     if (text_target != NO_TEXT_TARGET && !keys[text_target].text) {
+                       keys[text_target].text = e.text;
+                       text_target = NO_TEXT_TARGET;
                      } else {
                        // Text with no key of its own (an input method): a press and a
                        // release of an unidentified key carrying the text.

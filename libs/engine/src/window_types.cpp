@@ -2,9 +2,7 @@
 
 namespace tw::engine {
 
-std::string_view button_state_name(ButtonState s) {
-  return s == ButtonState::Pressed ? "Pressed" : "Released";
-}
+std::string_view button_state_name(ButtonState s) { return s == ButtonState::Pressed ? "Pressed" : "Released"; }
 
 std::string mouse_button_name(MouseButton b) {
   switch (b.kind) {

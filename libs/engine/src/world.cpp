@@ -13,9 +13,7 @@ void stale_reference(std::string_view type) {
 }
 }  // namespace detail
 
-std::string to_string(Entity e) {
-  return std::to_string(e.index) + "v" + std::to_string(e.generation);
-}
+std::string to_string(Entity e) { return std::to_string(e.index) + "v" + std::to_string(e.generation); }
 
 World::~World() {
   storages_.clear();
@@ -38,8 +36,7 @@ Entity World::spawn() {
 }
 
 bool World::is_alive(Entity e) const {
-  return e.index < metas_.size() && metas_[e.index].alive &&
-         metas_[e.index].generation == e.generation;
+  return e.index < metas_.size() && metas_[e.index].alive && metas_[e.index].generation == e.generation;
 }
 
 std::optional<Entity> World::entity_at(std::size_t slot) const {

@@ -33,9 +33,10 @@ TEST(KeyCode, NamesFollowTheUsLayoutCodes) {
     KeyCode key;
     const char* name;
   };
-  for (const Case& c : {Case{KeyCode::KeyW, "KeyW"}, Case{KeyCode::Digit0, "Digit0"}, Case{KeyCode::Minus, "Minus"},
-                        Case{KeyCode::Equal, "Equal"}, Case{KeyCode::F12, "F12"}, Case{KeyCode::NumpadEnter, "NumpadEnter"},
-                        Case{KeyCode::ShiftLeft, "ShiftLeft"}, Case{KeyCode::ArrowUp, "ArrowUp"}}) {
+  for (const Case& c :
+       {Case{KeyCode::KeyW, "KeyW"}, Case{KeyCode::Digit0, "Digit0"}, Case{KeyCode::Minus, "Minus"},
+        Case{KeyCode::Equal, "Equal"}, Case{KeyCode::F12, "F12"}, Case{KeyCode::NumpadEnter, "NumpadEnter"},
+        Case{KeyCode::ShiftLeft, "ShiftLeft"}, Case{KeyCode::ArrowUp, "ArrowUp"}}) {
     EXPECT_EQ(key_code_name(c.key), c.name);
     EXPECT_EQ(key_code_from_name(c.name), c.key);
   }

@@ -85,9 +85,9 @@ TEST(PngFile, BytesAreThoseOfTheFirstWriter) {
     std::uint64_t fnv;
   };
   const Case cases[] = {
-      {1, 1, 73, 0xdace252830358849ULL},          {3, 7, 159, 0x039bdbac4677c3c2ULL},
-      {129, 131, 67800, 0xc7bb33bdb194a66eULL},   {0, 5, 73, 0x80ae9579ec3c1a97ULL},
-      {5, 0, 63, 0x98378ffd56818211ULL},          {256, 256, 262488, 0xb8b4dc624027d82eULL},
+      {1, 1, 73, 0xdace252830358849ULL},           {3, 7, 159, 0x039bdbac4677c3c2ULL},
+      {129, 131, 67800, 0xc7bb33bdb194a66eULL},    {0, 5, 73, 0x80ae9579ec3c1a97ULL},
+      {5, 0, 63, 0x98378ffd56818211ULL},           {256, 256, 262488, 0xb8b4dc624027d82eULL},
       {1536, 512, 3146548, 0xcfaa4c259c50340bULL},
   };
   for (const Case& c : cases) {

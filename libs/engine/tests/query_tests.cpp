@@ -142,10 +142,10 @@ TEST(Query, ForEachVisitsWhatTheIteratorVisits) {
     return by_iterator.size();
   };
   EXPECT_EQ(walk(Query<Entity, const A>(w, 0, now)), 34u);
-  EXPECT_EQ(walk(Query<Entity, const A, const B>(w, 0, now)), 17u);    // B's storage is smaller: it is walked
+  EXPECT_EQ(walk(Query<Entity, const A, const B>(w, 0, now)), 17u);  // B's storage is smaller: it is walked
   EXPECT_EQ(walk(Query<Entity, A, Option<const B>, Without<C>>(w, 0, now)), 22u);
-  EXPECT_EQ(walk(Query<Entity, const B, With<C>>(w, 0, now)), 7u);     // walked by the filter's storage
-  EXPECT_EQ(walk(Query<Entity, Option<const A>>(w, 0, now)), 40u);     // by the entity slots
+  EXPECT_EQ(walk(Query<Entity, const B, With<C>>(w, 0, now)), 7u);  // walked by the filter's storage
+  EXPECT_EQ(walk(Query<Entity, Option<const A>>(w, 0, now)), 40u);  // by the entity slots
   EXPECT_EQ(walk(Query<Entity, const A, With<Never>>(w, 0, now)), 0u);
 }
 

@@ -127,18 +127,18 @@ TEST(Schedule, SystemNamesKeepTheirNamespacesBelowTheProjectRoot) {
     const char* pretty;
     const char* name;
   };
-  for (const Case& c : {Case{"tw::client::app::net_pump", "client::app::net_pump"},
-                        Case{"&tw::engine::(anonymous namespace)::keyboard_input", "engine::keyboard_input"},
-                        Case{"tw::engine::{anonymous}::node<3>", "engine::node<3>"},
-                        Case{"stand_in::net_pump", "stand_in::net_pump"},
-                        Case{"tw::ui::layout<tw::ui::Row>(int)", "ui::layout<tw::ui::Row>"}}) {
+  for (const Case& c :
+       {Case{"tw::client::app::net_pump", "client::app::net_pump"},
+        Case{"&tw::engine::(anonymous namespace)::keyboard_input", "engine::keyboard_input"},
+        Case{"tw::engine::{anonymous}::node<3>", "engine::node<3>"}, Case{"stand_in::net_pump", "stand_in::net_pump"},
+        Case{"tw::ui::layout<tw::ui::Row>(int)", "ui::layout<tw::ui::Row>"}}) {
     EXPECT_EQ(detail::short_function_name(c.pretty), c.name);
   }
 }
 
 // Random constraint sets drawn from a hidden total order are always
 // satisfiable; the sorted order must honour every one of them.
-constexpr int N = 12;
+constexpr std::size_t N = 12;
 template <std::size_t... I>
 std::array<SystemConfig, N> make_nodes(std::index_sequence<I...>) {
   return {SystemConfig(sys<node<static_cast<int>(I)>>)...};
@@ -151,19 +151,19 @@ std::array<OrderTarget, N> make_targets(std::index_sequence<I...>) {
 TEST(Schedule, RandomValidConstraintSetsAreHonoured) {
   std::mt19937 rng(20261217);
   for (int round = 0; round < 200; ++round) {
-    std::array<int, N> hidden;
-    for (int i = 0; i < N; ++i) hidden[i] = i;
+    std::array<std::size_t, N> hidden;
+    for (std::size_t i = 0; i < N; ++i) hidden[i] = i;
     std::shuffle(hidden.begin(), hidden.end(), rng);  // hidden[rank] = node
-    std::array<int, N> rank{};
-    for (int r = 0; r < N; ++r) rank[hidden[r]] = r;
+    std::array<std::size_t, N> rank{};
+    for (std::size_t r = 0; r < N; ++r) rank[hidden[r]] = r;
 
     auto nodes = make_nodes(std::make_index_sequence<N>{});
     auto targets = make_targets(std::make_index_sequence<N>{});
-    std::vector<std::pair<int, int>> must;  // first before second
-    std::uniform_int_distribution<int> pick(0, N - 1);
+    std::vector<std::pair<std::size_t, std::size_t>> must;  // first before second
+    std::uniform_int_distribution<std::size_t> pick(0, N - 1);
     int count = std::uniform_int_distribution<int>(0, 25)(rng);
     for (int k = 0; k < count; ++k) {
-      int x = pick(rng), y = pick(rng);
+      std::size_t x = pick(rng), y = pick(rng);
       if (x == y) continue;
       if (rank[x] > rank[y]) std::swap(x, y);
       must.emplace_back(x, y);
@@ -176,23 +176,23 @@ TEST(Schedule, RandomValidConstraintSetsAreHonoured) {
     // Some members go in as chains that follow the hidden order.
     Schedule s("Random");
     std::vector<bool> added(N, false);
-    int a = hidden[0], b = hidden[1], c = hidden[2];
+    std::size_t a = hidden[0], b = hidden[1], c = hidden[2];
     if (round % 3 == 0) {
       s.add_systems(chain(nodes[a], nodes[b], nodes[c]));
       added[a] = added[b] = added[c] = true;
       must.emplace_back(a, b);
       must.emplace_back(b, c);
     }
-    std::vector<int> rest;
-    for (int i = 0; i < N; ++i)
+    std::vector<std::size_t> rest;
+    for (std::size_t i = 0; i < N; ++i)
       if (!added[i]) rest.push_back(i);
     std::shuffle(rest.begin(), rest.end(), rng);
-    for (int i : rest) s.add_systems(nodes[i]);
+    for (std::size_t i : rest) s.add_systems(nodes[i]);
 
     std::vector<int> got = run_once(s);
     ASSERT_EQ(got.size(), static_cast<std::size_t>(N));
-    std::array<int, N> pos{};
-    for (int i = 0; i < N; ++i) pos[got[i]] = i;
+    std::array<std::size_t, N> pos{};
+    for (std::size_t i = 0; i < N; ++i) pos[static_cast<std::size_t>(got[i])] = i;
     for (auto [x, y] : must) {
       ASSERT_LT(pos[x], pos[y]) << "round " << round << ": node " << x << " must run before " << y;
     }

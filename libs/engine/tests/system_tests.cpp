@@ -38,9 +38,7 @@ void only_read_score(ResMut<Score> s) {
   if (a + b + c != 0) s.set_changed();  // never: the score is 0
 }
 void set_score(ResMut<Score> s) { s.set(Score{5}); }
-void watch_score(Res<Score> s, ResMut<Seen> seen) {
-  seen.write().lines.push_back(s.is_changed() ? "changed" : "same");
-}
+void watch_score(Res<Score> s, ResMut<Seen> seen) { seen.write().lines.push_back(s.is_changed() ? "changed" : "same"); }
 
 TEST(ChangeTicks, WritesMarkButUnchangedAndBypassedWritesDoNot) {
   struct Case {
@@ -48,9 +46,9 @@ TEST(ChangeTicks, WritesMarkButUnchangedAndBypassedWritesDoNot) {
     const char* expect;
     int value;
   };
-  for (const Case& c : {Case{write_score, "changed", 1}, Case{write_same_score, "same", 0},
-                        Case{touch_without_mark, "same", 100}, Case{only_read_score, "same", 0},
-                        Case{set_score, "changed", 5}}) {
+  for (const Case& c :
+       {Case{write_score, "changed", 1}, Case{write_same_score, "same", 0}, Case{touch_without_mark, "same", 100},
+        Case{only_read_score, "same", 0}, Case{set_score, "changed", 5}}) {
     World w;
     w.insert_resource(Score{});
     w.insert_resource(Seen{});
@@ -82,8 +80,7 @@ TEST(ChangeTicks, ExplicitMarkAfterBypassIsSeenOnlyWhenMade) {
     writer.run(w);
     watcher.run(w);
   }
-  EXPECT_EQ(w.resource<Seen>().lines,
-            (std::vector<std::string>{"changed", "same", "changed", "same", "changed"}));
+  EXPECT_EQ(w.resource<Seen>().lines, (std::vector<std::string>{"changed", "same", "changed", "same", "changed"}));
 }
 
 void count_added(Query<const Marker, Added<Marker>> q, ResMut<Seen> seen) {
@@ -143,9 +140,7 @@ TEST(ChangeTicks, AReadOnlyWalkThroughAMutableQueryLeavesChangedFalse) {
 
 // ---- commands ----
 
-void spawn_marker(Commands cmds, Local<int> n) {
-  cmds.spawn(Marker{++*n});
-}
+void spawn_marker(Commands cmds, Local<int> n) { cmds.spawn(Marker{++*n}); }
 void list_markers(Query<const Marker> q, ResMut<Seen> seen) {
   std::string line = "markers";
   for (const Marker& m : q) line += fmt::format(" {}", m.id);
@@ -161,8 +156,7 @@ TEST(Commands, AreAppliedBetweenChainedSystems) {
   app.update();
   // list_markers runs first (sees the previous frame's spawns); count_added
   // runs after spawn_marker in the same frame and already sees the new one.
-  EXPECT_EQ(app.world().resource<Seen>().lines,
-            (std::vector<std::string>{"markers", "A1", "markers 1", "A2"}));
+  EXPECT_EQ(app.world().resource<Seen>().lines, (std::vector<std::string>{"markers", "A1", "markers 1", "A2"}));
 }
 
 void despawn_all_markers(Query<Entity, With<Marker>> q, Commands cmds) {
@@ -182,7 +176,8 @@ TEST(Commands, DespawnReachesRemovedComponentReadersOnce) {
   app.update();
   app.update();
   EXPECT_FALSE(app.world().is_alive(child));
-  EXPECT_EQ(app.world().resource<Seen>().lines, (std::vector<std::string>{fmt::format("removed {}", to_string(parent))}));
+  EXPECT_EQ(app.world().resource<Seen>().lines,
+            (std::vector<std::string>{fmt::format("removed {}", to_string(parent))}));
 }
 
 TEST(Commands, OnAMissingEntityAreSkipped) {
@@ -422,18 +417,13 @@ TEST(Events, EveryReaderSeesEveryEventOnceEvenWhenRunningBeforeTheWriter) {
   app.update();
   app.update();
   app.update();
-  EXPECT_EQ(app.world().resource<Seen>().lines,
-            (std::vector<std::string>{"b1", "a1", "b2", "a2", "b3"}));
+  EXPECT_EQ(app.world().resource<Seen>().lines, (std::vector<std::string>{"b1", "a1", "b2", "a2", "b3"}));
 }
 
 // ---- locals ----
 
-void count_local(Local<int> n, ResMut<Seen> seen) {
-  seen.write().lines.push_back(std::to_string(++*n));
-}
-void count_local_other(Local<int> n, ResMut<Seen> seen) {
-  seen.write().lines.push_back(fmt::format("o{}", ++*n));
-}
+void count_local(Local<int> n, ResMut<Seen> seen) { seen.write().lines.push_back(std::to_string(++*n)); }
+void count_local_other(Local<int> n, ResMut<Seen> seen) { seen.write().lines.push_back(fmt::format("o{}", ++*n)); }
 
 TEST(Locals, AreKeptPerSystem) {
   App app;
@@ -442,8 +432,7 @@ TEST(Locals, AreKeptPerSystem) {
   app.add_systems(PostUpdate, sys<count_local>);  // the same function in another schedule: its own state
   app.update();
   app.update();
-  EXPECT_EQ(app.world().resource<Seen>().lines,
-            (std::vector<std::string>{"1", "o1", "1", "2", "o2", "2"}));
+  EXPECT_EQ(app.world().resource<Seen>().lines, (std::vector<std::string>{"1", "o1", "1", "2", "o2", "2"}));
 }
 
 // ---- resources as parameters ----

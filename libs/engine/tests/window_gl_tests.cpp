@@ -34,8 +34,8 @@ void read_centre_pixel(Query<const Window, With<PrimaryWindow>> windows, ResMut<
   if (!w) return;
   std::array<std::uint8_t, 4> px{};
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(static_cast<GLint>(w->get().physical_width / 2), static_cast<GLint>(w->get().physical_height / 2), 1,
-               1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glReadPixels(static_cast<GLint>(w->get().physical_width / 2), static_cast<GLint>(w->get().physical_height / 2), 1, 1,
+               GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   out.write().pixels.push_back(px);
   glGetIntegerv(GL_MAJOR_VERSION, &out.write().gl_major);
   glGetIntegerv(GL_MINOR_VERSION, &out.write().gl_minor);
@@ -157,8 +157,8 @@ void record_keys(EventReader<KeyboardInput> keys, EventReader<MouseWheel> wheel,
                  ResMut<Typed> out) {
   for (const KeyboardInput& k : keys.read()) {
     out.write().lines.push_back(std::string(key_code_name(k.key_code)) + " " + std::string(button_state_name(k.state)) +
-                         (k.repeat ? " repeat" : "") + " text=" + k.text.value_or("-") + " logical=" +
-                         k.logical_key.value);
+                                (k.repeat ? " repeat" : "") + " text=" + k.text.value_or("-") +
+                                " logical=" + k.logical_key.value);
   }
   for (const MouseWheel& w : wheel.read()) {
     out.write().lines.push_back("wheel " + std::to_string(static_cast<int>(w.y)));
@@ -212,8 +212,7 @@ TEST(WindowGl, PlatformKeysCarryTheirTextAndRepeatFlag) {
                                       "KeyA Released text=- logical=a", "Enter Pressed text=- logical=Enter",
                                       "Unidentified Pressed text=\xc3\xa9 logical=\xc3\xa9",
                                       "Unidentified Released text=- logical=\xc3\xa9",
-                                      "Numpad7 Pressed text=7 logical=Keypad 7", "wheel -2",
-                                      "KeyA just pressed"}));
+                                      "Numpad7 Pressed text=7 logical=Keypad 7", "wheel -2", "KeyA just pressed"}));
 }
 
 }  // namespace

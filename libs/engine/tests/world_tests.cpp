@@ -66,16 +66,17 @@ TEST(World, RemovalKeepsEveryOtherValueWithItsEntity) {
   std::vector<Entity> es;
   for (int i = 0; i < 6; ++i) es.push_back(w.spawn(Pos{i}, Name{fmt::format("n{}", i)}));
   // Remove from the middle, the front and the back: each swaps another value into the hole.
-  for (int victim : {2, 0, 5}) {
+  for (std::size_t victim : {2u, 0u, 5u}) {
     ASSERT_TRUE(w.remove<Pos>(es[victim]).has_value());
   }
   for (int i = 0; i < 6; ++i) {
+    const Entity e = es[static_cast<std::size_t>(i)];
     bool gone = i == 2 || i == 0 || i == 5;
-    ASSERT_EQ(w.has<Pos>(es[i]), !gone) << i;
+    ASSERT_EQ(w.has<Pos>(e), !gone) << i;
     if (!gone) {
-      EXPECT_EQ(w.get<Pos>(es[i])->x, i);
+      EXPECT_EQ(w.get<Pos>(e)->x, i);
     }
-    EXPECT_EQ(w.get<Name>(es[i])->text, fmt::format("n{}", i));
+    EXPECT_EQ(w.get<Name>(e)->text, fmt::format("n{}", i));
   }
   EXPECT_EQ(w.storage<Pos>()->size(), 3u);
 }
@@ -150,16 +151,16 @@ TEST(World, InsertChildPlacesChildrenInTheOrderAsked) {
   Entity a = w.spawn(), b = w.spawn(), c = w.spawn(), d = w.spawn();
   std::vector<Entity> all{p, q, a, b, c, d};
   ASSERT_TRUE(w.insert_child(p, 0, a));
-  ASSERT_TRUE(w.insert_child(p, 0, b));    // in front
-  ASSERT_TRUE(w.insert_child(p, 99, c));   // past the end: last
+  ASSERT_TRUE(w.insert_child(p, 0, b));   // in front
+  ASSERT_TRUE(w.insert_child(p, 99, c));  // past the end: last
   ASSERT_TRUE(w.insert_child(p, 1, d));
   EXPECT_EQ(children(w, p), (std::vector<Entity>{b, d, a, c}));
-  ASSERT_TRUE(w.insert_child(p, 3, b));    // a move within the same parent
+  ASSERT_TRUE(w.insert_child(p, 3, b));  // a move within the same parent
   EXPECT_EQ(children(w, p), (std::vector<Entity>{d, a, c, b}));
-  ASSERT_TRUE(w.insert_child(q, 0, a));    // a move to another parent
+  ASSERT_TRUE(w.insert_child(q, 0, a));  // a move to another parent
   EXPECT_EQ(children(w, p), (std::vector<Entity>{d, c, b}));
   EXPECT_EQ(children(w, q), (std::vector<Entity>{a}));
-  EXPECT_FALSE(w.insert_child(a, 0, q));   // q is a's parent: a loop
+  EXPECT_FALSE(w.insert_child(a, 0, q));  // q is a's parent: a loop
   EXPECT_FALSE(w.insert_child(p, 0, p));
   expect_links_agree(w, all);
 }

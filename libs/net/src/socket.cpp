@@ -136,8 +136,8 @@ tw::Result<TcpSocket, std::string> connect_with_timeout(const ResolvedAddress& a
     pollfd p{fd, POLLOUT, 0};
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return tw::unexpected(error_text(ETIMEDOUT));
       const int rc = ::poll(&p, 1, static_cast<int>(left.count()));
       if (rc > 0) break;

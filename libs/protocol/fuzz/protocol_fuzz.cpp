@@ -27,42 +27,18 @@ void fuzz_primitives(ByteView in) {
     const std::size_t before = r.remaining();
     bool ok = true;
     switch ((plan + step) % 12) {
-      case 0:
-        ok = r.u8().has_value();
-        break;
-      case 1:
-        ok = r.boolean().has_value();
-        break;
-      case 2:
-        ok = r.u16().has_value();
-        break;
-      case 3:
-        ok = r.i16().has_value();
-        break;
-      case 4:
-        ok = r.u32().has_value();
-        break;
-      case 5:
-        ok = r.u64().has_value();
-        break;
-      case 6:
-        ok = r.f32().has_value();
-        break;
-      case 7:
-        ok = r.f64().has_value();
-        break;
-      case 8:
-        ok = r.text().has_value();
-        break;
-      case 9:
-        ok = r.option_tag().has_value();
-        break;
-      case 10:
-        ok = r.count().has_value();
-        break;
-      case 11:
-        ok = r.enum_index(plan % 64 + 1).has_value();
-        break;
+      case 0: ok = r.u8().has_value(); break;
+      case 1: ok = r.boolean().has_value(); break;
+      case 2: ok = r.u16().has_value(); break;
+      case 3: ok = r.i16().has_value(); break;
+      case 4: ok = r.u32().has_value(); break;
+      case 5: ok = r.u64().has_value(); break;
+      case 6: ok = r.f32().has_value(); break;
+      case 7: ok = r.f64().has_value(); break;
+      case 8: ok = r.text().has_value(); break;
+      case 9: ok = r.option_tag().has_value(); break;
+      case 10: ok = r.count().has_value(); break;
+      case 11: ok = r.enum_index(plan % 64 + 1).has_value(); break;
     }
     check(r.remaining() <= before);
     if (!ok) break;

@@ -20,10 +20,9 @@ tw::Unexpected<IoError> too_large() {
 
 tw::Result<Bytes, IoError> frame(ByteView payload) {
   if (payload.size() > MAX_FRAME_LEN) {
-    return tw::Unexpected<IoError>{
-        IoError{IoErrorKind::InvalidInput, "message of " + std::to_string(payload.size()) +
-                                               " bytes is over the frame limit of " +
-                                               std::to_string(MAX_FRAME_LEN) + " bytes"}};
+    return tw::Unexpected<IoError>{IoError{IoErrorKind::InvalidInput, "message of " + std::to_string(payload.size()) +
+                                                                          " bytes is over the frame limit of " +
+                                                                          std::to_string(MAX_FRAME_LEN) + " bytes"}};
   }
   const auto n = static_cast<std::uint32_t>(payload.size());
   Bytes out;

@@ -15,8 +15,7 @@ bool is_nonprinting(char32_t c) {
   const CodeRange* begin = NONPRINTING_RANGES;
   const CodeRange* end = NONPRINTING_RANGES + NONPRINTING_RANGE_COUNT;
   // First range whose end is not below c.
-  const CodeRange* it =
-      std::lower_bound(begin, end, c, [](const CodeRange& r, char32_t v) { return r.last < v; });
+  const CodeRange* it = std::lower_bound(begin, end, c, [](const CodeRange& r, char32_t v) { return r.last < v; });
   return it != end && it->first <= c;
 }
 
@@ -53,24 +52,12 @@ void append_quoted_text(std::string& out, std::string_view text) {
       continue;
     }
     switch (*c) {
-      case U'"':
-        out += "\\\"";
-        break;
-      case U'\\':
-        out += "\\\\";
-        break;
-      case U'\t':
-        out += "\\t";
-        break;
-      case U'\r':
-        out += "\\r";
-        break;
-      case U'\n':
-        out += "\\n";
-        break;
-      case U'\0':
-        out += "\\0";
-        break;
+      case U'"': out += "\\\""; break;
+      case U'\\': out += "\\\\"; break;
+      case U'\t': out += "\\t"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\0': out += "\\0"; break;
       default:
         if (detail::is_nonprinting(*c)) {
           append_code_escape(out, *c);

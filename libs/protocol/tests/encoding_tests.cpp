@@ -130,12 +130,7 @@ TEST(Zigzag, MappingAndBytes) {
     const char* bytes;
   };
   const Case cases[] = {
-      {0, 0, "00"},
-      {-1, 1, "01"},
-      {1, 2, "02"},
-      {-2, 3, "03"},
-      {32767, 65534, "FE FF 03"},
-      {-32768, 65535, "FF FF 03"},
+      {0, 0, "00"}, {-1, 1, "01"}, {1, 2, "02"}, {-2, 3, "03"}, {32767, 65534, "FE FF 03"}, {-32768, 65535, "FF FF 03"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(zigzag_encode(c.v), c.mapped) << c.v;
@@ -172,8 +167,7 @@ TEST(Tags, OptionalValues) {
   EXPECT_EQ(to_hex(encode_value(std::optional<std::uint32_t>{300})), "01 AC 02");
   EXPECT_EQ(*decode_value<std::optional<std::uint32_t>>(hex("01 AC 02")), 300u);
   EXPECT_EQ(decode_value<std::optional<std::uint32_t>>(hex("01")).error().kind, K::TruncatedInput);
-  EXPECT_EQ(decode_value<std::optional<std::uint32_t>>(hex("02 00")).error().kind,
-            K::InvalidOptionTag);
+  EXPECT_EQ(decode_value<std::optional<std::uint32_t>>(hex("02 00")).error().kind, K::InvalidOptionTag);
 }
 
 TEST(Floats, BitPatternsLittleEndian) {
@@ -227,8 +221,7 @@ TEST(Lists, CountThenElements) {
   const std::vector<std::uint32_t> v{1, 300};
   EXPECT_EQ(to_hex(encode_value(v)), "02 01 AC 02");
   EXPECT_EQ(*decode_value<std::vector<std::uint32_t>>(hex("02 01 AC 02")), v);
-  EXPECT_EQ(decode_value<std::vector<std::uint32_t>>(hex("03 01 AC 02")).error().kind,
-            K::TruncatedInput);
+  EXPECT_EQ(decode_value<std::vector<std::uint32_t>>(hex("03 01 AC 02")).error().kind, K::TruncatedInput);
   EXPECT_EQ(decode_value<std::vector<bool>>(hex("02 01 02")).error().kind, K::InvalidBool);
 }
 
@@ -265,17 +258,15 @@ TEST(Tuples, MembersInOrderWithNothingBetween) {
   const std::tuple<std::string, float, float> t{"ab", 0.5f, 2.0f};
   EXPECT_EQ(to_hex(encode_value(t)), "02 61 62 00 00 00 3F 00 00 00 40");
   EXPECT_EQ(*decode_value<std::remove_const_t<decltype(t)>>(encode_value(t)), t);
-  EXPECT_EQ(
-      decode_value<std::remove_const_t<decltype(t)>>(hex("02 61 62 00 00 00 3F 00")).error().kind,
-      K::TruncatedInput);
+  EXPECT_EQ(decode_value<std::remove_const_t<decltype(t)>>(hex("02 61 62 00 00 00 3F 00")).error().kind,
+            K::TruncatedInput);
 }
 
 TEST(DecodeErrorText, FixedTextPerKind) {
   EXPECT_EQ(DecodeError{K::TruncatedInput}.text(), "Hit the end of buffer, expected more data");
   EXPECT_EQ(DecodeError{K::InvalidBool}.text(), "Found a bool that wasn't 0 or 1");
   EXPECT_EQ(DecodeError{K::InvalidUtf8}.text(), "Tried to parse invalid utf-8");
-  EXPECT_EQ(DecodeError{K::InvalidOptionTag}.text(),
-            "Found an Option discriminant that wasn't 0 or 1");
+  EXPECT_EQ(DecodeError{K::InvalidOptionTag}.text(), "Found an Option discriminant that wasn't 0 or 1");
   const std::string varint(DecodeError{K::VarintTooLong}.text());
   EXPECT_EQ(varint.rfind("Found a varint that didn't terminate. ", 0), 0u);
   EXPECT_GT(varint.size(), std::string("Found a varint that didn't terminate. ").size());

@@ -45,22 +45,19 @@ TEST(Records, EntityStateExample) {
   s.karma = Karma::White;
   s.flags = 0x0020;
   expect_both_ways(s, hex("05 00 00 80 3F 00 00 00 40 00 00 00 00 64 64 00 20 00"));
-  EXPECT_EQ(
-      decode_error_of<EntityState>(hex("05 00 00 80 3F 00 00 00 40 00 00 00 00 64 64 00 20 02")),
-      K::InvalidOptionTag);
-  EXPECT_EQ(
-      decode_error_of<EntityState>(hex("05 00 00 80 3F 00 00 00 40 00 00 00 00 64 64 03 20 00")),
-      K::InvalidVariant);
+  EXPECT_EQ(decode_error_of<EntityState>(hex("05 00 00 80 3F 00 00 00 40 00 00 00 00 64 64 00 20 02")),
+            K::InvalidOptionTag);
+  EXPECT_EQ(decode_error_of<EntityState>(hex("05 00 00 80 3F 00 00 00 40 00 00 00 00 64 64 03 20 00")),
+            K::InvalidVariant);
 }
 
 TEST(Records, ItemViewExample) {
   ItemView v{300, "healing_potion", 3, Quality::Basic, 0, 0};
-  expect_both_ways(
-      v, concat(concat(hex("AC 02 0E"), text_bytes("healing_potion")), hex("03 00 00 00")));
+  expect_both_ways(v, concat(concat(hex("AC 02 0E"), text_bytes("healing_potion")), hex("03 00 00 00")));
   // Quality index 5 is beyond Legendary.
-  EXPECT_EQ(decode_error_of<ItemView>(
-                concat(concat(hex("AC 02 0E"), text_bytes("healing_potion")), hex("03 05 00 00"))),
-            K::InvalidVariant);
+  EXPECT_EQ(
+      decode_error_of<ItemView>(concat(concat(hex("AC 02 0E"), text_bytes("healing_potion")), hex("03 05 00 00"))),
+      K::InvalidVariant);
   ItemView legendary{1, "", 1, Quality::Legendary, 255, 1000};
   expect_both_ways(legendary, hex("01 00 01 04 FF E8 07"));
 }
@@ -77,10 +74,8 @@ TEST(Records, EntityKindVariants) {
 }
 
 TEST(Records, EntityInfoOptionalHands) {
-  EntityInfo info{EntityId{7}, entity_kind::Bag{},        "Bag",        1,
-                  "",          std::string("worn_sword"), std::nullopt, 1.0f};
-  const Bytes b = concat(concat(hex("07 03 03 42 61 67 01 00 01 0A"), text_bytes("worn_sword")),
-                         hex("00 00 00 80 3F"));
+  EntityInfo info{EntityId{7}, entity_kind::Bag{}, "Bag", 1, "", std::string("worn_sword"), std::nullopt, 1.0f};
+  const Bytes b = concat(concat(hex("07 03 03 42 61 67 01 00 01 0A"), text_bytes("worn_sword")), hex("00 00 00 80 3F"));
   expect_both_ways(info, b);
   EXPECT_EQ(decode_error_of<EntityInfo>(hex("07 03 03 42 61 67 01 00 02")), K::InvalidOptionTag);
 }
@@ -97,8 +92,7 @@ TEST(Records, NpcOfferVariants) {
 
 TEST(Records, FriendViewPresence) {
   expect_both_ways(FriendView{"Bo", std::nullopt}, hex("02 42 6F 00"));
-  expect_both_ways(FriendView{"Bo", FriendOnline{"Tn", 12, Class::Cleric}},
-                   hex("02 42 6F 01 02 54 6E 0C 01"));
+  expect_both_ways(FriendView{"Bo", FriendOnline{"Tn", 12, Class::Cleric}}, hex("02 42 6F 01 02 54 6E 0C 01"));
   EXPECT_EQ(decode_error_of<FriendView>(hex("02 42 6F 02")), K::InvalidOptionTag);
 }
 
@@ -116,10 +110,8 @@ TEST(Records, DropPointBoolAndBusyByte) {
 }
 
 TEST(Records, CharSummaryWithoutRaceOrClass) {
-  expect_both_ways(CharSummary{"Ann", std::nullopt, std::nullopt, 3, "x"},
-                   hex("03 41 6E 6E 00 00 03 01 78"));
-  expect_both_ways(CharSummary{"Ann", Race::Orc, Class::Knight, 3, "x"},
-                   hex("03 41 6E 6E 01 01 01 00 03 01 78"));
+  expect_both_ways(CharSummary{"Ann", std::nullopt, std::nullopt, 3, "x"}, hex("03 41 6E 6E 00 00 03 01 78"));
+  expect_both_ways(CharSummary{"Ann", Race::Orc, Class::Knight, 3, "x"}, hex("03 41 6E 6E 01 01 01 00 03 01 78"));
   EXPECT_EQ(decode_error_of<CharSummary>(hex("03 41 6E 6E 02")), K::InvalidOptionTag);
   EXPECT_EQ(decode_error_of<CharSummary>(hex("03 41 6E 6E 00 02")), K::InvalidOptionTag);
 }
@@ -138,7 +130,8 @@ TEST(EntityFlags, SittingJumpingAndPose) {
 
   EXPECT_TRUE(may_jump(0x0000));
   EXPECT_TRUE(may_jump(0x0001 | 0x0002 | 0x0400));
-  for (std::uint16_t bit : {0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x0100}) {
+  for (int bit_value : {0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x0100}) {
+    const auto bit = static_cast<std::uint16_t>(bit_value);
     EXPECT_FALSE(may_jump(bit)) << bit;
   }
 
@@ -188,12 +181,10 @@ TEST(SelfStatsRecord, FieldForms) {
   SelfStats s;
   s.casting = std::tuple<std::string, float, float>{"power_strike", 0.5f, 2.0f};
   const Bytes with_cast = encode_value(s);
-  const Bytes cast_bytes =
-      concat(concat(hex("01 0C"), text_bytes("power_strike")), hex("00 00 00 3F 00 00 00 40"));
+  const Bytes cast_bytes = concat(concat(hex("01 0C"), text_bytes("power_strike")), hex("00 00 00 3F 00 00 00 40"));
   // casting follows the 20 bytes before it and the escape marker.
   ASSERT_GE(with_cast.size(), 21 + cast_bytes.size());
-  EXPECT_EQ(to_hex(Bytes(with_cast.begin() + 21,
-                         with_cast.begin() + 21 + static_cast<long>(cast_bytes.size()))),
+  EXPECT_EQ(to_hex(Bytes(with_cast.begin() + 21, with_cast.begin() + 21 + static_cast<long>(cast_bytes.size()))),
             to_hex(cast_bytes));
   EXPECT_EQ(with_cast.size(), 44u + cast_bytes.size() - 1);
 
@@ -240,8 +231,7 @@ TEST(SelfStatsRecord, RefusedFaults) {
   EXPECT_EQ(decode_error_of<SelfStats>(bad_name), K::InvalidUtf8);
   // Every proper prefix of the record runs out inside a field.
   for (std::size_t n = 0; n < zero.size(); ++n) {
-    EXPECT_EQ(decode_error_of<SelfStats>(Bytes(zero.begin(), zero.begin() + static_cast<long>(n))),
-              K::TruncatedInput)
+    EXPECT_EQ(decode_error_of<SelfStats>(Bytes(zero.begin(), zero.begin() + static_cast<long>(n))), K::TruncatedInput)
         << n;
   }
 }

@@ -161,8 +161,7 @@ std::vector<S2C> s2c_samples() {
       WorkshopView{e, "Forge", {{"iron_sword", 30}}},
       BuyShopView{e, "Buying", {{"bread", 10, 2}}},
       FriendRequest{"Bo"},
-      FriendList{{FriendView{"Bo", FriendOnline{"Greenway", 9, Class::Knight}},
-                  FriendView{"Cy", std::nullopt}}},
+      FriendList{{FriendView{"Bo", FriendOnline{"Greenway", 9, Class::Knight}}, FriendView{"Cy", std::nullopt}}},
       FriendStatus{"Bo", FriendOnline{"Greenway", 9, Class::Knight}},
       IgnoreList{{"troll", "spammer"}},
   };

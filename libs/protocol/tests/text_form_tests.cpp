@@ -20,12 +20,9 @@ TEST(TextForm, DocumentedMessageForms) {
     const char* text;
   };
   const Case cases[] = {
-      {c2s::Move{1, P2{1.0f, 2.0f}, 0.5f, true},
-       "Move { seq: 1, pos: P2 { x: 1.0, z: 2.0 }, yaw: 0.5, moving: true }"},
-      {c2s::TakeFromBag{EntityId{300}, std::nullopt},
-       "TakeFromBag { bag: EntityId(300), item: None }"},
-      {c2s::TakeFromBag{EntityId{300}, ItemId{12}},
-       "TakeFromBag { bag: EntityId(300), item: Some(12) }"},
+      {c2s::Move{1, P2{1.0f, 2.0f}, 0.5f, true}, "Move { seq: 1, pos: P2 { x: 1.0, z: 2.0 }, yaw: 0.5, moving: true }"},
+      {c2s::TakeFromBag{EntityId{300}, std::nullopt}, "TakeFromBag { bag: EntityId(300), item: None }"},
+      {c2s::TakeFromBag{EntityId{300}, ItemId{12}}, "TakeFromBag { bag: EntityId(300), item: Some(12) }"},
       {c2s::Chat{ChatChannel::Whisper, std::string("Bo"), "hi"},
        "Chat { channel: Whisper, to: Some(\"Bo\"), text: \"hi\" }"},
       {c2s::Unequip{Slot::Ring2}, "Unequip { slot: Ring2 }"},
@@ -47,14 +44,12 @@ TEST(TextForm, RecordForms) {
   EXPECT_EQ(text_form(DropPoint{"n", "North", "Greenway", {1, 20}, 255, 300, true}),
             "DropPoint { id: \"n\", name: \"North\", region: \"Greenway\", band: (1, 20), "
             "busy: 255, fee: 300, open: true }");
-  EXPECT_EQ(text_form(NpcOffer{npc_offer::Grocer{{{"bread", 5}}}}),
-            "Grocer { sells: [(\"bread\", 5)] }");
+  EXPECT_EQ(text_form(NpcOffer{npc_offer::Grocer{{{"bread", 5}}}}), "Grocer { sells: [(\"bread\", 5)] }");
   EXPECT_EQ(text_form(NpcOffer{npc_offer::Smith{}}), "Smith");
-  EXPECT_EQ(
-      text_form(NpcOffer{npc_offer::Board{
-          "s", {BoardHit{EntityId{8}, "G", "T", ShopKind::Buys, "bread", P2{3.0f, -4.5f}}}}}),
-      "Board { query: \"s\", hits: [BoardHit { owner: EntityId(8), name: \"G\", title: \"T\", "
-      "kind: Buys, item: \"bread\", pos: P2 { x: 3.0, z: -4.5 } }] }");
+  EXPECT_EQ(text_form(NpcOffer{
+                npc_offer::Board{"s", {BoardHit{EntityId{8}, "G", "T", ShopKind::Buys, "bread", P2{3.0f, -4.5f}}}}}),
+            "Board { query: \"s\", hits: [BoardHit { owner: EntityId(8), name: \"G\", title: \"T\", "
+            "kind: Buys, item: \"bread\", pos: P2 { x: 3.0, z: -4.5 } }] }");
   EXPECT_EQ(text_form(std::vector<ShopLine>{ShopLine{ItemView{1, "a", 1, Quality::Rare, 0, 0}, 9}}),
             "[ShopLine { item: ItemView { id: 1, def: \"a\", count: 1, quality: Rare, enchant: 0, "
             "durability: 0 }, price: 9 }]");

@@ -38,7 +38,7 @@ float ramp(float u, float a, float b) {
 
 QPose wolf_pose(const std::string& clip, float u) {
   QPose p;
-  float ph = 2.0f * PI * u;
+  float ph = 2.0f * PI_F * u;
   if (clip == "Idle") {
     p.euler[Chest] = {0.02f * std::sin(ph), 0, 0};
     p.euler[QHead] = {0.05f * std::sin(ph), 0.15f * std::sin(ph), 0};

@@ -13,13 +13,13 @@ const Rgba GOLD = rgb(0.85f, 0.68f, 0.25f);
 
 Xform at(Vec3 t, Quat r = {}) { return {t, r, {1, 1, 1}}; }
 // Cylinder frame turned so that its +y axis runs along +z.
-Quat along_z() { return axis_angle({1, 0, 0}, PI / 2); }
+Quat along_z() { return axis_angle({1, 0, 0}, PI_F / 2); }
 
 void blade(MeshBuilder& mb, float u, float length, float width, Rgba metal) {
   mb.box(at(Vec3{0, 0, 0.02f} * u), Vec3{0.035f, 0.03f, 0.1f} * u, LEATHER);                        // grip
   mb.box(at(Vec3{0, 0, 0.075f} * u), Vec3{0.16f * width / 0.05f * 0.5f, 0.03f, 0.025f} * u, GOLD);  // guard
   mb.box(at(Vec3{0, 0, 0.09f + length * 0.5f} * u), Vec3{width, 0.012f, length} * u, metal);
-  mb.prism(at(Vec3{0, 0, 0.09f + length} * u, axis_angle({1, 0, 0}, -PI / 2)),
+  mb.prism(at(Vec3{0, 0, 0.09f + length} * u, axis_angle({1, 0, 0}, -PI_F / 2)),
            {{-width * 0.5f * u, 0}, {width * 0.5f * u, 0}, {0, width * 1.2f * u}}, 0.012f * u, metal);
   mb.ellipsoid(at(Vec3{0, 0, -0.035f} * u), Vec3{0.025f, 0.025f, 0.025f} * u, 4, 6, GOLD);  // pommel
 }
@@ -30,10 +30,10 @@ void shaft(MeshBuilder& mb, float u, float from, float to, float r, Rgba c) {
 
 void shield_disc(MeshBuilder& mb, float u, float radius, Rgba face, Rgba rim, bool spike, bool square) {
   // Worn on the forearm, facing out to the front-left of its bearer.
-  Quat face_out = axis_angle({0, 1, 0}, PI / 4) * along_z();
+  Quat face_out = axis_angle({0, 1, 0}, PI_F / 4) * along_z();
   Vec3 centre = Vec3{0.045f, -0.08f, 0.03f} * u;
   if (square) {
-    Quat turn = axis_angle({0, 1, 0}, PI / 4);
+    Quat turn = axis_angle({0, 1, 0}, PI_F / 4);
     mb.box(at(centre, turn), Vec3{0.2f, 0.27f, 0.02f} * u * (radius / 0.14f), face);
     mb.box(at(centre + rotate(turn, Vec3{0, 0, 0.012f} * u), turn), Vec3{0.06f, 0.29f, 0.01f} * u * (radius / 0.14f),
            rim);
@@ -57,12 +57,12 @@ bool draw_gear(MeshBuilder& mb, const std::string& name, float u) {
     blade(mb, u, 0.5f, 0.06f, STEEL);
   } else if (name == "1H_Axe" || name == "1H_Axe_Offhand") {
     shaft(mb, u, -0.04f, 0.3f, 0.014f, WOOD);
-    mb.prism(at(Vec3{0, 0.0f, 0.26f} * u, axis_angle({0, 1, 0}, -PI / 2)),
+    mb.prism(at(Vec3{0, 0.0f, 0.26f} * u, axis_angle({0, 1, 0}, -PI_F / 2)),
              {{0, -0.04f * u}, {0.1f * u, -0.07f * u}, {0.1f * u, 0.07f * u}, {0, 0.04f * u}}, 0.015f * u, STEEL);
   } else if (name == "2H_Axe") {
     shaft(mb, u, -0.2f, 0.45f, 0.018f, WOOD);
     for (float side : {1.0f, -1.0f})
-      mb.prism(at(Vec3{0, 0.0f, 0.38f} * u, axis_angle({0, 1, 0}, -PI / 2)),
+      mb.prism(at(Vec3{0, 0.0f, 0.38f} * u, axis_angle({0, 1, 0}, -PI_F / 2)),
                {{0, -0.05f * u}, {side * 0.14f * u, -0.1f * u}, {side * 0.14f * u, 0.1f * u}, {0, 0.05f * u}},
                0.018f * u, DARK_STEEL);
   } else if (name == "Mug") {
@@ -79,7 +79,7 @@ bool draw_gear(MeshBuilder& mb, const std::string& name, float u) {
   } else if (name == "grove_staff") {
     mb.cylinder(at(Vec3{0, -0.4f, 0.03f} * u), 0.02f * u, 0.014f * u, 0.92f * u, 6, rgb(0.38f, 0.27f, 0.14f));
     for (int i = 0; i < 3; ++i) {
-      float a = 2.0f * PI * static_cast<float>(i) / 3.0f;
+      float a = 2.0f * PI_F * static_cast<float>(i) / 3.0f;
       mb.ellipsoid(at(Vec3{0.04f * std::sin(a), 0.55f, 0.03f + 0.04f * std::cos(a)} * u),
                    Vec3{0.035f, 0.02f, 0.035f} * u, 4, 6, rgb(0.3f, 0.7f, 0.25f));
     }

@@ -30,7 +30,7 @@ void speckles(Image& img, Rng& rng, int count, float r_lo, float r_hi, Rgba c0, 
 
 void strokes(Image& img, Rng& rng, int count, float len, float width, Rgba c0, Rgba c1) {
   for (int i = 0; i < count; ++i) {
-    float x = rng.range(0, SIZE), y = rng.range(0, SIZE), a = rng.range(-0.6f, 0.6f) - PI / 2;
+    float x = rng.range(0, SIZE), y = rng.range(0, SIZE), a = rng.range(-0.6f, 0.6f) - PI_F / 2;
     float l = len * rng.range(0.6f, 1.2f);
     Rgba c = lerp(c0, c1, rng.unit());
     for (int dx = -1; dx <= 1; ++dx)
@@ -92,14 +92,14 @@ Image rock_cliff(std::uint64_t seed) {
   Image img(SIZE, SIZE);
   img.shade([&](float x, float y) {
     float n = tile_fbm(seed, x / SIZE, y / SIZE, 4, 5);
-    float bands = 0.5f + 0.5f * std::sin(2.0f * PI * (y / SIZE * 6.0f + n * 1.5f));
+    float bands = 0.5f + 0.5f * std::sin(2.0f * PI_F * (y / SIZE * 6.0f + n * 1.5f));
     float t = std::fmin(1.0f, std::fmax(0.0f, 0.25f + 0.5f * n + 0.25f * bands));
     return lerp(rgb(0.36f, 0.35f, 0.34f), rgb(0.7f, 0.68f, 0.64f), t);
   });
   // Cracks: short jagged runs in any direction, half transparent.
   Rng rng(seed, "rock_cliff");
   for (int i = 0; i < 40; ++i) {
-    float x = rng.range(0, SIZE), y = rng.range(0, SIZE), a = rng.range(0, 2 * PI);
+    float x = rng.range(0, SIZE), y = rng.range(0, SIZE), a = rng.range(0, 2 * PI_F);
     for (int seg = 0; seg < 4; ++seg) {
       float l = rng.range(5.0f, 12.0f);
       a += rng.range(-0.7f, 0.7f);

@@ -111,8 +111,7 @@ void draw_body(MeshBuilder& mb, const HumanoidRig& rig, const Look& lk) {
                0.05f * h * hs, lk.hair);
   }
   switch (lk.headgear) {
-    case Headgear::None:
-      break;
+    case Headgear::None: break;
     case Headgear::WizardHat:
       mb.cylinder(at(hc + Vec3{0, 0.05f, 0} * h * hs), 0.15f * h * hs, 0.15f * h * hs, 0.015f * h * hs, 12, lk.hat);
       mb.cylinder(at(hc + Vec3{0, 0.06f, 0} * h * hs, axis_angle({1, 0, 0}, -0.2f)), 0.085f * h * hs, 0, 0.26f * h * hs,
@@ -149,7 +148,7 @@ void draw_body(MeshBuilder& mb, const HumanoidRig& rig, const Look& lk) {
     case Headgear::MushroomCap:
       mb.ellipsoid(at(hc + Vec3{0, 0.09f, 0} * h * hs), Vec3{0.26f, 0.13f, 0.26f} * h * hs, 6, 14, lk.hat);
       for (int i = 0; i < 6; ++i) {
-        float a = 2.0f * PI * static_cast<float>(i) / 6.0f;
+        float a = 2.0f * PI_F * static_cast<float>(i) / 6.0f;
         mb.ellipsoid(at(hc + Vec3{0.17f * std::sin(a), 0.17f, 0.17f * std::cos(a)} * h * hs),
                      Vec3{0.035f, 0.02f, 0.035f} * h * hs, 3, 6, rgb(0.97f, 0.95f, 0.88f));
       }

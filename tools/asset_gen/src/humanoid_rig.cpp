@@ -41,18 +41,19 @@ void leg(HumanoidPose& p, bool left, float pitch, float knee) {
 }
 // Spine: bend leans forward, twist turns the chest to the character's left.
 void spine(HumanoidPose& p, float bend, float twist, float side = 0.0f) {
-  for (HBone b : {Spine, Spine1, Spine2}) p.euler[static_cast<std::size_t>(b)] = {bend / 3.0f, twist / 3.0f, side / 3.0f};
+  for (HBone b : {Spine, Spine1, Spine2})
+    p.euler[static_cast<std::size_t>(b)] = {bend / 3.0f, twist / 3.0f, side / 3.0f};
 }
 
 void breathe(HumanoidPose& p, float u, float amount) {
-  float s = std::sin(2.0f * PI * u);
+  float s = std::sin(2.0f * PI_F * u);
   spine(p, 0.03f * s * amount, 0, 0);
   p.euler[Head] = {-0.03f * s * amount, 0, 0};
-  p.hips_offset.y = -0.004f * (1.0f - std::cos(2.0f * PI * u)) * amount;
+  p.hips_offset.y = -0.004f * (1.0f - std::cos(2.0f * PI_F * u)) * amount;
 }
 
 void walk_legs(HumanoidPose& p, float u, float stride, float knee, float bob) {
-  float ph = 2.0f * PI * u;
+  float ph = 2.0f * PI_F * u;
   leg(p, true, stride * std::sin(ph), knee * std::max(0.0f, std::cos(ph)) + 0.1f);
   leg(p, false, -stride * std::sin(ph), knee * std::max(0.0f, -std::cos(ph)) + 0.1f);
   p.hips_offset.y = -bob * (1.0f + std::cos(2.0f * ph)) * 0.5f;
@@ -60,7 +61,7 @@ void walk_legs(HumanoidPose& p, float u, float stride, float knee, float bob) {
 }
 
 void swing_arms(HumanoidPose& p, float u, float amount, bool left, bool right, float elbow) {
-  float ph = 2.0f * PI * u;
+  float ph = 2.0f * PI_F * u;
   if (left) arm(p, true, -amount * std::sin(ph), 0.12f, elbow);
   if (right) arm(p, false, amount * std::sin(ph), 0.12f, elbow);
 }
@@ -90,7 +91,7 @@ HBone bone_parent(HBone b) { return PARENTS[b]; }
 
 HumanoidPose humanoid_pose(Motion m, float u) {
   HumanoidPose p;
-  float ph = 2.0f * PI * u;
+  float ph = 2.0f * PI_F * u;
   switch (m) {
     case Motion::Idle:
       breathe(p, u, 1.0f);
@@ -194,7 +195,7 @@ HumanoidPose humanoid_pose(Motion m, float u) {
     case Motion::Spellcasting:
       breathe(p, u, 1.0f);
       arm(p, true, 1.1f + 0.1f * std::sin(ph), 0.3f + 0.2f * std::sin(ph), 0.6f);
-      arm(p, false, 1.1f + 0.1f * std::sin(ph + PI), 0.3f + 0.2f * std::sin(ph + PI), 0.6f);
+      arm(p, false, 1.1f + 0.1f * std::sin(ph + PI_F), 0.3f + 0.2f * std::sin(ph + PI_F), 0.6f);
       break;
     case Motion::SpellLong:
       breathe(p, u, 1.0f);
@@ -215,16 +216,14 @@ HumanoidPose humanoid_pose(Motion m, float u) {
       spine(p, -0.25f, 0);
       p.euler[Head] = {-0.35f, 0, 0};
       break;
-    case Motion::Death:
-      death_pose(p, ramp(u, 0.0f, 0.7f));
-      break;
+    case Motion::Death: death_pose(p, ramp(u, 0.0f, 0.7f)); break;
     case Motion::Lie:
       death_pose(p, 1.0f);
       p.euler[Spine1].x += 0.02f * std::sin(ph);
       break;
     case Motion::Hit:
     case Motion::Stunned: {
-      float k = std::sin(PI * ramp(u, 0.0f, 1.0f));
+      float k = std::sin(PI_F * ramp(u, 0.0f, 1.0f));
       float wobble = m == Motion::Stunned ? 0.15f * std::sin(3.0f * ph) : 0.0f;
       spine(p, -0.35f * k, 0.2f * k + wobble);
       p.euler[Head] = {-0.3f * k, 0, 0};

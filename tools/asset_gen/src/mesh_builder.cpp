@@ -75,8 +75,8 @@ void MeshBuilder::cylinder(const Xform& at, float r_bottom, float r_top, float h
   GltfPrimitive& p = prim_for(colour);
   float slope = (r_bottom - r_top) / std::max(height, 1e-6f);
   for (int i = 0; i < segments; ++i) {
-    float a0 = 2.0f * PI * static_cast<float>(i) / static_cast<float>(segments);
-    float a1 = 2.0f * PI * static_cast<float>(i + 1) / static_cast<float>(segments);
+    float a0 = 2.0f * PI_F * static_cast<float>(i) / static_cast<float>(segments);
+    float a1 = 2.0f * PI_F * static_cast<float>(i + 1) / static_cast<float>(segments);
     Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
     Vec3 b0 = at.apply(d0 * r_bottom), b1 = at.apply(d1 * r_bottom);
     Vec3 t0 = at.apply(d0 * r_top + Vec3{0, height, 0}), t1 = at.apply(d1 * r_top + Vec3{0, height, 0});
@@ -100,9 +100,9 @@ void MeshBuilder::ellipsoid(const Xform& at, Vec3 radii, int rings, int segments
   GltfPrimitive& p = prim_for(colour);
   std::uint32_t base = static_cast<std::uint32_t>(p.positions.size());
   for (int r = 0; r <= rings; ++r) {
-    float phi = PI * static_cast<float>(r) / static_cast<float>(rings);
+    float phi = PI_F * static_cast<float>(r) / static_cast<float>(rings);
     for (int s = 0; s <= segments; ++s) {
-      float theta = 2.0f * PI * static_cast<float>(s) / static_cast<float>(segments);
+      float theta = 2.0f * PI_F * static_cast<float>(s) / static_cast<float>(segments);
       Vec3 d{std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta)};
       Vec3 n{d.x / radii.x, d.y / radii.y, d.z / radii.z};
       vertex(p, at.apply(mul(d, radii)), at.apply_normal(normalize(n)), colour);

@@ -19,18 +19,18 @@ void add_voice(LoopBuffer& buf, std::size_t start, float seconds, float pan, flo
 
 float pad_tone(float f, float t, float attack, float length) {
   float env = std::fmin(1.0f, t / attack) * std::fmin(1.0f, std::fmax(0.0f, (length - t) / 1.2f));
-  float v = std::sin(2 * PI * f * t) + 0.35f * std::sin(2 * PI * f * 1.003f * 2 * t) +
-            0.15f * std::sin(2 * PI * f * 3 * t) + 0.5f * std::sin(2 * PI * f * 0.997f * t);
+  float v = std::sin(2 * PI_F * f * t) + 0.35f * std::sin(2 * PI_F * f * 1.003f * 2 * t) +
+            0.15f * std::sin(2 * PI_F * f * 3 * t) + 0.5f * std::sin(2 * PI_F * f * 0.997f * t);
   return v * env;
 }
 
 float pluck_tone(float f, float t) {
-  return (0.7f * tri_wave(f * t) + 0.3f * std::sin(2 * PI * 2 * f * t)) * env_ad(t, 0.004f, 0.3f);
+  return (0.7f * tri_wave(f * t) + 0.3f * std::sin(2 * PI_F * 2 * f * t)) * env_ad(t, 0.004f, 0.3f);
 }
 
 float bell_tone(float f, float t) {
-  return (std::sin(2 * PI * f * t) + 0.4f * std::sin(2 * PI * f * 2.76f * t) * std::exp(-t / 0.4f) +
-          0.2f * std::sin(2 * PI * f * 5.4f * t) * std::exp(-t / 0.2f)) *
+  return (std::sin(2 * PI_F * f * t) + 0.4f * std::sin(2 * PI_F * f * 2.76f * t) * std::exp(-t / 0.4f) +
+          0.2f * std::sin(2 * PI_F * f * 5.4f * t) * std::exp(-t / 0.2f)) *
          env_ad(t, 0.003f, 1.1f);
 }
 
@@ -78,7 +78,8 @@ std::vector<std::uint8_t> menu_theme(std::uint64_t seed) {
                 [=](float t) { return pad_tone(f, t, 0.9f, beat_s * 4 + 1.2f); });
     }
     float root = midi_hz(static_cast<float>(c[0] - 12));
-    add_voice(buf, at, 3.0f, 0.0f, 0.3f, [=](float t) { return std::sin(2 * PI * root * t) * env_ad(t, 0.01f, 1.2f); });
+    add_voice(buf, at, 3.0f, 0.0f, 0.3f,
+              [=](float t) { return std::sin(2 * PI_F * root * t) * env_ad(t, 0.01f, 1.2f); });
     // Arpeggio in eighths over the chord, an octave up.
     for (int e = 0; e < 8; ++e) {
       int note = c[(e * 2 + e / 4) % 3] + 12;
@@ -118,9 +119,9 @@ std::vector<std::uint8_t> town_ambience(std::uint64_t seed) {
     Noise again(seed, "wind");
     for (std::size_t i = 0; i < n; ++i) {
       float t = static_cast<float>(i) / AUDIO_RATE;
-      float swell = 0.55f + 0.45f * std::sin(2 * PI * 3.0f * t / loop_s);
+      float swell = 0.55f + 0.45f * std::sin(2 * PI_F * 3.0f * t / loop_s);
       float v = lp.lowpass(again.next(), 300.0f + 250.0f * swell) * swell * 0.5f;
-      buf.add(i, v, 0.3f * std::sin(2 * PI * 2.0f * t / loop_s));
+      buf.add(i, v, 0.3f * std::sin(2 * PI_F * 2.0f * t / loop_s));
     }
   }
   // A soft drone on D and A.
@@ -156,7 +157,7 @@ std::vector<std::uint8_t> town_ambience(std::uint64_t seed) {
     for (int c = 0; c < chirps; ++c) {
       add_voice(buf, at + static_cast<std::size_t>(c) * 5000, 0.09f, pan, 0.05f, [=](float t) {
         float ph = f0 * t + 6000.0f * t * t;
-        return std::sin(2 * PI * ph) * std::sin(PI * t / 0.09f);
+        return std::sin(2 * PI_F * ph) * std::sin(PI_F * t / 0.09f);
       });
     }
   }

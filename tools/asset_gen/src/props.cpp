@@ -61,7 +61,7 @@ void tree(MeshBuilder& mb, Vec3 base, float h, float r, bool conifer, Rgba leaf)
 }
 
 void rock(MeshBuilder& mb, Vec3 c, Vec3 radii, Rng& rng, Rgba col) {
-  Quat turn = axis_angle({0, 1, 0}, rng.range(0.0f, 2.0f * PI));
+  Quat turn = axis_angle({0, 1, 0}, rng.range(0.0f, 2.0f * PI_F));
   mb.ellipsoid(at(c, turn), radii, 3, 6, col);
 }
 
@@ -85,14 +85,14 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
     mb.box(at({0, Y * 0.22f, -Z * 0.1f}), {X * 0.75f, Y * 0.44f, Z * 0.8f}, PLASTER);
     roof(mb, {0, Y * 0.44f, -Z * 0.1f}, X * 0.75f, Z * 0.8f, Y * 0.2f, ROOF_RED);
     mb.box(at({0, Y * 0.35f, Z * 0.35f}), {X * 0.35f, Y * 0.7f, Z * 0.3f}, PLASTER);
-    mb.cylinder(at({0, Y * 0.7f, Z * 0.35f}, axis_angle({0, 1, 0}, PI / 4)), X * 0.26f, 0, Y * 0.3f, 4, ROOF_RED);
+    mb.cylinder(at({0, Y * 0.7f, Z * 0.35f}, axis_angle({0, 1, 0}, PI_F / 4)), X * 0.26f, 0, Y * 0.3f, 4, ROOF_RED);
     mb.box(at({0, Y * 0.5f, Z * 0.5f}), {X * 0.1f, Y * 0.1f, 0.01f}, rgb(0.95f, 0.8f, 0.3f));
   } else if (key == "building_market_red") {
     for (float sx : {-0.45f, 0.45f})
       for (float sz : {-0.45f, 0.45f}) mb.box(at({sx * X, Y * 0.35f, sz * Z}), {0.04f, Y * 0.7f, 0.04f}, TIMBER);
     for (int i = 0; i < 6; ++i) {
       float x0 = -X * 0.5f + X * (static_cast<float>(i) + 0.5f) / 6.0f;
-      mb.prism(at({x0, Y * 0.7f, 0}, axis_angle({0, 1, 0}, PI / 2)), {{-Z * 0.5f, 0}, {Z * 0.5f, 0}, {0, Y * 0.3f}},
+      mb.prism(at({x0, Y * 0.7f, 0}, axis_angle({0, 1, 0}, PI_F / 2)), {{-Z * 0.5f, 0}, {Z * 0.5f, 0}, {0, Y * 0.3f}},
                X / 6.0f, i % 2 == 0 ? ROOF_RED : CLOTH);
     }
     mb.box(at({0, Y * 0.22f, 0}), {X * 0.8f, Y * 0.06f, Z * 0.5f}, TIMBER);  // counter
@@ -132,7 +132,7 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
   } else if (key == "trees_A_large" || key == "trees_B_large" || key == "tree_cluster_1") {
     bool conifer = key == "trees_A_large";
     for (int i = 0; i < 5; ++i) {
-      float a = 2.0f * PI * static_cast<float>(i) / 5.0f + rng.range(0.0f, 0.5f);
+      float a = 2.0f * PI_F * static_cast<float>(i) / 5.0f + rng.range(0.0f, 0.5f);
       float rr = i == 0 ? 0.0f : 0.3f;
       float hh = Y * rng.range(0.75f, 1.0f);
       tree(mb, {X * rr * std::sin(a), 0, Z * rr * std::cos(a)}, hh, X * 0.22f, conifer && i % 2 == 0,
@@ -142,7 +142,7 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
     rock(mb, {0, Y * 0.35f, 0}, {X * 0.5f, Y * 0.65f, Z * 0.5f}, rng, STONE);
     rock(mb, {X * 0.2f, Y * 0.3f, Z * 0.1f}, {X * 0.25f, Y * 0.55f, Z * 0.3f}, rng, STONE_DARK);
   } else if (key == "tent") {
-    mb.cylinder(at({0, 0, 0}, axis_angle({0, 1, 0}, PI / 4)), X * 0.7f, 0, Y, 4, CLOTH);
+    mb.cylinder(at({0, 0, 0}, axis_angle({0, 1, 0}, PI_F / 4)), X * 0.7f, 0, Y, 4, CLOTH);
     mb.box(at({0, Y * 0.2f, Z * 0.34f}), {X * 0.18f, Y * 0.35f, 0.01f}, DARK);
     mb.cylinder(at({0, Y * 0.9f, 0}), X * 0.02f, X * 0.02f, Y * 0.15f, 4, TIMBER);
   } else if (key == "barrel") {
@@ -152,7 +152,7 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
       mb.cylinder(at({0, fy * Y - Y * 0.04f, 0}), X * 0.47f, X * 0.47f, Y * 0.08f, 10, DARK);
   } else if (key == "crate_A_big") {
     mb.box(at({0, Y * 0.5f, 0}), {X, Y, Z}, rgb(0.62f, 0.45f, 0.25f));
-    mb.box(at({0, Y * 0.5f, Z * 0.5f}, axis_angle({0, 0, 1}, PI / 4)), {X * 1.2f, X * 0.1f, 0.01f}, TIMBER);
+    mb.box(at({0, Y * 0.5f, Z * 0.5f}, axis_angle({0, 0, 1}, PI_F / 4)), {X * 1.2f, X * 0.1f, 0.01f}, TIMBER);
   } else if (key == "sack") {
     mb.ellipsoid(at({0, Y * 0.5f, 0}), {X * 0.5f, Y * 0.5f, Z * 0.5f}, 4, 8, rgb(0.78f, 0.68f, 0.48f));
   } else if (key == "weaponrack") {
@@ -163,8 +163,8 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
              {X * 0.05f, Y * 0.9f, Z * 0.05f}, rgb(0.75f, 0.78f, 0.82f));
   } else if (key == "wheelbarrow") {
     mb.box(at({0, Y * 0.6f, -Z * 0.05f}), {X, Y * 0.4f, Z * 0.6f}, rgb(0.6f, 0.42f, 0.22f));
-    mb.cylinder(at({-X * 0.06f, Y * 0.2f, Z * 0.32f}, axis_angle({0, 0, 1}, PI / 2)), Y * 0.2f, Y * 0.2f, X * 0.12f, 10,
-                DARK);
+    mb.cylinder(at({-X * 0.06f, Y * 0.2f, Z * 0.32f}, axis_angle({0, 0, 1}, PI_F / 2)), Y * 0.2f, Y * 0.2f, X * 0.12f,
+                10, DARK);
     for (float sx : {-0.4f, 0.4f})
       mb.box(at({sx * X, Y * 0.45f, -Z * 0.35f}), {X * 0.08f, Y * 0.08f, Z * 0.3f}, TIMBER);
   } else if (key == "bush_1" || key == "bush_2") {
@@ -175,13 +175,13 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
     }
   } else if (key == "campfire_tents") {
     for (int i = 0; i < 8; ++i) {
-      float a = 2.0f * PI * static_cast<float>(i) / 8.0f;
+      float a = 2.0f * PI_F * static_cast<float>(i) / 8.0f;
       mb.ellipsoid(at({0.1f * X * std::sin(a), Y * 0.05f, 0.1f * Z * std::cos(a)}), {X * 0.03f, Y * 0.08f, Z * 0.03f},
                    2, 5, STONE_DARK);
     }
     mb.cylinder(at({0, 0, 0}), X * 0.06f, 0, Y * 0.45f, 6, rgb(1.0f, 0.55f, 0.1f));
     for (float sx : {-1.0f, 1.0f})
-      mb.cylinder(at({sx * X * 0.3f, 0, -Z * 0.2f}, axis_angle({0, 1, 0}, PI / 4)), X * 0.22f, 0, Y, 4,
+      mb.cylinder(at({sx * X * 0.3f, 0, -Z * 0.2f}, axis_angle({0, 1, 0}, PI_F / 4)), X * 0.22f, 0, Y, 4,
                   sx > 0 ? CLOTH : rgb(0.6f, 0.45f, 0.3f));
   } else if (key == "drystone_wall") {
     for (int i = 0; i < 6; ++i) {
@@ -190,7 +190,7 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
       rock(mb, {x0 + X * 0.08f, Y * 0.7f, 0}, {X * 0.09f, Y * 0.3f, Z * 0.4f}, rng, STONE);
     }
   } else if (key == "fallen_log") {
-    mb.cylinder(at({-X * 0.5f, Y * 0.5f, 0}, axis_angle({0, 0, 1}, -PI / 2)), Y * 0.5f, Y * 0.45f, X, 8, BARK);
+    mb.cylinder(at({-X * 0.5f, Y * 0.5f, 0}, axis_angle({0, 0, 1}, -PI_F / 2)), Y * 0.5f, Y * 0.45f, X, 8, BARK);
     mb.box(at({X * 0.2f, Y * 0.85f, 0}), {X * 0.1f, Y * 0.3f, Z * 0.1f}, LEAF);
   } else if (key == "fisher_hut") {
     for (float sx : {-0.4f, 0.4f})
@@ -208,12 +208,12 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
     mb.box(at({0, Y * 0.4f, 0}), {X * 0.8f, Y * 0.12f, Z * 0.95f}, TIMBER);
     mb.ellipsoid(at({0, Y * 0.62f, 0}), {X * 0.38f, Y * 0.35f, Z * 0.45f}, 4, 8, STRAW);
     for (float sx : {-0.45f, 0.45f})
-      mb.cylinder(at({sx * X, Y * 0.2f, 0}, axis_angle({0, 0, 1}, PI / 2)), Y * 0.2f, Y * 0.2f, X * 0.08f, 10, DARK);
+      mb.cylinder(at({sx * X, Y * 0.2f, 0}, axis_angle({0, 0, 1}, PI_F / 2)), Y * 0.2f, Y * 0.2f, X * 0.08f, 10, DARK);
   } else if (key == "log_pile") {
     for (int row = 0; row < 3; ++row)
       for (int i = 0; i < 3 - row; ++i) {
         float x0 = -X * 0.33f + X * 0.33f * static_cast<float>(i) + X * 0.165f * static_cast<float>(row);
-        mb.cylinder(at({x0, Y * (0.17f + 0.3f * static_cast<float>(row)), -Z * 0.5f}, axis_angle({1, 0, 0}, PI / 2)),
+        mb.cylinder(at({x0, Y * (0.17f + 0.3f * static_cast<float>(row)), -Z * 0.5f}, axis_angle({1, 0, 0}, PI_F / 2)),
                     X * 0.16f, X * 0.16f, Z, 8, row % 2 ? BARK : rgb(0.5f, 0.34f, 0.2f));
       }
   } else if (key == "mushrooms") {
@@ -249,7 +249,7 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
     mb.cylinder(at({0, 0, 0}), X * 0.4f, X * 0.32f, Y, 8, BARK);
     mb.cylinder(at({0, Y * 0.98f, 0}), X * 0.3f, X * 0.3f, Y * 0.02f, 8, rgb(0.8f, 0.65f, 0.42f));
     for (int i = 0; i < 4; ++i) {
-      float a = PI * 0.5f * static_cast<float>(i) + 0.4f;
+      float a = PI_F * 0.5f * static_cast<float>(i) + 0.4f;
       mb.box(at({X * 0.4f * std::sin(a), Y * 0.08f, Z * 0.4f * std::cos(a)}, axis_angle({0, 1, 0}, a)),
              {X * 0.12f, Y * 0.16f, Z * 0.25f}, BARK);
     }
@@ -269,8 +269,8 @@ void draw_prop(MeshBuilder& mb, const std::string& key, Vec3 s, Rng& rng) {
     rock(mb, {X * 0.35f, Y * 0.05f, Z * 0.4f}, {X * 0.15f, Y * 0.05f, Z * 0.1f}, rng, STONE_DARK);
   } else if (key == "waymark_tall") {
     mb.box(at({0, Y * 0.05f, 0}), {X, Y * 0.1f, Z}, STONE_DARK);
-    mb.cylinder(at({0, Y * 0.1f, 0}, axis_angle({0, 1, 0}, PI / 4)), X * 0.32f, X * 0.22f, Y * 0.8f, 4, STONE);
-    mb.cylinder(at({0, Y * 0.9f, 0}, axis_angle({0, 1, 0}, PI / 4)), X * 0.22f, 0, Y * 0.1f, 4, STONE);
+    mb.cylinder(at({0, Y * 0.1f, 0}, axis_angle({0, 1, 0}, PI_F / 4)), X * 0.32f, X * 0.22f, Y * 0.8f, 4, STONE);
+    mb.cylinder(at({0, Y * 0.9f, 0}, axis_angle({0, 1, 0}, PI_F / 4)), X * 0.22f, 0, Y * 0.1f, 4, STONE);
     mb.box(at({0, Y * 0.6f, Z * 0.2f}), {X * 0.12f, Y * 0.2f, 0.01f}, rgb(0.4f, 0.75f, 0.95f));
   } else if (key == "well") {
     mb.cylinder(at({0, 0, 0}), X * 0.42f, X * 0.42f, Y * 0.3f, 10, STONE);

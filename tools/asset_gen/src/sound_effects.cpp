@@ -25,8 +25,8 @@ Samples swish(std::uint64_t seed, const char* name, float seconds, float lo, flo
   Svf svf;
   return render(seconds, [&](float t, std::size_t) {
     float u = t / seconds;
-    float centre = lo + (hi - lo) * std::sin(PI * u);
-    float env = std::sin(PI * std::pow(u, 0.7f));
+    float centre = lo + (hi - lo) * std::sin(PI_F * u);
+    float env = std::sin(PI_F * std::pow(u, 0.7f));
     return svf.bandpass(noise.next(), centre, q) * env * env;
   });
 }
@@ -38,7 +38,7 @@ Samples punch(std::uint64_t seed) {
   return render(0.28f, [&](float t, std::size_t) {
     float freq = 55.0f + 70.0f * std::exp(-t / 0.03f);
     phase += freq / static_cast<float>(AUDIO_RATE);
-    float body = std::sin(2.0f * PI * phase) * env_ad(t, 0.002f, 0.08f);
+    float body = std::sin(2.0f * PI_F * phase) * env_ad(t, 0.002f, 0.08f);
     float click = lp.lowpass(noise.next(), 2500.0f) * env_ad(t, 0.0005f, 0.015f);
     return 0.9f * body + 0.8f * click;
   });
@@ -51,7 +51,7 @@ Samples metal(std::uint64_t seed) {
   return render(0.7f, [&](float t, std::size_t) {
     float v = 0;
     for (int k = 0; k < 5; ++k)
-      v += std::sin(2.0f * PI * partials[k] * t) * env_ad(t, 0.001f, decays[k]) / static_cast<float>(k + 1);
+      v += std::sin(2.0f * PI_F * partials[k] * t) * env_ad(t, 0.001f, decays[k]) / static_cast<float>(k + 1);
     return v + 0.6f * noise.next() * env_ad(t, 0.0005f, 0.02f);
   });
 }
@@ -63,7 +63,7 @@ Samples growl(std::uint64_t seed, const char* name, float seconds, float f0, flo
   float phase = 0;
   return render(seconds, [&](float t, std::size_t) {
     float u = t / seconds;
-    float freq = (f0 + (f1 - f0) * u) * (1.0f + 0.04f * std::sin(2.0f * PI * 7.0f * t));
+    float freq = (f0 + (f1 - f0) * u) * (1.0f + 0.04f * std::sin(2.0f * PI_F * 7.0f * t));
     phase += freq / static_cast<float>(AUDIO_RATE);
     float tone = 0.6f * saw_wave(phase) + 0.4f * square_wave(phase * 0.5f);
     float rough = 0.35f * noise.next();
@@ -90,7 +90,7 @@ Samples power_up() {
 Samples tick(float freq, float seconds, std::uint64_t seed, const char* name) {
   Noise noise(seed, name);
   return render(seconds, [&](float t, std::size_t) {
-    return std::sin(2.0f * PI * freq * t) * env_ad(t, 0.0005f, seconds * 0.18f) +
+    return std::sin(2.0f * PI_F * freq * t) * env_ad(t, 0.0005f, seconds * 0.18f) +
            0.3f * noise.next() * env_ad(t, 0.0002f, 0.002f);
   });
 }
@@ -101,8 +101,8 @@ Samples phase_jump() {
     float u = t / 0.8f;
     float freq = 180.0f * std::pow(7.0f, u);
     phase += freq / static_cast<float>(AUDIO_RATE);
-    float trem = 0.6f + 0.4f * std::sin(2.0f * PI * 18.0f * t);
-    return (std::sin(2.0f * PI * phase) + 0.3f * tri_wave(phase * 2.0f)) * trem * std::sin(PI * u);
+    float trem = 0.6f + 0.4f * std::sin(2.0f * PI_F * 18.0f * t);
+    return (std::sin(2.0f * PI_F * phase) + 0.3f * tri_wave(phase * 2.0f)) * trem * std::sin(PI_F * u);
   });
 }
 
@@ -124,7 +124,7 @@ Samples book(std::uint64_t seed) {
   Svf svf;
   return render(0.45f, [&](float t, std::size_t) {
     float rustle = svf.bandpass(noise.next(), 3000.0f, 0.8f) * env_ad(t, 0.04f, 0.09f);
-    float thump = std::sin(2.0f * PI * 110.0f * t) * env_ad(t - 0.18f, 0.002f, 0.05f);
+    float thump = std::sin(2.0f * PI_F * 110.0f * t) * env_ad(t - 0.18f, 0.002f, 0.05f);
     return rustle + 0.7f * thump;
   });
 }
@@ -142,7 +142,7 @@ Samples coins(std::uint64_t seed) {
     for (const Ting& g : tings) {
       float lt = t - g.at;
       if (lt < 0) continue;
-      v += (std::sin(2.0f * PI * g.f1 * lt) + 0.5f * std::sin(2.0f * PI * g.f2 * lt)) * env_ad(lt, 0.0005f, 0.06f);
+      v += (std::sin(2.0f * PI_F * g.f1 * lt) + 0.5f * std::sin(2.0f * PI_F * g.f2 * lt)) * env_ad(lt, 0.0005f, 0.06f);
     }
     return v;
   });

@@ -35,7 +35,7 @@ inline float env_ad(float t, float attack, float decay) {
 struct OnePole {
   float z = 0;
   float lowpass(float x, float cutoff_hz) {
-    float a = 1.0f - std::exp(-2.0f * PI * cutoff_hz / static_cast<float>(AUDIO_RATE));
+    float a = 1.0f - std::exp(-2.0f * PI_F * cutoff_hz / static_cast<float>(AUDIO_RATE));
     z += a * (x - z);
     return z;
   }
@@ -45,7 +45,7 @@ struct OnePole {
 struct Svf {
   float low = 0, band = 0;
   float bandpass(float x, float cutoff_hz, float q) {
-    float f = 2.0f * std::sin(PI * std::fmin(cutoff_hz, 8000.0f) / static_cast<float>(AUDIO_RATE));
+    float f = 2.0f * std::sin(PI_F * std::fmin(cutoff_hz, 8000.0f) / static_cast<float>(AUDIO_RATE));
     low += f * band;
     float high = x - low - band / q;
     band += f * high;

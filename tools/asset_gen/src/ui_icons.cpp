@@ -53,7 +53,7 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
       img.circle(b.X(0.66f), b.Y(0.32f), b.L(0.2f), rim);
       img.circle(b.X(0.66f), b.Y(0.32f), b.L(0.17f), c);
       for (int i = 0; i < 6; ++i) {
-        float a = static_cast<float>(i) * PI / 3;
+        float a = static_cast<float>(i) * PI_F / 3;
         img.circle(b.X(0.66f + 0.2f * std::cos(a)), b.Y(0.32f + 0.2f * std::sin(a)), b.L(0.05f), c);
       }
       break;
@@ -218,7 +218,7 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
       break;
     case Glyph::Cog:
       for (int i = 0; i < 8; ++i) {
-        float a = static_cast<float>(i) * PI / 4;
+        float a = static_cast<float>(i) * PI_F / 4;
         img.segment(b.X(0.5f), b.Y(0.5f), b.X(0.5f + 0.36f * std::cos(a)), b.Y(0.5f + 0.36f * std::sin(a)), b.L(0.07f),
                     c);
       }
@@ -237,7 +237,7 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
       if (g == Glyph::Star) {
         Pts p;
         for (int i = 0; i < 10; ++i) {
-          float a = -PI / 2 + static_cast<float>(i) * PI / 5, r = i % 2 == 0 ? 0.4f : 0.17f;
+          float a = -PI_F / 2 + static_cast<float>(i) * PI_F / 5, r = i % 2 == 0 ? 0.4f : 0.17f;
           p.push_back({b.X(0.5f + r * std::cos(a)), b.Y(0.52f + r * std::sin(a))});
         }
         img.polygon(p, c);
@@ -253,7 +253,7 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
         img.polygon(b.pts({{0.52f, 0.45f}, {0.64f, 0.7f}, {0.5f, 0.85f}, {0.38f, 0.7f}}), rgb(1.0f, 0.95f, 0.6f));
       } else if (g == Glyph::Snowflake) {
         for (int i = 0; i < 3; ++i) {
-          float a = static_cast<float>(i) * PI / 3;
+          float a = static_cast<float>(i) * PI_F / 3;
           img.segment(b.X(0.5f - 0.38f * std::cos(a)), b.Y(0.5f - 0.38f * std::sin(a)), b.X(0.5f + 0.38f * std::cos(a)),
                       b.Y(0.5f + 0.38f * std::sin(a)), b.L(0.04f), c);
         }
@@ -267,13 +267,13 @@ void draw_glyph(Image& img, Glyph g, float x, float y, float size, Rgba c, Rgba 
           img.segment(b.X(0.32f), b.Y(0.42f + 0.1f * static_cast<float>(i)), b.X(0.62f),
                       b.Y(0.42f + 0.1f * static_cast<float>(i)), b.L(0.012f), darker(c, 0.5f));
         for (int i = 0; i < 4; ++i) {
-          float a = -PI / 2 + (static_cast<float>(i) - 1.5f) * 0.4f;
+          float a = -PI_F / 2 + (static_cast<float>(i) - 1.5f) * 0.4f;
           img.segment(b.X(0.5f + 0.3f * std::cos(a)), b.Y(0.3f + 0.2f * std::sin(a)), b.X(0.5f + 0.42f * std::cos(a)),
                       b.Y(0.3f + 0.3f * std::sin(a)), b.L(0.025f), c);
         }
       } else if (g == Glyph::Swirl) {
         for (int i = 0; i < 40; ++i) {
-          float t = static_cast<float>(i) / 40.0f, a = t * 4.0f * PI, r = 0.05f + 0.33f * t;
+          float t = static_cast<float>(i) / 40.0f, a = t * 4.0f * PI_F, r = 0.05f + 0.33f * t;
           img.circle(b.X(0.5f + r * std::cos(a)), b.Y(0.5f + r * std::sin(a)), b.L(0.035f + 0.02f * t), c);
         }
       } else if (g == Glyph::Moon) {

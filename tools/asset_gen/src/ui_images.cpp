@@ -107,16 +107,11 @@ Rgba material_colour(const std::string& k, Glyph g) {
   if (has(k, "steel")) return rgb(0.88f, 0.92f, 0.98f);
   if (has(k, "iron")) return rgb(0.7f, 0.74f, 0.8f);
   switch (g) {
-    case Glyph::Bone:
-      return rgb(0.92f, 0.9f, 0.8f);
-    case Glyph::Hide:
-      return rgb(0.65f, 0.45f, 0.28f);
-    case Glyph::Coal:
-      return rgb(0.2f, 0.2f, 0.22f);
-    case Glyph::Thread:
-      return rgb(0.95f, 0.92f, 0.85f);
-    default:
-      return rgb(0.62f, 0.58f, 0.52f);
+    case Glyph::Bone: return rgb(0.92f, 0.9f, 0.8f);
+    case Glyph::Hide: return rgb(0.65f, 0.45f, 0.28f);
+    case Glyph::Coal: return rgb(0.2f, 0.2f, 0.22f);
+    case Glyph::Thread: return rgb(0.95f, 0.92f, 0.85f);
+    default: return rgb(0.62f, 0.58f, 0.52f);
   }
 }
 
@@ -403,8 +398,8 @@ void map_images(Output& out, const Lettering& font, std::uint64_t seed) {
     Image veil(256, 256);
     Rng rng(seed, v == 0 ? "veil" : "veil2");
     veil.shade([&](float x, float y) {
-      float n = 0.5f + 0.25f * std::sin(2 * PI * (x / 256.0f * 2 + y / 256.0f * (v == 0 ? 1.0f : 3.0f))) +
-                0.25f * std::sin(2 * PI * (y / 256.0f * 2 - x / 256.0f * (v == 0 ? 3.0f : 1.0f)));
+      float n = 0.5f + 0.25f * std::sin(2 * PI_F * (x / 256.0f * 2 + y / 256.0f * (v == 0 ? 1.0f : 3.0f))) +
+                0.25f * std::sin(2 * PI_F * (y / 256.0f * 2 - x / 256.0f * (v == 0 ? 3.0f : 1.0f)));
       return Rgba{0.12f + 0.1f * n, 0.1f + 0.08f * n, 0.14f + 0.1f * n, 0.55f + 0.25f * n};
     });
     // Diagonal hatching so sealed ground reads as closed even in grey.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "tw/common/numbers.hpp"
+
 namespace tw::asset_gen {
 
 struct Vec3 {
@@ -53,8 +55,6 @@ inline Quat normalized(Quat q) {
   float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
   return {q.x / l, q.y / l, q.z / l, q.w / l};
 }
-
-constexpr float PI = 3.14159265f;
 
 // A rigid placement: scale, then rotation, then translation.
 struct Xform {

@@ -383,10 +383,8 @@ std::vector<std::string> clips_for(Family f) {
               "Cheer",
               "Unarmed_Idle",
               "2H_Melee_Idle"};
-    case Family::Wolf:
-      return {"Idle", "Gallop", "Attack", "Death"};
-    case Family::Monster:
-      return {"Idle", "Run", "Walk", "Weapon", "Death", "HitReact"};
+    case Family::Wolf: return {"Idle", "Gallop", "Attack", "Death"};
+    case Family::Monster: return {"Idle", "Run", "Walk", "Weapon", "Death", "HitReact"};
     case Family::Hero:
       return {"Idle_Shield", "Idle_2H",      "Idle_Staff",    "Run",          "Walk_Shield", "Walk_2H",
               "Walk_Staff",  "Attack_Sweep", "Attack_Cleave", "Attack_Spell", "Cast_Wall",   "Cast_Cry",

@@ -119,9 +119,9 @@ std::vector<ModelFile> two_legged() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AnimatedModel, ::testing::ValuesIn(model_files()),
-                         [](const auto& info) { return info.param.key; });
+                         [](const auto& param_info) { return param_info.param.key; });
 INSTANTIATE_TEST_SUITE_P(Models, HumanoidModel, ::testing::ValuesIn(two_legged()),
-                         [](const auto& info) { return info.param.key; });
+                         [](const auto& param_info) { return param_info.param.key; });
 
 TEST(PropModels, OnePrimitiveOneMaterialAndTheNativeExtents) {
   for (const PropFile& p : prop_files()) {

@@ -15,7 +15,8 @@
 namespace tw::asset_gen::test {
 
 std::uint64_t Pixels::digest() const {
-  std::uint64_t d = 0xcbf29ce484222325ull ^ static_cast<std::uint64_t>(w) << 32 ^ static_cast<std::uint64_t>(h);
+  std::uint64_t d =
+      std::uint64_t{0xcbf29ce484222325u} ^ (static_cast<std::uint64_t>(w) << 32) ^ static_cast<std::uint64_t>(h);
   for (std::uint8_t b : rgba) {
     d ^= b;
     d *= 0x100000001b3ull;
@@ -332,9 +333,9 @@ Pixels render_models(const std::vector<ModelShot>& shots, int cell, bool common_
           if (z <= depth[di]) continue;
           depth[di] = z;
           std::size_t i = di * 4;
-          for (int c = 0; c < 3; ++c)
-            img.rgba[i + static_cast<std::size_t>(c)] =
-                static_cast<std::uint8_t>(std::clamp(t.col[c] * lit, 0.0f, 1.0f) * 255.0f);
+          for (int ch = 0; ch < 3; ++ch)
+            img.rgba[i + static_cast<std::size_t>(ch)] =
+                static_cast<std::uint8_t>(std::clamp(t.col[ch] * lit, 0.0f, 1.0f) * 255.0f);
         }
     }
   }

@@ -15,7 +15,9 @@ struct Decoded {
   int channels = 0;
   long rate = 0;
   std::vector<std::vector<float>> samples;  // per channel
-  double seconds() const { return samples.empty() ? 0.0 : static_cast<double>(samples[0].size()) / rate; }
+  double seconds() const {
+    return samples.empty() ? 0.0 : static_cast<double>(samples[0].size()) / static_cast<double>(rate);
+  }
 };
 
 Decoded decode(const std::string& rel) {

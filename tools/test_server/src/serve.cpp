@@ -125,8 +125,8 @@ int run_server(const ServerOptions& options) {
   std::fflush(stdout);
 
   const auto start = Clock::now();
-  const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                    std::chrono::duration<double>(options.max_seconds));
+  const auto deadline =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.max_seconds));
   const auto tick = std::chrono::milliseconds(options.tick_ms);
   auto next_tick = start + tick;
   net::TcpSocket client;

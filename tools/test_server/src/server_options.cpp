@@ -39,7 +39,8 @@ tw::Result<ServerOptions, std::string> parse_server_options(const std::vector<st
       o.port = static_cast<std::uint16_t>(*v);
     } else if (key == "--max-seconds") {
       const auto v = parse_number<double>(value);
-      if (!v || !std::isfinite(*v) || *v <= 0.0 || *v > 3600.0) return bad(key, "not a number of seconds in (0, 3600]: " + value);
+      if (!v || !std::isfinite(*v) || *v <= 0.0 || *v > 3600.0)
+        return bad(key, "not a number of seconds in (0, 3600]: " + value);
       o.max_seconds = *v;
     } else if (key == "--tick-ms") {
       const auto v = parse_number<std::uint32_t>(value);

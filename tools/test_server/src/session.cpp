@@ -37,8 +37,8 @@ protocol::EntityInfo own_info(const Session& s) {
   const protocol::CharSummary& h = s.heroes[*s.hero];
   protocol::EntityInfo info;
   info.id = OWN_ENTITY;
-  info.kind = protocol::entity_kind::Player{h.race.value_or(protocol::Race::Human),
-                                            h.class_.value_or(protocol::Class::Knight)};
+  info.kind =
+      protocol::entity_kind::Player{h.race.value_or(protocol::Race::Human), h.class_.value_or(protocol::Class::Knight)};
   info.name = h.name;
   info.level = h.level;
   info.size = 1.0f;
@@ -98,8 +98,8 @@ std::vector<S2C> create_hero(Session& s, const c2s::CreateCharacter& m) {
 }
 
 std::vector<S2C> enter_world(Session& s, const c2s::EnterWorld& m) {
-  const auto it = std::find_if(s.heroes.begin(), s.heroes.end(),
-                               [&](const protocol::CharSummary& h) { return h.name == m.name; });
+  const auto it =
+      std::find_if(s.heroes.begin(), s.heroes.end(), [&](const protocol::CharSummary& h) { return h.name == m.name; });
   if (it == s.heroes.end()) return {refused("No such hero.")};
   s.hero = static_cast<std::size_t>(it - s.heroes.begin());
   s.stage = SessionStage::World;

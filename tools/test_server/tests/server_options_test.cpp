@@ -12,8 +12,8 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_EQ(d->tick_ms, 100u);
   EXPECT_EQ(d->world, "world");
 
-  auto o = parse_server_options({"--port", "4100", "--world", "w", "--max-seconds", "2.5", "--tick-ms", "20",
-                                 "--hero", "Alda", "--hero", "Bren"});
+  auto o = parse_server_options({"--port", "4100", "--world", "w", "--max-seconds", "2.5", "--tick-ms", "20", "--hero",
+                                 "Alda", "--hero", "Bren"});
   ASSERT_TRUE(o.has_value()) << o.error();
   EXPECT_EQ(o->port, 4100);
   EXPECT_EQ(o->world, "w");
@@ -24,9 +24,9 @@ TEST(ServerOptions, DefaultsAndValues) {
 
 TEST(ServerOptions, RefusalsNameTheOption) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--port", "70000"},   {"--port", "x"},         {"--max-seconds", "0"}, {"--max-seconds", "nan"},
-      {"--max-seconds", "9999"}, {"--tick-ms", "0"}, {"--hero", "1abc"},     {"--frob", "1"},
-      {"--port"},
+      {"--port", "70000"},      {"--port", "x"},           {"--max-seconds", "0"},
+      {"--max-seconds", "nan"}, {"--max-seconds", "9999"}, {"--tick-ms", "0"},
+      {"--hero", "1abc"},       {"--frob", "1"},           {"--port"},
   };
   for (const auto& args : bad) {
     auto r = parse_server_options(args);

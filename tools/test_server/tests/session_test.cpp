@@ -48,8 +48,8 @@ TEST(TestServerSession, HeroCreationFollowsTheNameRuleAndTheLimit) {
   session_receive(s, good_login());
   only<s2c::Refused>(session_receive(s, c2s::CreateCharacter{"9lives", protocol::Race::Orc, protocol::Class::Wizard}));
   EXPECT_EQ(only<s2c::Refused>(session_receive(s, c2s::CreateCharacter{"AAA", {}, {}})).reason, "That name is taken.");
-  const auto& list =
-      only<s2c::Characters>(session_receive(s, c2s::CreateCharacter{"Gorm", protocol::Race::Orc, protocol::Class::Wizard}));
+  const auto& list = only<s2c::Characters>(
+      session_receive(s, c2s::CreateCharacter{"Gorm", protocol::Race::Orc, protocol::Class::Wizard}));
   ASSERT_EQ(list.heroes.size(), 7u);
   EXPECT_EQ(list.heroes[6].race, protocol::Race::Orc);
   EXPECT_EQ(list.heroes[6].class_, protocol::Class::Wizard);

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "tw/client/actors/actor_visuals.hpp"
+#include "tw/common/numbers.hpp"
 
 namespace tw::client {
 namespace {
-
-constexpr float TAU = 2.0f * std::numbers::pi_v<float>;
 
 engine::Color kind_colour(std::uint8_t kind) {
   switch (kind) {
@@ -58,8 +56,8 @@ std::uint8_t effect_level(float alpha) {
 }
 
 std::vector<FxPiece> effect_pieces(const EffectRequest& event, double now) {
-  float a = std::fmod(0.37f * event.pos.x + 0.61f * event.pos.z, TAU);
-  if (a < 0.0f) a += TAU;
+  float a = std::fmod(0.37f * event.pos.x + 0.61f * event.pos.z, TWO_PI_F);
+  if (a < 0.0f) a += TWO_PI_F;
   std::vector<FxPiece> out;
   auto piece = [&](engine::Vec3 offset, engine::Vec3 v, float gravity, float duration, float size, float growth) {
     Fx fx{now, duration, v, gravity, size, growth, start_level(event.style), event.kind, event.style};
@@ -68,26 +66,26 @@ std::vector<FxPiece> effect_pieces(const EffectRequest& event, double now) {
   switch (event.style) {
     case 0:
       for (int i = 0; i < 6; ++i) {
-        const float th = a + TAU * static_cast<float>(i) / 6.0f;
+        const float th = a + TWO_PI_F * static_cast<float>(i) / 6.0f;
         piece({0.0f, 1.1f, 0.0f}, {3.0f * std::cos(th), 1.8f, 3.0f * std::sin(th)}, 9.0f, 0.25f, 0.1f, 0.0f);
       }
       break;
     case 1:
       piece({0.0f, 1.1f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, 0.35f, 0.22f, 2.0f);
       for (int i = 0; i < 3; ++i) {
-        const float th = a + TAU * static_cast<float>(i) / 3.0f;
+        const float th = a + TWO_PI_F * static_cast<float>(i) / 3.0f;
         piece({0.0f, 1.1f, 0.0f}, {1.6f * std::cos(th), 0.8f, 1.6f * std::sin(th)}, 2.0f, 0.35f, 0.08f, 0.0f);
       }
       break;
     case 2:
       for (int i = 0; i < 12; ++i) {
-        const float th = a + TAU * static_cast<float>(i) / 12.0f;
+        const float th = a + TWO_PI_F * static_cast<float>(i) / 12.0f;
         piece({0.6f * std::cos(th), 0.2f, 0.6f * std::sin(th)}, {0.0f, 2.0f, 0.0f}, 0.0f, 0.9f, 0.1f, 0.5f);
       }
       break;
     default:
       for (int i = 0; i < 5; ++i) {
-        const float th = a + TAU * static_cast<float>(i) / 5.0f;
+        const float th = a + TWO_PI_F * static_cast<float>(i) / 5.0f;
         piece({0.3f * std::cos(th), 0.5f, 0.3f * std::sin(th)}, {0.4f * std::cos(th), 0.6f, 0.4f * std::sin(th)}, 0.0f,
               0.7f, 0.22f, 1.0f);
       }

@@ -9,6 +9,7 @@
 
 #include "tw/client/actors/actor_visuals.hpp"
 #include "tw/client/models/model_choice.hpp"
+#include "tw/common/plane.hpp"
 
 namespace tw::client {
 namespace {
@@ -18,12 +19,6 @@ using engine::Color;
 
 const ui::TextShadow SHADOW{Color::srgba(0.0f, 0.0f, 0.0f, 0.85f), engine::Vec2{1.0f, 1.0f}};
 constexpr Color RED_KARMA = Color::srgb(0.78431374f, 0.22745098f, 0.22745098f);
-
-float horizontal_distance(P2 a, P2 b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
 
 std::optional<float> plate_height_of(std::string_view model) {
   if (model == "rogue") return 2.25f;
@@ -43,7 +38,7 @@ std::optional<engine::Vec2> project(const PlateCamera& cam, engine::Vec3 p) {
 
 bool wants_plate(const GameState& gs, protocol::EntityId id, const EntityEntry& entry) {
   if (gs.own_id && *gs.own_id == id) return false;
-  const float d = horizontal_distance(entry.state.pos, gs.own_pos);
+  const float d = ground_distance(entry.state.pos, gs.own_pos);
   return std::visit(
       [&](const auto& k) {
         using K = std::decay_t<decltype(k)>;
@@ -216,7 +211,7 @@ void update_plates(
     for (const FloatTextRequest& r : requests) {
       ui::Node node;
       node.position_type = ui::PositionType::Absolute;
-      commands.spawn(node, ui::Text::plain(r.text, 20.0f, Color::srgba(r.colour.r, r.colour.g, r.colour.b, r.colour.a)),
+      commands.spawn(node, ui::Text::plain(r.text, 20.0f, r.colour),
                      SHADOW, FloatText{r.born, r.anchor.x, r.anchor.y, r.anchor.z});
     }
   }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "tw/client/game/game_state.hpp"
+#include "tw/common/plane.hpp"
 
 namespace tw::client {
 
@@ -24,7 +25,7 @@ void record_hit(GameState& gs, EntityId hit, EntityId hitter, double now) {
   if (to && from) {
     const float dx = to->x - from->x;
     const float dz = to->z - from->z;
-    const float inv = 1.0f / std::sqrt(dx * dx + dz * dz);
+    const float inv = 1.0f / ground_length(dx, dz);
     if (std::isfinite(inv) && inv > 0.0f) dir = P2{dx * inv, dz * inv};
   }
   std::erase_if(gs.recent_hits, [now](const auto& kv) { return now - kv.second.started >= HIT_MEMORY_S; });

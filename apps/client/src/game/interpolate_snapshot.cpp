@@ -2,13 +2,11 @@
 #include <cmath>
 
 #include "tw/client/game/game_state.hpp"
+#include "tw/common/numbers.hpp"
 
 namespace tw::client {
 
 namespace {
-
-constexpr float PI_F = 3.14159265358979323846f;
-constexpr float TAU_F = 6.28318530717958647692f;
 
 InterpolatedPose blend(const SnapshotSample& a, const SnapshotSample& b, double render_time) {
   const double span = std::max(b.time - a.time, 0.001);
@@ -17,11 +15,11 @@ InterpolatedPose blend(const SnapshotSample& a, const SnapshotSample& b, double 
   pose.pos.x = a.pos.x + (b.pos.x - a.pos.x) * u;
   pose.pos.z = a.pos.z + (b.pos.z - a.pos.z) * u;
   // Turn the short way round: the remainder keeps the dividend's sign.
-  float d = std::fmod(b.yaw - a.yaw, TAU_F);
+  float d = std::fmod(b.yaw - a.yaw, TWO_PI_F);
   if (d > PI_F) {
-    d -= TAU_F;
+    d -= TWO_PI_F;
   } else if (d < -PI_F) {
-    d += TAU_F;
+    d += TWO_PI_F;
   }
   pose.yaw = a.yaw + d * u;
   return pose;

@@ -2,6 +2,7 @@
 #include <variant>
 
 #include "tw/client/game/game_state.hpp"
+#include "tw/common/plane.hpp"
 
 namespace tw::client {
 
@@ -11,12 +12,6 @@ constexpr float PACK_NEAR_M = 6.0f;
 constexpr float LINGER_RADIUS_M = 20.0f;
 constexpr float REACHED_M = 4.0f;
 constexpr float LINGER_LIMIT_S = 2.0f;
-
-float ground_distance(P2 a, P2 b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
 
 void clear_marker(GameState& gs) {
   gs.pack_spot.reset();

@@ -4,10 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "tw/common/plane.hpp"
+
 namespace tw::client::maps {
 
 std::string compass_words(float dx, float dz) {
-  const float d = std::sqrt(dx * dx + dz * dz);
+  const float d = ground_length(dx, dz);
   if (d < 3.0f) return "here";
   const char* north_south = dz > 0.4f * d ? "south" : dz < -0.4f * d ? "north" : "";
   const char* east_west = dx < -0.4f * d ? "west" : dx > 0.4f * d ? "east" : "";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tw/common/float_order.hpp"
 #include "tw/common/saturate.hpp"
 
 namespace tw::client::maps {
@@ -38,13 +39,7 @@ Rgbf ground_base(Ground g) {
   return {128.0f, 122.0f, 116.0f};
 }
 
-float clampf(float v, float lo, float hi) {
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-  return v;
-}
-
-std::uint8_t channel(float v) { return tw::saturating_cast<std::uint8_t>(clampf(v, 0.0f, 255.0f)); }
+std::uint8_t channel(float v) { return tw::saturating_cast<std::uint8_t>(clamp_keep_nan(v, 0.0f, 255.0f)); }
 
 // Halves away from zero; negative counts (and NaN) as 0.
 std::uint32_t round_count(float v) {
@@ -80,14 +75,14 @@ Rgba open_ground_colour(const Region& r, std::size_t k, float water_level, Heigh
   const float h = r.heights[k];
   Rgbf c;
   if (r.ground[k] == Ground::Water) {
-    const float d = clampf(water_level - h, 0.0f, 3.0f);
+    const float d = clamp_keep_nan(water_level - h, 0.0f, 3.0f);
     c = {62.0f - 8.0f * d, 104.0f - 8.0f * d, 158.0f - 5.0f * d};
   } else {
     const Rgbf base = ground_base(r.ground[k]);
     const float height_factor = 0.84f + 0.34f * (h - hr.lowest) / hr.range;
     const float east = r.heights[k + 1];
     const float south = r.heights[k + static_cast<std::size_t>(GRID_SIDE)];
-    const float shade = clampf(((east - h) + (south - h)) * 0.6f * (-0.25f) + 1.0f, 0.6f, 1.3f);
+    const float shade = clamp_keep_nan(((east - h) + (south - h)) * 0.6f * (-0.25f) + 1.0f, 0.6f, 1.3f);
     c = {base.r * height_factor * shade, base.g * height_factor * shade, base.b * height_factor * shade};
   }
   // Twelve per cent towards parchment.

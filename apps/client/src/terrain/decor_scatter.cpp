@@ -4,6 +4,7 @@
 #include "tw/client/models/spawn_prop.hpp"
 #include "tw/client/terrain/scenery_hash.hpp"
 #include "tw/client/terrain/scenery_props.hpp"
+#include "tw/common/numbers.hpp"
 #include "tw/common/saturate.hpp"
 #include "tw/world/queries.hpp"
 
@@ -20,7 +21,6 @@ constexpr DecorKind DECOR[] = {
 };
 constexpr std::uint32_t GRID = 73;
 constexpr float CELL_M = 14.0f;
-constexpr float TWO_PI = 6.2831855f;
 
 }  // namespace
 
@@ -44,7 +44,7 @@ std::uint32_t scatter_decor(engine::Commands& commands, const tw::world::World& 
         const std::uint32_t kind = std::min(tw::saturating_cast<std::uint32_t>(std::floor(pick)), 6u);
         const float y = tw::world::height_at(world, px, pz) - 0.05f;
         const float size = DECOR[kind].size * (0.75f + 0.5f * hash_unit((t + 0xB02C7082u) ^ (s + 0xFADC4D5Bu)));
-        const float yaw = TWO_PI * hash_unit((t + 0xC0B1C208u) ^ (s + 0x369ACD0Cu));
+        const float yaw = TWO_PI_F * hash_unit((t + 0xC0B1C208u) ^ (s + 0x369ACD0Cu));
         if (spawn_prop(commands, cache, DECOR[kind].key, {px, y, pz}, yaw, {size, size, size}, true, 140.0f)) ++count;
       }
     }

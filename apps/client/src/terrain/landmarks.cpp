@@ -7,6 +7,7 @@
 #include "tw/client/terrain/landmark_shapes.hpp"
 #include "tw/client/terrain/scenery_hash.hpp"
 #include "tw/common/float_order.hpp"
+#include "tw/common/numbers.hpp"
 #include "tw/common/saturate.hpp"
 #include "tw/world/queries.hpp"
 
@@ -14,9 +15,6 @@ namespace tw::client {
 namespace {
 
 using engine::Vec3;
-
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
 
 float fmax(float a, float b) { return tw::max_ignore_nan(a, b); }
 
@@ -82,7 +80,7 @@ bool place_tree(engine::Commands& commands, const ModelCache& cache, const tw::w
   static constexpr const char* KEYS[] = {"tree_tall_1", "tree_tall_2", "tree_tall_3",
                                          "tree_low_2",  "tree_low_3",  "tree_cluster_1"};
   const float h = fmax(l.size[1], 4.0f);
-  const float yaw = model_pick * TWO_PI;
+  const float yaw = model_pick * TWO_PI_F;
   std::uint32_t k = tw::saturating_cast<std::uint32_t>(model_pick * 6.0f);
   if (k > 5) k = 5;
   if (spawn_prop(commands, cache, KEYS[k], ground, yaw, {h, h, h}, true, 380.0f)) return true;
@@ -97,7 +95,7 @@ bool place_rock(engine::Commands& commands, const ModelCache& cache, const tw::w
   const float factor = boulder ? 0.7f : 0.35f;
   const float m = fmax(fmax(l.size[0], l.size[2]), 1.0f);
   return spawn_prop(commands, cache, boulder ? "rock_boulder" : "rock_cluster",
-                    {ground.x, ground.y - 0.1f, ground.z}, model_pick * TWO_PI, {m, factor * m, m}, true, 300.0f);
+                    {ground.x, ground.y - 0.1f, ground.z}, model_pick * TWO_PI_F, {m, factor * m, m}, true, 300.0f);
 }
 
 bool place_model(engine::Commands& commands, const ModelCache& cache, const tw::world::Landmark& l, Vec3 ground,
@@ -108,7 +106,7 @@ bool place_model(engine::Commands& commands, const ModelCache& cache, const tw::
   for (const ModelRule& rule : MODEL_RULES) {
     if (l.kind != rule.kind) continue;
     const char* key = model_pick < 0.5f ? rule.key_low : rule.key_high;
-    const float yaw = rule.half_turn ? l.yaw + PI : l.yaw;
+    const float yaw = rule.half_turn ? l.yaw + PI_F : l.yaw;
     return spawn_prop(commands, cache, key, ground, yaw, table_size(l.kind, l.size[0], l.size[1], l.size[2]),
                       rule.fit, rule.view_distance);
   }

@@ -3,6 +3,7 @@
 
 #include "tw/client/models/spawn_prop.hpp"
 #include "tw/client/terrain/scenery_props.hpp"
+#include "tw/common/numbers.hpp"
 #include "tw/world/queries.hpp"
 
 namespace tw::client {
@@ -49,8 +50,6 @@ constexpr DressingRow ROWS[] = {
     {"stump", 600.0f, 540.0f, 0.0f, 1.0f},
 };
 
-constexpr float PI = 3.1415927f;
-
 const KindSize* kind_size(std::string_view key) {
   for (const KindSize& k : KIND_SIZES)
     if (k.key == key) return &k;
@@ -72,7 +71,7 @@ std::uint32_t dress_town(engine::Commands& commands, const tw::world::World& wor
       const float k = row.scale * kind->size / std::fmax(n[0], n[2]);
       const engine::Vec3 size{k * n[0], k * n[1], k * n[2]};
       const float y = tw::world::height_at(world, row.x, row.z) - 0.05f;
-      if (spawn_prop(commands, cache, row.key, {row.x, y, row.z}, row.yaw_deg * PI / 180.0f, size, false, 220.0f))
+      if (spawn_prop(commands, cache, row.key, {row.x, y, row.z}, row.yaw_deg * PI_F / 180.0f, size, false, 220.0f))
         ++count;
     }
   }

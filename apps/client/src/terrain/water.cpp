@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "tw/client/core/panic.hpp"
+#include "tw/common/numbers.hpp"
 
 namespace tw::client {
 namespace {
-
-constexpr float TWO_PI = 6.2831855f;
 
 struct Wave {
   float a, b, amplitude;
@@ -50,9 +49,9 @@ engine::Image water_normal_map() {
       float hu = 0.0f;
       float hv = 0.0f;
       for (const Wave& w : WAVES) {
-        const float c = std::cos(TWO_PI * (w.a * u + w.b * v));
-        hu += w.amplitude * TWO_PI * w.a * c;
-        hv += w.amplitude * TWO_PI * w.b * c;
+        const float c = std::cos(TWO_PI_F * (w.a * u + w.b * v));
+        hu += w.amplitude * TWO_PI_F * w.a * c;
+        hv += w.amplitude * TWO_PI_F * w.b * c;
       }
       const float x = -0.0035f * hu;
       const float y = -0.0035f * hv;

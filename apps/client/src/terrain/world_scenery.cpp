@@ -14,6 +14,7 @@
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
+#include "tw/common/numbers.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/math/transform.hpp"
 #include "tw/engine/render/components.hpp"
@@ -21,8 +22,6 @@
 
 namespace tw::client {
 namespace {
-
-constexpr float HALF_PI = 1.5707964f;
 
 using RegionChunks = std::array<ChunkLayers, 16>;
 
@@ -88,8 +87,8 @@ std::uint32_t spawn_veil_walls(engine::Commands& commands, const tw::world::Worl
     const std::array<std::pair<engine::Vec3, float>, 4> walls{{
         {{o.x + 512.0f, 50.0f, o.z + 2.0f}, 0.0f},
         {{o.x + 512.0f, 50.0f, o.z + 1022.0f}, 0.0f},
-        {{o.x + 2.0f, 50.0f, o.z + 512.0f}, HALF_PI},
-        {{o.x + 1022.0f, 50.0f, o.z + 512.0f}, HALF_PI},
+        {{o.x + 2.0f, 50.0f, o.z + 512.0f}, HALF_PI_F},
+        {{o.x + 1022.0f, 50.0f, o.z + 512.0f}, HALF_PI_F},
     }};
     for (const auto& [at, yaw] : walls) {
       commands.spawn(engine::Mesh3d{veil_mesh}, engine::MeshMaterial3d{veil_material},

@@ -125,7 +125,7 @@ TEST(TownActorsPicture, HeroMonsterAndNpcWithPlatesAndTargetRing) {
   app.update();  // start-up: the catalog asks for every file
   const auto ready = [&] {
     int animated = 0;
-    for (std::uint64_t id : {1, 2, 3}) {
+    for (std::uint64_t id : {1u, 2u, 3u}) {
       auto it = w.get_resource<ActorVisuals>()->roots.find(id);
       if (it == w.get_resource<ActorVisuals>()->roots.end()) return false;
       const Animated* a = w.get<Animated>(it->second);

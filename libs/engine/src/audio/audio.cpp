@@ -119,7 +119,8 @@ Mix_Chunk* chunk_for(AudioBackend::State& s, Handle<AudioClip> h, const AudioCli
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
     s.failed.insert(h.id);
-    tw::log::warn(TARGET, fmt::format("{}: the clip does not decode ({}); it plays nothing", clip.path, Mix_GetError()));
+    tw::log::warn(TARGET,
+                  fmt::format("{}: the clip does not decode ({}); it plays nothing", clip.path, Mix_GetError()));
     return nullptr;
   }
   s.chunks.emplace(h.id, chunk);
@@ -178,7 +179,8 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
     const AudioClip* clip = clips->get(p.clip);
     if (s.open && clip && clip->decodable) {
       if (Mix_Chunk* chunk = chunk_for(s, p.clip, *clip)) {
-        int ch = pl.mode == PlaybackMode::Loop ? Mix_FadeInChannel(-1, chunk, -1, fade_ms) : Mix_PlayChannel(-1, chunk, 0);
+        int ch =
+            pl.mode == PlaybackMode::Loop ? Mix_FadeInChannel(-1, chunk, -1, fade_ms) : Mix_PlayChannel(-1, chunk, 0);
         if (ch >= 0) {
           Mix_Volume(ch, mixer_volume(p.settings.volume, output->master_on));
           pl.channel = ch;

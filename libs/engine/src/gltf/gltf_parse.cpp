@@ -8,18 +8,8 @@
 
 #include "tw/engine/gltf/gltf.hpp"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
+// A system header: the compiler keeps our warnings out of it.
 #include <tiny_gltf.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace tw::engine {
 namespace {
@@ -55,36 +45,25 @@ struct View {
 std::size_t component_size(int type) {
   switch (type) {
     case TINYGLTF_COMPONENT_TYPE_BYTE:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-      return 1;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
     case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-      return 2;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-    case TINYGLTF_COMPONENT_TYPE_FLOAT:
-      return 4;
-    default:
-      return 0;
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+    default: return 0;
   }
 }
 
 int component_count(int type) {
   switch (type) {
-    case TINYGLTF_TYPE_SCALAR:
-      return 1;
-    case TINYGLTF_TYPE_VEC2:
-      return 2;
-    case TINYGLTF_TYPE_VEC3:
-      return 3;
+    case TINYGLTF_TYPE_SCALAR: return 1;
+    case TINYGLTF_TYPE_VEC2: return 2;
+    case TINYGLTF_TYPE_VEC3: return 3;
     case TINYGLTF_TYPE_VEC4:
-    case TINYGLTF_TYPE_MAT2:
-      return 4;
-    case TINYGLTF_TYPE_MAT3:
-      return 9;
-    case TINYGLTF_TYPE_MAT4:
-      return 16;
-    default:
-      return 0;
+    case TINYGLTF_TYPE_MAT2: return 4;
+    case TINYGLTF_TYPE_MAT3: return 9;
+    case TINYGLTF_TYPE_MAT4: return 16;
+    default: return 0;
   }
 }
 
@@ -151,8 +130,7 @@ float component(const std::uint8_t* p, int type, bool normalized) {
       std::memcpy(&u, p, 4);
       return static_cast<float>(u);
     }
-    default:
-      return 0.0f;
+    default: return 0.0f;
   }
 }
 
@@ -199,12 +177,9 @@ std::vector<std::uint32_t> read_uints(const tg::Model& m, int accessor, int n, c
 
 AddressMode wrap_mode(int w) {
   switch (w) {
-    case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE:
-      return AddressMode::ClampToEdge;
-    case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT:
-      return AddressMode::MirrorRepeat;
-    default:
-      return AddressMode::Repeat;
+    case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE: return AddressMode::ClampToEdge;
+    case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT: return AddressMode::MirrorRepeat;
+    default: return AddressMode::Repeat;
   }
 }
 
@@ -281,21 +256,14 @@ struct Builder {
           s.min_filter = FilterMode::Nearest;
           img->generate_mips = false;
           break;
-        case TINYGLTF_TEXTURE_FILTER_LINEAR:
-          img->generate_mips = false;
-          break;
+        case TINYGLTF_TEXTURE_FILTER_LINEAR: img->generate_mips = false; break;
         case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
           s.min_filter = FilterMode::Nearest;
           s.mipmap_filter = FilterMode::Nearest;
           break;
-        case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
-          s.mipmap_filter = FilterMode::Nearest;
-          break;
-        case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
-          s.min_filter = FilterMode::Nearest;
-          break;
-        default:
-          break;
+        case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST: s.mipmap_filter = FilterMode::Nearest; break;
+        case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR: s.min_filter = FilterMode::Nearest; break;
+        default: break;
       }
     }
     img->sampler = s;

@@ -5,8 +5,7 @@
 
 namespace tw::engine {
 
-Image Image::new_fill(std::uint32_t width, std::uint32_t height, ImageFormat format,
-                      std::array<std::uint8_t, 4> fill) {
+Image Image::new_fill(std::uint32_t width, std::uint32_t height, ImageFormat format, std::array<std::uint8_t, 4> fill) {
   Image img;
   img.width = width;
   img.height = height;

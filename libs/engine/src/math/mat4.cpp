@@ -23,9 +23,7 @@ Mat4 Mat4::from_scale(Vec3 s) {
   return m;
 }
 
-Mat4 Mat4::from_quat(Quat q) {
-  return from_scale_rotation_translation({1.0f, 1.0f, 1.0f}, q, {});
-}
+Mat4 Mat4::from_quat(Quat q) { return from_scale_rotation_translation({1.0f, 1.0f, 1.0f}, q, {}); }
 
 Mat4 Mat4::from_scale_rotation_translation(Vec3 s, Quat q, Vec3 t) {
   float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
@@ -67,8 +65,8 @@ Mat4 Mat4::orthographic_rh(float left, float right, float bottom, float top, flo
   m.cols[0] = Vec4{2.0f / (right - left), 0.0f, 0.0f, 0.0f};
   m.cols[1] = Vec4{0.0f, 2.0f / (top - bottom), 0.0f, 0.0f};
   m.cols[2] = Vec4{0.0f, 0.0f, -2.0f / (far - near), 0.0f};
-  m.cols[3] = Vec4{-(right + left) / (right - left), -(top + bottom) / (top - bottom), -(far + near) / (far - near),
-                   1.0f};
+  m.cols[3] =
+      Vec4{-(right + left) / (right - left), -(top + bottom) / (top - bottom), -(far + near) / (far - near), 1.0f};
   return m;
 }
 
@@ -78,9 +76,7 @@ Mat4 operator*(const Mat4& a, const Mat4& b) {
   return r;
 }
 
-Vec4 operator*(const Mat4& m, Vec4 v) {
-  return m.cols[0] * v.x + m.cols[1] * v.y + m.cols[2] * v.z + m.cols[3] * v.w;
-}
+Vec4 operator*(const Mat4& m, Vec4 v) { return m.cols[0] * v.x + m.cols[1] * v.y + m.cols[2] * v.z + m.cols[3] * v.w; }
 
 Vec3 Mat4::transform_point(Vec3 p) const { return (*this * Vec4{p, 1.0f}).xyz(); }
 Vec3 Mat4::transform_vector(Vec3 v) const { return (*this * Vec4{v, 0.0f}).xyz(); }
@@ -116,22 +112,22 @@ void cofactors(const float* m, float* inv) {
            m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
   inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
             m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-           m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] -
+           m[13] * m[3] * m[6];
   inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
            m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
   inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
             m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
   inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
             m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-           m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-           m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-            m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-            m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] +
+           m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] -
+           m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] +
+            m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+            m[8] * m[2] * m[5];
 }
 }  // namespace
 

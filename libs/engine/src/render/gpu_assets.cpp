@@ -25,12 +25,9 @@ GLuint make_texture_1x1(const std::array<std::uint8_t, 4>& rgba) {
 
 GLint wrap(AddressMode m) {
   switch (m) {
-    case AddressMode::Repeat:
-      return GL_REPEAT;
-    case AddressMode::MirrorRepeat:
-      return GL_MIRRORED_REPEAT;
-    default:
-      return GL_CLAMP_TO_EDGE;
+    case AddressMode::Repeat: return GL_REPEAT;
+    case AddressMode::MirrorRepeat: return GL_MIRRORED_REPEAT;
+    default: return GL_CLAMP_TO_EDGE;
   }
 }
 

@@ -6,12 +6,11 @@
 #include <map>
 #include <utility>
 
+#include "tw/common/numbers.hpp"
 #include "tw/engine/render/mesh.hpp"
 
 namespace tw::engine {
 namespace {
-
-constexpr float PI = 3.14159265358979323846f;
 
 std::vector<std::uint32_t>& idx32(Mesh& m) {
   if (!std::holds_alternative<std::vector<std::uint32_t>>(m.indices)) m.indices = std::vector<std::uint32_t>{};
@@ -64,8 +63,8 @@ Mesh sphere_uv_mesh(float radius, std::uint32_t sectors, std::uint32_t stacks) {
   stacks = stacks < 2 ? 2 : stacks;
   // v runs from the north pole (v = 0) to the south pole; u around +y.
   add_grid(m, sectors, stacks, [&](float u, float v) {
-    float theta = u * 2.0f * PI;
-    float phi = v * PI;
+    float theta = u * 2.0f * PI_F;
+    float phi = v * PI_F;
     // The poles exactly on the axis (sin π is not quite 0 in floats).
     float sp = (v <= 0.0f || v >= 1.0f) ? 0.0f : std::sin(phi);
     float cp = v <= 0.0f ? 1.0f : (v >= 1.0f ? -1.0f : std::cos(phi));
@@ -110,8 +109,8 @@ Mesh icosphere_mesh(float radius, std::uint32_t subdivisions) {
   }
   Mesh m;
   for (const Vec3& p : pts) {
-    float u = 0.5f + std::atan2(-p.z, p.x) / (2.0f * PI);
-    float v = std::acos(std::fmax(-1.0f, std::fmin(1.0f, p.y))) / PI;
+    float u = 0.5f + std::atan2(-p.z, p.x) / (2.0f * PI_F);
+    float v = std::acos(std::fmax(-1.0f, std::fmin(1.0f, p.y))) / PI_F;
     add_vertex(m, p * radius, p, Vec2{u, v});
   }
   auto& ix = idx32(m);
@@ -135,7 +134,7 @@ Mesh capsule_mesh(float radius, float half_length, std::uint32_t longitudes, std
     float y = 0.0f, ring_r = 0.0f;
     float ny = 0.0f, nr = 0.0f;
     if (r <= latitudes) {
-      float phi = static_cast<float>(r) / static_cast<float>(latitudes) * (PI * 0.5f);
+      float phi = static_cast<float>(r) / static_cast<float>(latitudes) * (PI_F * 0.5f);
       ny = std::cos(phi);
       nr = std::sin(phi);
       y = half_length + radius * ny;
@@ -147,14 +146,14 @@ Mesh capsule_mesh(float radius, float half_length, std::uint32_t longitudes, std
       ny = 0.0f;
       nr = 1.0f;
     } else {
-      float phi = static_cast<float>(r - latitudes - body) / static_cast<float>(latitudes) * (PI * 0.5f);
+      float phi = static_cast<float>(r - latitudes - body) / static_cast<float>(latitudes) * (PI_F * 0.5f);
       ny = -std::sin(phi);
       nr = std::cos(phi);
       y = -half_length + radius * ny;
       ring_r = radius * nr;
     }
     for (std::uint32_t c = 0; c <= longitudes; ++c, ++i) {
-      float theta = static_cast<float>(c) / static_cast<float>(longitudes) * 2.0f * PI;
+      float theta = static_cast<float>(c) / static_cast<float>(longitudes) * 2.0f * PI_F;
       float cs = std::cos(theta), sn = -std::sin(theta);
       m.positions[i] = Vec3{ring_r * cs, y, ring_r * sn};
       m.normals[i] = normalize_or(Vec3{nr * cs, ny, nr * sn}, Vec3{0.0f, ny >= 0.0f ? 1.0f : -1.0f, 0.0f});
@@ -202,12 +201,12 @@ Mesh cone_mesh(float radius, float height, std::uint32_t resolution) {
   // Side: one apex vertex per segment so every segment gets its own normal.
   for (std::uint32_t i = 0; i <= resolution; ++i) {
     float u = static_cast<float>(i) / static_cast<float>(resolution);
-    float theta = u * 2.0f * PI;
+    float theta = u * 2.0f * PI_F;
     float cs = std::cos(theta), sn = -std::sin(theta);
     Vec3 n = normalize(Vec3{cs, slope, sn});
     add_vertex(m, Vec3{radius * cs, -half, radius * sn}, n, Vec2{u, 1.0f});
     float umid = (static_cast<float>(i) + 0.5f) / static_cast<float>(resolution);
-    float tm = umid * 2.0f * PI;
+    float tm = umid * 2.0f * PI_F;
     add_vertex(m, Vec3{0.0f, half, 0.0f}, normalize(Vec3{std::cos(tm), slope, -std::sin(tm)}), Vec2{umid, 0.0f});
   }
   for (std::uint32_t i = 0; i < resolution; ++i) {
@@ -218,7 +217,7 @@ Mesh cone_mesh(float radius, float height, std::uint32_t resolution) {
   auto centre = add_vertex(m, Vec3{0.0f, -half, 0.0f}, Vec3{0, -1, 0}, Vec2{0.5f, 0.5f});
   auto first = static_cast<std::uint32_t>(m.positions.size());
   for (std::uint32_t i = 0; i < resolution; ++i) {
-    float theta = static_cast<float>(i) / static_cast<float>(resolution) * 2.0f * PI;
+    float theta = static_cast<float>(i) / static_cast<float>(resolution) * 2.0f * PI_F;
     float cs = std::cos(theta), sn = -std::sin(theta);
     add_vertex(m, Vec3{radius * cs, -half, radius * sn}, Vec3{0, -1, 0}, Vec2{0.5f + 0.5f * cs, 0.5f + 0.5f * sn});
   }
@@ -234,7 +233,7 @@ Mesh cylinder_mesh(float radius, float half_height, std::uint32_t resolution, st
   resolution = resolution < 3 ? 3 : resolution;
   segments = segments < 1 ? 1 : segments;
   add_grid(m, resolution, segments, [&](float u, float v) {
-    float theta = u * 2.0f * PI;
+    float theta = u * 2.0f * PI_F;
     Vec3 n{std::cos(theta), 0.0f, -std::sin(theta)};
     return std::pair{Vec3{n.x * radius, half_height - 2.0f * half_height * v, n.z * radius}, n};
   });
@@ -245,7 +244,7 @@ Mesh cylinder_mesh(float radius, float half_height, std::uint32_t resolution, st
       auto centre = add_vertex(m, Vec3{0.0f, half_height * side, 0.0f}, n, Vec2{0.5f, 0.5f});
       auto first = static_cast<std::uint32_t>(m.positions.size());
       for (std::uint32_t i = 0; i < resolution; ++i) {
-        float theta = static_cast<float>(i) / static_cast<float>(resolution) * 2.0f * PI;
+        float theta = static_cast<float>(i) / static_cast<float>(resolution) * 2.0f * PI_F;
         float cs = std::cos(theta), sn = -std::sin(theta);
         add_vertex(m, Vec3{radius * cs, half_height * side, radius * sn}, n, Vec2{0.5f + 0.5f * cs, 0.5f + 0.5f * sn});
       }
@@ -269,8 +268,8 @@ Mesh torus_mesh(float minor_radius, float major_radius, std::uint32_t minor_reso
   minor_resolution = minor_resolution < 3 ? 3 : minor_resolution;
   major_resolution = major_resolution < 3 ? 3 : major_resolution;
   add_grid(m, major_resolution, minor_resolution, [&](float u, float v) {
-    float theta = u * 2.0f * PI;  // around +y
-    float phi = v * 2.0f * PI;    // around the tube, starting outside and going up
+    float theta = u * 2.0f * PI_F;  // around +y
+    float phi = v * 2.0f * PI_F;    // around the tube, starting outside and going up
     Vec3 radial{std::cos(theta), 0.0f, -std::sin(theta)};
     Vec3 n = radial * std::cos(phi) + Vec3{0.0f, std::sin(phi), 0.0f};
     return std::pair{radial * major_radius + n * minor_radius, n};

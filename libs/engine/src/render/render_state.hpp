@@ -63,7 +63,7 @@ struct Batch {
   std::uint64_t mesh = 0;
   std::uint64_t material = 0;
   bool receive_shadows = true;
-  int joint_base = -1;  // ≥ 0: skinned (each instance names its first joint), -1 when not
+  int joint_base = -1;      // ≥ 0: skinned (each instance names its first joint), -1 when not
   std::uint32_t first = 0;  // into the frame's instance list
   std::uint32_t count = 0;
 };

@@ -4,36 +4,36 @@ namespace tw::engine::shaders {
 
 // Shared by the mesh and shadow vertex stages: the instance matrix and the
 // optional skin.
-#define TW_VERTEX_COMMON                                                                  \
-  "layout(location = 0) in vec3 a_position;\n"                                            \
-  "layout(location = 1) in vec3 a_normal;\n"                                              \
-  "layout(location = 2) in vec2 a_uv;\n"                                                  \
-  "layout(location = 3) in vec4 a_color;\n"                                               \
-  "layout(location = 4) in vec4 a_tangent;\n"                                             \
-  "layout(location = 5) in vec4 a_joints;\n"                                              \
-  "layout(location = 6) in vec4 a_weights;\n"                                             \
-  "layout(location = 7) in vec4 i_model0;\n"                                              \
-  "layout(location = 8) in vec4 i_model1;\n"                                              \
-  "layout(location = 9) in vec4 i_model2;\n"                                              \
-  "layout(location = 10) in vec4 i_model3;\n"                                             \
-  "uniform int u_skinned;\n"                                                              \
-  "uniform sampler2D u_joints;\n"                                                         \
-  "int joint_base;\n"                                                                     \
-  "mat4 joint_matrix(int j) {\n"                                                          \
-  "  int t = (joint_base + j) * 4;\n"                                                     \
-  "  ivec2 p = ivec2(t % 1024, t / 1024);\n"                                              \
-  "  return mat4(texelFetch(u_joints, p, 0), texelFetch(u_joints, p + ivec2(1, 0), 0),\n" \
+#define TW_VERTEX_COMMON                                                                                 \
+  "layout(location = 0) in vec3 a_position;\n"                                                           \
+  "layout(location = 1) in vec3 a_normal;\n"                                                             \
+  "layout(location = 2) in vec2 a_uv;\n"                                                                 \
+  "layout(location = 3) in vec4 a_color;\n"                                                              \
+  "layout(location = 4) in vec4 a_tangent;\n"                                                            \
+  "layout(location = 5) in vec4 a_joints;\n"                                                             \
+  "layout(location = 6) in vec4 a_weights;\n"                                                            \
+  "layout(location = 7) in vec4 i_model0;\n"                                                             \
+  "layout(location = 8) in vec4 i_model1;\n"                                                             \
+  "layout(location = 9) in vec4 i_model2;\n"                                                             \
+  "layout(location = 10) in vec4 i_model3;\n"                                                            \
+  "uniform int u_skinned;\n"                                                                             \
+  "uniform sampler2D u_joints;\n"                                                                        \
+  "int joint_base;\n"                                                                                    \
+  "mat4 joint_matrix(int j) {\n"                                                                         \
+  "  int t = (joint_base + j) * 4;\n"                                                                    \
+  "  ivec2 p = ivec2(t % 1024, t / 1024);\n"                                                             \
+  "  return mat4(texelFetch(u_joints, p, 0), texelFetch(u_joints, p + ivec2(1, 0), 0),\n"                \
   "              texelFetch(u_joints, p + ivec2(2, 0), 0), texelFetch(u_joints, p + ivec2(3, 0), 0));\n" \
-  "}\n"                                                                                   \
-  "mat4 model_matrix() {\n"                                                               \
-  "  mat4 m = mat4(i_model0, i_model1, i_model2, i_model3);\n"                            \
-  "  if (u_skinned != 0) {\n"                                                             \
-  "    joint_base = int(i_model3.x + 0.5);\n"  /* skinned instances carry their first joint here */ \
-  "    ivec4 j = ivec4(a_joints + 0.5);\n"                                                \
-  "    m = joint_matrix(j.x) * a_weights.x + joint_matrix(j.y) * a_weights.y +\n"         \
-  "        joint_matrix(j.z) * a_weights.z + joint_matrix(j.w) * a_weights.w;\n"          \
-  "  }\n"                                                                                 \
-  "  return m;\n"                                                                         \
+  "}\n"                                                                                                  \
+  "mat4 model_matrix() {\n"                                                                              \
+  "  mat4 m = mat4(i_model0, i_model1, i_model2, i_model3);\n"                                           \
+  "  if (u_skinned != 0) {\n"                                                                            \
+  "    joint_base = int(i_model3.x + 0.5);\n" /* skinned instances carry their first joint here */       \
+  "    ivec4 j = ivec4(a_joints + 0.5);\n"                                                               \
+  "    m = joint_matrix(j.x) * a_weights.x + joint_matrix(j.y) * a_weights.y +\n"                        \
+  "        joint_matrix(j.z) * a_weights.z + joint_matrix(j.w) * a_weights.w;\n"                         \
+  "  }\n"                                                                                                \
+  "  return m;\n"                                                                                        \
   "}\n"
 
 const char* const MESH_VERTEX =
@@ -204,14 +204,13 @@ void main() {
 }
 )";
 
-const char* const SHADOW_VERTEX =
-    "#version 330 core\n" TW_VERTEX_COMMON
-    "uniform mat4 u_view_proj;\n"
-    "out vec2 v_uv;\n"
-    "void main() {\n"
-    "  v_uv = a_uv;\n"
-    "  gl_Position = u_view_proj * (model_matrix() * vec4(a_position, 1.0));\n"
-    "}\n";
+const char* const SHADOW_VERTEX = "#version 330 core\n" TW_VERTEX_COMMON
+                                  "uniform mat4 u_view_proj;\n"
+                                  "out vec2 v_uv;\n"
+                                  "void main() {\n"
+                                  "  v_uv = a_uv;\n"
+                                  "  gl_Position = u_view_proj * (model_matrix() * vec4(a_position, 1.0));\n"
+                                  "}\n";
 
 const char* const SHADOW_FRAGMENT = R"(#version 330 core
 in vec2 v_uv;

@@ -75,20 +75,11 @@ tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop,
       vals.push_back(*v);
     }
     switch (vals.size()) {
-      case 1:
-        r = UiRect::all(vals[0]);
-        break;
-      case 2:
-        r = UiRect{vals[1], vals[1], vals[0], vals[0]};
-        break;
-      case 3:
-        r = UiRect{vals[1], vals[1], vals[0], vals[2]};
-        break;
-      case 4:
-        r = UiRect{vals[3], vals[1], vals[0], vals[2]};
-        break;
-      default:
-        return tw::unexpected(bad(prop, value));
+      case 1: r = UiRect::all(vals[0]); break;
+      case 2: r = UiRect{vals[1], vals[1], vals[0], vals[0]}; break;
+      case 3: r = UiRect{vals[1], vals[1], vals[0], vals[2]}; break;
+      case 4: r = UiRect{vals[3], vals[1], vals[0], vals[2]}; break;
+      default: return tw::unexpected(bad(prop, value));
     }
     return true;
   };
@@ -99,8 +90,9 @@ tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop,
     return true;
   };
   std::string_view v = trim(value);
-  auto choose = [&](auto& out, std::initializer_list<std::pair<std::string_view, std::remove_reference_t<decltype(out)>>>
-                                   options) -> tw::Result<bool, std::string> {
+  auto choose = [&](auto& out,
+                    std::initializer_list<std::pair<std::string_view, std::remove_reference_t<decltype(out)>>> options)
+      -> tw::Result<bool, std::string> {
     for (const auto& [name, val] : options) {
       if (v == name) {
         out = val;
@@ -131,12 +123,12 @@ tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop,
     Val UiRect::*side;
   };
   static const SideProp side_props[] = {
-      {"margin-left", &Node::margin, &UiRect::left},          {"margin-right", &Node::margin, &UiRect::right},
-      {"margin-top", &Node::margin, &UiRect::top},            {"margin-bottom", &Node::margin, &UiRect::bottom},
-      {"padding-left", &Node::padding, &UiRect::left},        {"padding-right", &Node::padding, &UiRect::right},
-      {"padding-top", &Node::padding, &UiRect::top},          {"padding-bottom", &Node::padding, &UiRect::bottom},
-      {"border-left-width", &Node::border, &UiRect::left},    {"border-right-width", &Node::border, &UiRect::right},
-      {"border-top-width", &Node::border, &UiRect::top},      {"border-bottom-width", &Node::border, &UiRect::bottom},
+      {"margin-left", &Node::margin, &UiRect::left},       {"margin-right", &Node::margin, &UiRect::right},
+      {"margin-top", &Node::margin, &UiRect::top},         {"margin-bottom", &Node::margin, &UiRect::bottom},
+      {"padding-left", &Node::padding, &UiRect::left},     {"padding-right", &Node::padding, &UiRect::right},
+      {"padding-top", &Node::padding, &UiRect::top},       {"padding-bottom", &Node::padding, &UiRect::bottom},
+      {"border-left-width", &Node::border, &UiRect::left}, {"border-right-width", &Node::border, &UiRect::right},
+      {"border-top-width", &Node::border, &UiRect::top},   {"border-bottom-width", &Node::border, &UiRect::bottom},
   };
   for (const SideProp& sp : side_props) {
     if (prop == sp.name) return length(n.*(sp.rect).*(sp.side));
@@ -182,8 +174,10 @@ tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop,
                                       {"end", JustifyContent::End},
                                       {"space-between", JustifyContent::SpaceBetween}});
   auto overflow_axis = [&](OverflowAxis& out) {
-    return choose(out, {{"visible", OverflowAxis::Visible}, {"clip", OverflowAxis::Clip},
-                        {"hidden", OverflowAxis::Clip}, {"scroll", OverflowAxis::Scroll}});
+    return choose(out, {{"visible", OverflowAxis::Visible},
+                        {"clip", OverflowAxis::Clip},
+                        {"hidden", OverflowAxis::Clip},
+                        {"scroll", OverflowAxis::Scroll}});
   };
   if (prop == "overflow-x") return overflow_axis(n.overflow.x);
   if (prop == "overflow-y") return overflow_axis(n.overflow.y);

@@ -145,8 +145,8 @@ int add_ramp(UiDrawList& out, const std::vector<ColorStop>& stops) {
       if (h != 0.5f) f = std::pow(f, std::log(0.5f) / std::log(h));
       const Lab& a = labs[i];
       const Lab& b = labs[i + 1];
-      c = from_oklab(Lab{a.l + (b.l - a.l) * f, a.a + (b.a - a.a) * f, a.b + (b.b - a.b) * f,
-                         a.alpha + (b.alpha - a.alpha) * f});
+      c = from_oklab(
+          Lab{a.l + (b.l - a.l) * f, a.a + (b.a - a.a) * f, a.b + (b.b - a.b) * f, a.alpha + (b.alpha - a.alpha) * f});
     }
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     px[x * 4 + 0] = byte(c.r);
@@ -178,9 +178,7 @@ void draw_image(Ctx& ctx, const ImageNode& img, const Image& im, Vec2 size) {
     set_color(q.color, img.color);
   };
   switch (img.mode) {
-    case ImageMode::Stretch:
-      quad(0, 0, size.x, size.y, r.min.x, r.min.y, r.max.x, r.max.y);
-      break;
+    case ImageMode::Stretch: quad(0, 0, size.x, size.y, r.min.x, r.min.y, r.max.x, r.max.y); break;
     case ImageMode::Sliced: {
       const TextureSlicer& s = img.slicer;
       float corner = std::min(img.slicer.max_corner_scale, 1.0f) * ctx.scale;
@@ -241,10 +239,10 @@ void draw_text(Ctx& ctx, World& world, Entity e, const ComputedNode& cn, const T
       if (c.a <= 0.0f) continue;
       float x = std::round(ox + g.pen.x + off.x) + static_cast<float>(a->left);
       float y = std::round(oy + g.pen.y + off.y) - static_cast<float>(a->top);
-      UiQuad& q = push(ctx, x, y, static_cast<float>(a->width), static_cast<float>(a->height), QuadMode::Glyph,
-                       ctx.image);
-      set4(q.uv, static_cast<float>(a->x) / aw, static_cast<float>(a->y) / ah,
-           static_cast<float>(a->x + a->width) / aw, static_cast<float>(a->y + a->height) / ah);
+      UiQuad& q =
+          push(ctx, x, y, static_cast<float>(a->width), static_cast<float>(a->height), QuadMode::Glyph, ctx.image);
+      set4(q.uv, static_cast<float>(a->x) / aw, static_cast<float>(a->y) / ah, static_cast<float>(a->x + a->width) / aw,
+           static_cast<float>(a->y + a->height) / ah);
       set_color(q.color, c);
     }
   }

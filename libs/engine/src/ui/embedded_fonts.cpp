@@ -27,14 +27,10 @@ std::span<const std::uint8_t> range(const unsigned char* b, const unsigned char*
 std::span<const std::uint8_t> embedded_font(EmbeddedFace face) {
 #if TW_EMBEDDED_FONTS
   switch (face) {
-    case EmbeddedFace::SansRegular:
-      return range(tw_font_sans_regular, tw_font_sans_regular_end);
-    case EmbeddedFace::SansSemiBold:
-      return range(tw_font_sans_semibold, tw_font_sans_semibold_end);
-    case EmbeddedFace::MonoRegular:
-      return range(tw_font_mono_regular, tw_font_mono_regular_end);
-    case EmbeddedFace::DisplayRegular:
-      return range(tw_font_display_regular, tw_font_display_regular_end);
+    case EmbeddedFace::SansRegular: return range(tw_font_sans_regular, tw_font_sans_regular_end);
+    case EmbeddedFace::SansSemiBold: return range(tw_font_sans_semibold, tw_font_sans_semibold_end);
+    case EmbeddedFace::MonoRegular: return range(tw_font_mono_regular, tw_font_mono_regular_end);
+    case EmbeddedFace::DisplayRegular: return range(tw_font_display_regular, tw_font_display_regular_end);
   }
 #else
   (void)face;
@@ -44,14 +40,10 @@ std::span<const std::uint8_t> embedded_font(EmbeddedFace face) {
 
 std::string_view embedded_font_file(EmbeddedFace face) {
   switch (face) {
-    case EmbeddedFace::SansRegular:
-      return "NotoSans_400Regular.ttf";
-    case EmbeddedFace::SansSemiBold:
-      return "NotoSans_600SemiBold.ttf";
-    case EmbeddedFace::MonoRegular:
-      return "NotoSansMono_400Regular.ttf";
-    case EmbeddedFace::DisplayRegular:
-      return "Cinzel_400Regular.ttf";
+    case EmbeddedFace::SansRegular: return "NotoSans_400Regular.ttf";
+    case EmbeddedFace::SansSemiBold: return "NotoSans_600SemiBold.ttf";
+    case EmbeddedFace::MonoRegular: return "NotoSansMono_400Regular.ttf";
+    case EmbeddedFace::DisplayRegular: return "Cinzel_400Regular.ttf";
   }
   return "";
 }

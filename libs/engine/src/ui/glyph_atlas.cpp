@@ -18,7 +18,7 @@ GlyphAtlas::GlyphAtlas(int width, int height, int max_side, std::uint64_t keep_f
 std::uint32_t* GlyphAtlas::slot_for(GlyphKey key) {
   if (table_.empty()) table_.assign(1024, 0);
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = GlyphKeyHash{}(key) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = GlyphKeyHash{}(key)&mask;; i = (i + 1) & mask) {
     std::uint32_t& slot = table_[i];
     if (slot == 0 || keys_[slot - 1] == key) return &slot;
   }

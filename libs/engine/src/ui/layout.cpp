@@ -21,13 +21,11 @@ using OptF = std::optional<float>;
 
 OptF resolve(Val v, OptF base) {
   switch (v.unit) {
-    case Val::Unit::Px:
-      return v.value;
+    case Val::Unit::Px: return v.value;
     case Val::Unit::Percent:
       if (base) return *base * v.value / 100.0f;
       return std::nullopt;
-    case Val::Unit::Auto:
-      break;
+    case Val::Unit::Auto: break;
   }
   return std::nullopt;
 }
@@ -75,8 +73,8 @@ struct Ctx {
   const LayoutTree& tree;
   std::vector<LayoutBox>& out;
   std::vector<NodeCache>& cache;
-  Reuse* reuse;                               // null: nothing to reuse this time
-  std::vector<std::array<float, 7>>& keys;    // the perform inputs of this call, recorded for the next
+  Reuse* reuse;                             // null: nothing to reuse this time
+  std::vector<std::array<float, 7>>& keys;  // the perform inputs of this call, recorded for the next
   std::vector<std::uint8_t>& uses_percent;  // the node's own style has a percentage
   // Margin, padding and border of nodes without percentages, resolved once.
   std::vector<std::array<Edges, 3>>& fixed_edges;
@@ -165,14 +163,10 @@ struct Item {
 AlignSelf effective_align(const Node& item, const Node& container) {
   if (item.align_self != AlignSelf::Auto) return item.align_self;
   switch (container.align_items) {
-    case AlignItems::Stretch:
-      return AlignSelf::Stretch;
-    case AlignItems::Center:
-      return AlignSelf::Center;
-    case AlignItems::Start:
-      return AlignSelf::Start;
-    case AlignItems::End:
-      return AlignSelf::End;
+    case AlignItems::Stretch: return AlignSelf::Stretch;
+    case AlignItems::Center: return AlignSelf::Center;
+    case AlignItems::Start: return AlignSelf::Start;
+    case AlignItems::End: return AlignSelf::End;
   }
   return AlignSelf::Stretch;
 }
@@ -184,9 +178,8 @@ struct Bounds {
 // The flex algorithm for the children of container `n` with style `s`.
 // Inner (content-box) sizes: definite when given; otherwise determined from
 // the items and clamped into `bounds`. Returns the inner size used.
-Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& kids, OptF inner_w,
-                    OptF inner_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
-                    bool perform) {
+Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& kids, OptF inner_w, OptF inner_h,
+                    float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding, bool perform) {
   const Axis ax{s.flex_direction == FlexDirection::Row};
   const OptF main_def = ax.row ? inner_w : inner_h;
   const OptF cross_def = ax.row ? inner_h : inner_w;
@@ -465,14 +458,9 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     float offset = 0.0f;
     float between = gap_main;
     switch (s.justify_content) {
-      case JustifyContent::Start:
-        break;
-      case JustifyContent::Center:
-        offset = free / 2.0f;
-        break;
-      case JustifyContent::End:
-        offset = free;
-        break;
+      case JustifyContent::Start: break;
+      case JustifyContent::Center: offset = free / 2.0f; break;
+      case JustifyContent::End: offset = free; break;
       case JustifyContent::SpaceBetween:
         if (free > 0.0f && e - b > 1) between += free / static_cast<float>(e - b - 1);
         break;
@@ -486,14 +474,9 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       float cross_off = 0.0f;
       float free_cross = lc - it.cross - it.outer_cross_margins();
       switch (it.align) {
-        case AlignSelf::Center:
-          cross_off = free_cross / 2.0f;
-          break;
-        case AlignSelf::End:
-          cross_off = free_cross;
-          break;
-        default:
-          break;
+        case AlignSelf::Center: cross_off = free_cross / 2.0f; break;
+        case AlignSelf::End: cross_off = free_cross; break;
+        default: break;
       }
       it.main_pos = cursor + it.m_main_start;
       it.cross_pos = cross_cursor + cross_off + it.m_cross_start;
@@ -592,8 +575,8 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
                  bool content_only) {
   // The percentage bases matter only to a node whose own style has percentages.
   const bool pct = ctx.uses_percent[n] != 0;
-  std::array<float, 7> key{key_of(kw),  key_of(kh), aw, ah, pct ? key_of(pw) : 0.0f, pct ? key_of(ph) : 0.0f,
-                           content_only ? 1.0f : 0.0f};
+  std::array<float, 7> key{
+      key_of(kw), key_of(kh), aw, ah, pct ? key_of(pw) : 0.0f, pct ? key_of(ph) : 0.0f, content_only ? 1.0f : 0.0f};
   if (!perform) {
     const NodeCache& nc = ctx.cache[n];
     for (std::uint8_t i = 0; i < nc.count; ++i) {
@@ -652,8 +635,8 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
     size.y = h ? *h : inner.y + pb_y;
     if (perform && !(w && h)) {
       // Place the children within the size now known.
-      inner = flex_container(ctx, s, kids, std::max(size.x - pb_x, 0.0f), std::max(size.y - pb_y, 0.0f),
-                             avail_inner_w, avail_inner_h, inner_bounds, border, padding, true);
+      inner = flex_container(ctx, s, kids, std::max(size.x - pb_x, 0.0f), std::max(size.y - pb_y, 0.0f), avail_inner_w,
+                             avail_inner_h, inner_bounds, border, padding, true);
     }
   }
 
@@ -756,8 +739,8 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
   viewport_style.align_items = AlignItems::Start;
   for (std::uint32_t root : roots) {
     std::vector<std::uint32_t> one{root};
-    flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.x, viewport.y, Bounds{}, Edges{},
-                   Edges{}, true);
+    flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.x, viewport.y, Bounds{}, Edges{}, Edges{},
+                   true);
   }
   sd.prev_out = out;
 }

@@ -30,9 +30,8 @@ std::vector<std::uint32_t> face_chain(const FontSet& fonts, const TextSpan& span
 
 bool is_break_space(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
-void shape_run(const FontSet& fonts, std::uint32_t face, const std::u32string& cps, std::size_t begin,
-               std::size_t end, std::uint32_t span_index, float size, float spacing, std::vector<ShapedGlyph>& out,
-               hb_buffer_t* buf) {
+void shape_run(const FontSet& fonts, std::uint32_t face, const std::u32string& cps, std::size_t begin, std::size_t end,
+               std::uint32_t span_index, float size, float spacing, std::vector<ShapedGlyph>& out, hb_buffer_t* buf) {
   hb_buffer_clear_contents(buf);
   // Clusters are indices into the whole span, with the text around the run as context.
   hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(cps.data()), static_cast<int>(cps.size()),
@@ -161,10 +160,10 @@ Vec2 measure_block(const ShapedText& shaped, float max_width, bool wrap) {
   if (gs.empty()) return {};
   float widest = 0.0f;
   std::size_t count = 1;
-  float x = 0.0f;              // pen from the line start
-  float trailing = 0.0f;       // advance of the spaces at the pen
-  float break_x = 0.0f;        // pen at the last break opportunity
-  float break_trailing = 0.0f; // spaces just before it
+  float x = 0.0f;               // pen from the line start
+  float trailing = 0.0f;        // advance of the spaces at the pen
+  float break_x = 0.0f;         // pen at the last break opportunity
+  float break_trailing = 0.0f;  // spaces just before it
   bool has_break = false;
   for (const ShapedGlyph& g : gs) {
     if (g.newline) {

@@ -364,12 +364,18 @@ void UiGlRenderer::draw(World& world, const UiDrawList& list, const GlyphAtlas& 
     glBindTexture(GL_TEXTURE_2D, tex);
     glUniform1i(s.u_image_srgb, srgb ? 1 : 0);
     const std::size_t base = static_cast<std::size_t>(batch.first) * sizeof(UiQuad);
-    const std::size_t offsets[12] = {offsetof(UiQuad, m),         offsetof(UiQuad, m) + 4 * sizeof(float),
-                                     offsetof(UiQuad, uv),        offsetof(UiQuad, color),
-                                     offsetof(UiQuad, radii),     offsetof(UiQuad, border),
-                                     offsetof(UiQuad, border_color), offsetof(UiQuad, border_color) + 16,
-                                     offsetof(UiQuad, border_color) + 32, offsetof(UiQuad, border_color) + 48,
-                                     offsetof(UiQuad, clip),      offsetof(UiQuad, params)};
+    const std::size_t offsets[12] = {offsetof(UiQuad, m),
+                                     offsetof(UiQuad, m) + 4 * sizeof(float),
+                                     offsetof(UiQuad, uv),
+                                     offsetof(UiQuad, color),
+                                     offsetof(UiQuad, radii),
+                                     offsetof(UiQuad, border),
+                                     offsetof(UiQuad, border_color),
+                                     offsetof(UiQuad, border_color) + 16,
+                                     offsetof(UiQuad, border_color) + 32,
+                                     offsetof(UiQuad, border_color) + 48,
+                                     offsetof(UiQuad, clip),
+                                     offsetof(UiQuad, params)};
     for (GLuint i = 0; i < 12; ++i) {
       // GL takes buffer offsets as pointers.
       glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(UiQuad),

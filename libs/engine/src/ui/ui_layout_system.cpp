@@ -375,7 +375,8 @@ void ui_layout_system(World& world) {
     if (!box.laid_out) return;
     const Node& style = *sc.tree.styles[n];
     const Visibility* vis = find(visibility_store, e);
-    bool visible = vis ? (*vis == Visibility::Visible || (*vis == Visibility::Inherited && parent_visible)) : parent_visible;
+    bool visible =
+        vis ? (*vis == Visibility::Visible || (*vis == Visibility::Inherited && parent_visible)) : parent_visible;
     sc.visible[n] = visible ? 1 : 2;
     if (const GlobalZIndex* g = find(global_z_store, e)) {
       stack_roots.push_back(StackRoot{g->value, local_z(e), stack_roots.size(), n});
@@ -384,7 +385,8 @@ void ui_layout_system(World& world) {
     ComputedNode cn;
     cn.size = box.size * scale;
     cn.content_size = box.content_size * scale;
-    cn.border = Edges{box.border.left * scale, box.border.right * scale, box.border.top * scale, box.border.bottom * scale};
+    cn.border =
+        Edges{box.border.left * scale, box.border.right * scale, box.border.top * scale, box.border.bottom * scale};
     cn.padding =
         Edges{box.padding.left * scale, box.padding.right * scale, box.padding.top * scale, box.padding.bottom * scale};
     cn.inverse_scale_factor = 1.0f / scale;

@@ -51,7 +51,10 @@ TEST_F(TextTest, WrapsAtSpacesWithinTheWidthAndAtHardBreaks) {
     std::size_t lines;
     float first_width;
   };
-  const Case cases[] = {{abg + 1.0f, 1, abg}, {abg, 1, abg}, {ab + 1.0f, 2, ab}, {ab - 1.0f, 3, width_of("alpha", 16.0f, DEFAULT_FONT)},
+  const Case cases[] = {{abg + 1.0f, 1, abg},
+                        {abg, 1, abg},
+                        {ab + 1.0f, 2, ab},
+                        {ab - 1.0f, 3, width_of("alpha", 16.0f, DEFAULT_FONT)},
                         {1.0f, 3, width_of("alpha", 16.0f, DEFAULT_FONT)}};
   for (const Case& c : cases) {
     auto lines = break_lines(st, c.width, true);

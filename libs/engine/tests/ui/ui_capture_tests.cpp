@@ -32,7 +32,8 @@ TEST(UiCapture, TheInterfaceAppearsInARenderToImageCapture) {
   bar.padding = ui::UiRect::all(ui::px(6));
   bar.align_items = ui::AlignItems::Center;
   Entity panel = app.world().spawn(bar, ui::BackgroundColor{Color::srgb(0.9f, 0.6f, 0.1f)});
-  Entity label = app.world().spawn(ui::Node{}, ui::Text::plain("Captured with the interface", 14.0f, Color::srgb(0, 0, 0)));
+  Entity label =
+      app.world().spawn(ui::Node{}, ui::Text::plain("Captured with the interface", 14.0f, Color::srgb(0, 0, 0)));
   app.world().set_parent(label, panel);
 
   app.update();  // layout runs after the first picture; the second has the interface
@@ -41,7 +42,7 @@ TEST(UiCapture, TheInterfaceAppearsInARenderToImageCapture) {
   ASSERT_TRUE(write_png_file(std::filesystem::path(TW_TEST_OUTPUT_DIR) / "ui" / "capture.png", shot, &error)) << error;
   ASSERT_EQ(shot.width, W);
   EXPECT_EQ(px(shot, 5, H - 3), (std::array<int, 3>{230, 153, 26}));  // the bar
-  std::array<int, 3> centre = px(shot, W / 2.0f, H / 2.0f);                // the 3D quad
+  std::array<int, 3> centre = px(shot, W / 2.0f, H / 2.0f);           // the 3D quad
   EXPECT_GT(centre[2], 150);
   EXPECT_LT(centre[0], 120);
   // The bar spans the image's width: laid out on the camera's image.

@@ -141,9 +141,10 @@ const Rgba BACKGROUND{51, 51, 51, 255};
 TEST_F(UiPixels, BoxesGradientsCornersShadowsClipsAndStacking) {
   // A vertical gradient, red at the top to blue at the bottom.
   Entity grad = spawn(at(10, 10, 100, 60));
-  world().insert(grad, BackgroundGradient{{LinearGradient{
-                           3.14159265f, {ColorStop{Color::srgb(1, 0, 0), 0.1f, 0.5f},
-                                         ColorStop{Color::srgb(0, 0, 1), 0.9f, 0.5f}}}}});
+  world().insert(
+      grad,
+      BackgroundGradient{{LinearGradient{
+          3.14159265f, {ColorStop{Color::srgb(1, 0, 0), 0.1f, 0.5f}, ColorStop{Color::srgb(0, 0, 1), 0.9f, 0.5f}}}}});
   // A rounded green box with a white border.
   Node rounded = at(130, 10, 80, 60);
   rounded.border = UiRect::all(px(3));
@@ -173,8 +174,9 @@ TEST_F(UiPixels, BoxesGradientsCornersShadowsClipsAndStacking) {
   ring_node.border = UiRect::all(px(6));
   Entity ring = spawn(ring_node);
   world().insert(ring, BorderRadius::all(25));
-  world().insert(ring, BorderGradient{{ConicGradient{0.0f, {ColorStop{Color::srgb(0, 1, 1), 0.0f, 0.5f},
-                                                           ColorStop{Color::srgb(1, 0, 1), 1.0f, 0.5f}}}}});
+  world().insert(
+      ring, BorderGradient{{ConicGradient{
+                0.0f, {ColorStop{Color::srgb(0, 1, 1), 0.0f, 0.5f}, ColorStop{Color::srgb(1, 0, 1), 1.0f, 0.5f}}}}});
   world().insert(ring, Outline{2.0f, -14.0f, Color::srgb(1, 1, 1)});
   // A label with a shadow.
   Entity label = spawn(at(10, 145, 200, 30));

@@ -333,7 +333,8 @@ TEST_F(UiWorld, SpansKeepTheirColoursInTheDrawList) {
   build_ui_draw_list(world(), list);
   std::vector<std::array<float, 4>> colours;
   for (const UiQuad& q : list.quads) {
-    if (q.params[0] == static_cast<float>(QuadMode::Glyph)) colours.push_back({q.color[0], q.color[1], q.color[2], q.color[3]});
+    if (q.params[0] == static_cast<float>(QuadMode::Glyph))
+      colours.push_back({q.color[0], q.color[1], q.color[2], q.color[3]});
   }
   // Shadows first (their alpha follows the span's), then the glyphs.
   ASSERT_EQ(colours.size(), 8u);

@@ -39,10 +39,8 @@ struct IntersectionRow {
 };
 
 constexpr IntersectionRow INTERSECTIONS[] = {
-    {4, "h1_west", "Greenmarch Crossing", 4256.0f, 512.0f},
-    {4, "h1_south", "Mossy Waystone", 4656.0f, 780.0f},
-    {5, "h2_cairn", "Old Cairn", 5440.0f, 512.0f},
-    {6, "h3_glade", "Thorn Glade", 4608.0f, 1324.0f},
+    {4, "h1_west", "Greenmarch Crossing", 4256.0f, 512.0f}, {4, "h1_south", "Mossy Waystone", 4656.0f, 780.0f},
+    {5, "h2_cairn", "Old Cairn", 5440.0f, 512.0f},          {6, "h3_glade", "Thorn Glade", 4608.0f, 1324.0f},
     {7, "h4_stones", "Standing Stones", 5632.0f, 1324.0f},
 };
 

@@ -8,14 +8,12 @@
 namespace tw::world {
 namespace {
 
-float length_of(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
-
 // Direction of a segment: the reciprocal of its length multiplied into both
 // components; the zero vector for a segment too short to have one.
 P2 segment_direction(P2 a, P2 b) {
   const float dx = b.x - a.x;
   const float dz = b.z - a.z;
-  const float len = length_of(dx, dz);
+  const float len = ground_length(dx, dz);
   if (!(len > 1e-6f)) return P2{0.0f, 0.0f};
   const float inv = 1.0f / len;
   return P2{dx * inv, dz * inv};
@@ -25,7 +23,7 @@ P2 segment_direction(P2 a, P2 b) {
 P2 corner_end(P2 c, P2 o, float radius) {
   const float dx = o.x - c.x;
   const float dz = o.z - c.z;
-  const float f = length_of(dx, dz);
+  const float f = ground_length(dx, dz);
   const float limit = 0.45f * f;
   // A NaN on either side falls back to the radius.
   const float g = limit < radius ? limit : radius;
@@ -62,7 +60,7 @@ PolylinePoint point_along_polyline(const std::vector<P2>& points, float distance
     const P2 b = points[i];
     const float dx = b.x - a.x;
     const float dz = b.z - a.z;
-    const float len = length_of(dx, dz);
+    const float len = ground_length(dx, dz);
     if (len >= r && len > 1e-6f) {
       const float k = r / len;
       return PolylinePoint{P2{a.x + dx * k, a.z + dz * k}, segment_direction(a, b)};
@@ -75,13 +73,12 @@ PolylinePoint point_along_polyline(const std::vector<P2>& points, float distance
 
 float distance_to_polyline(const RoadLine& line, float x, float z, float radius) {
   // Written so that a NaN coordinate passes the box test.
-  if (line.min_x - radius > x || x > line.max_x + radius || line.min_z - radius > z ||
-      z > line.max_z + radius) {
+  if (line.min_x - radius > x || x > line.max_x + radius || line.min_z - radius > z || z > line.max_z + radius) {
     return FAR_DISTANCE;
   }
   const std::vector<P2>& pts = line.points;
   if (pts.empty()) return EMPTY_LINE_DISTANCE;
-  if (pts.size() == 1) return length_of(x - pts[0].x, z - pts[0].z);
+  if (pts.size() == 1) return ground_length(x - pts[0].x, z - pts[0].z);
   float best = FAR_DISTANCE;
   for (std::size_t i = 1; i < pts.size(); ++i) {
     best = tw::min_ignore_nan(best, segment_distance_sq(pts[i - 1], pts[i], x, z));
@@ -92,7 +89,7 @@ float distance_to_polyline(const RoadLine& line, float x, float z, float radius)
 float polyline_length(const std::vector<P2>& points) {
   float sum = -0.0f;
   for (std::size_t i = 1; i < points.size(); ++i) {
-    sum += length_of(points[i].x - points[i - 1].x, points[i].z - points[i - 1].z);
+    sum += ground_length(points[i].x - points[i - 1].x, points[i].z - points[i - 1].z);
   }
   return sum;
 }

@@ -42,8 +42,7 @@ const NavGrid& nav_grid(const World& world) {
   return world.nav.get_or_build([&] { return std::make_shared<const NavGrid>(init_nav_grid(world)); });
 }
 
-NavGrid build_nav_grid(const World& world, float min_x, float min_z, float max_x, float max_z,
-                       float cell) {
+NavGrid build_nav_grid(const World& world, float min_x, float min_z, float max_x, float max_z, float cell) {
   NavGrid g;
   g.cell = cell;
   g.cols = grid_count(max_x - min_x, cell);
@@ -102,8 +101,7 @@ std::optional<std::uint64_t> nearest_walkable_cell(const NavGrid& grid, float x,
   return best;
 }
 
-std::optional<NavPath> astar(const NavGrid& grid, P2 start, P2 goal, std::uint64_t budget,
-                             bool heuristic) {
+std::optional<NavPath> astar(const NavGrid& grid, P2 start, P2 goal, std::uint64_t budget, bool heuristic) {
   const auto s = nearest_walkable_cell(grid, start.x, start.z);
   const auto g = nearest_walkable_cell(grid, goal.x, goal.z);
   if (!s || !g) return std::nullopt;
@@ -222,7 +220,7 @@ std::optional<std::vector<P2>> find_path(const World& world, P2 from, P2 to) {
 bool corridor_walkable(const World& world, P2 a, P2 b, float half_width) {
   const float dx = b.x - a.x;
   const float dz = b.z - a.z;
-  const float len = std::sqrt(dx * dx + dz * dz);
+  const float len = ground_length(dx, dz);
   std::uint64_t m = saturating_cast<std::uint64_t>(std::ceil(4.0f * len));
   if (m < 1) m = 1;
   P2 o{0.0f, 0.0f};

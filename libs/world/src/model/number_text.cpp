@@ -80,13 +80,9 @@ std::string whole_number(float x) {
   return negative ? "-" + digits : digits;
 }
 
-std::string local_point_text(P2 p) {
-  return "(" + debug_float(p.x) + ", " + debug_float(p.z) + ")";
-}
+std::string local_point_text(P2 p) { return "(" + debug_float(p.x) + ", " + debug_float(p.z) + ")"; }
 
-std::string p2_text(P2 p) {
-  return "P2 { x: " + debug_float(p.x) + ", z: " + debug_float(p.z) + " }";
-}
+std::string p2_text(P2 p) { return "P2 { x: " + debug_float(p.x) + ", z: " + debug_float(p.z) + " }"; }
 
 std::string size_text(const std::array<float, 3>& size) {
   return "[" + debug_float(size[0]) + ", " + debug_float(size[1]) + ", " + debug_float(size[2]) + "]";

@@ -96,8 +96,8 @@ float height_at(const World& world, float x, float z) {
 }
 
 float height_at_cached(const World& world, const TerrainProbe& probe, float x, float z) {
-  if (probe.region != nullptr && probe.origin.x <= x && x < probe.origin.x + 1024.0f &&
-      probe.origin.z <= z && z < probe.origin.z + 1024.0f) {
+  if (probe.region != nullptr && probe.origin.x <= x && x < probe.origin.x + 1024.0f && probe.origin.z <= z &&
+      z < probe.origin.z + 1024.0f) {
     return region_height_at(*probe.region, x, z);
   }
   return height_at(world, x, z);
@@ -147,7 +147,7 @@ bool is_walkable(const World& world, float x, float z) {
 bool line_walkable(const World& world, P2 a, P2 b) {
   const float dz = a.z - b.z;
   const float dx = a.x - b.x;
-  const float len = std::sqrt(dz * dz + dx * dx);
+  const float len = ground_length(dx, dz);
   std::uint64_t n = saturating_cast<std::uint64_t>(std::ceil(len * 4.0f));
   if (n < 1) n = 1;
   for (std::uint64_t i = 1; i < n; ++i) {

@@ -27,7 +27,7 @@ std::vector<P2> road_border_points(const std::vector<RegionSpec>& specs) {
     auto offer = [&](P2 local) {
       const P2 w{local.x + origin.x, local.z + origin.z};
       for (const P2& q : out) {
-        if (detail::plain_distance(q.x, q.z, w.x, w.z) < 2.0f) return;
+        if (ground_distance(P2{q.x, q.z}, P2{w.x, w.z}) < 2.0f) return;
       }
       out.push_back(w);
     };

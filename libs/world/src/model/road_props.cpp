@@ -18,8 +18,8 @@ std::vector<Landmark> place_waystones(const TerrainContext& ctx) {
       for (int placed = 0; g < len && placed < MAX_WAYSTONES_PER_ROAD; ++placed) {
         const PolylinePoint at = point_along_polyline(line.points, g);
         const float k = line.half_width + 2.5f;
-        out.push_back(new_landmark("waystone", at.pos.x - k * at.dir.z, at.pos.z + k * at.dir.x, 0.0f,
-                                   {1.0f, 2.6f, 0.6f}, true));
+        out.push_back(
+            new_landmark("waystone", at.pos.x - k * at.dir.z, at.pos.z + k * at.dir.x, 0.0f, {1.0f, 2.6f, 0.6f}, true));
         g += d;
       }
     }

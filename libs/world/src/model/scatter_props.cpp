@@ -4,6 +4,7 @@
 
 #include "tw/common/float_env.hpp"
 #include "tw/common/float_order.hpp"
+#include "tw/common/numbers.hpp"
 #include "tw/common/saturate.hpp"
 #include "tw/world/props.hpp"
 #include "tw/world/region_build.hpp"
@@ -11,8 +12,6 @@
 
 namespace tw::world {
 namespace {
-
-constexpr float TWO_PI = 6.2831855f;
 
 // The shared placement tests of trees and rocks: dry enough, not too steep
 // (2 m steps), clear of the road by `road_margin`, at least 20 m from every
@@ -26,10 +25,10 @@ bool clear_ground(const TerrainContext& ctx, float x, float z, float road_margin
   const RoadDistance road = nearest_road_distance(ctx, x, z);
   if (road.distance <= road.half_width + road_margin) return false;
   for (const P2& i : ctx.intersections) {
-    if (detail::plain_distance(i.x, i.z, x, z) < 20.0f) return false;
+    if (ground_distance(P2{i.x, i.z}, P2{x, z}) < 20.0f) return false;
   }
   for (const SpotSpec& s : ctx.spec->spots) {
-    if (detail::plain_distance(s.center.x + ctx.origin.x, s.center.z + ctx.origin.z, x, z) < 16.0f) return false;
+    if (ground_distance(P2{s.center.x + ctx.origin.x, s.center.z + ctx.origin.z}, P2{x, z}) < 16.0f) return false;
   }
   return true;
 }
@@ -56,7 +55,7 @@ std::vector<Landmark> place_forest_trees(const TerrainContext& ctx) {
         if (!in_forest(ctx, x, z)) continue;
         if (!clear_ground(ctx, x, z, 4.0f)) continue;
         const float w = 3.0f + 3.0f * u(2);
-        out.push_back(new_landmark("tree", x, z, TWO_PI * u(3), {w, 7.0f + 7.0f * u(4), w}, false));
+        out.push_back(new_landmark("tree", x, z, TWO_PI_F * u(3), {w, 7.0f + 7.0f * u(4), w}, false));
       }
     }
   }
@@ -89,7 +88,7 @@ std::vector<Landmark> scatter_rocks(const TerrainContext& ctx) {
       }
     }
     const float n = 2.0f * u(2) + 1.0f;
-    out.push_back(new_landmark("rock", x, z, TWO_PI * u(3), {1.3f * n, n, n}, false));
+    out.push_back(new_landmark("rock", x, z, TWO_PI_F * u(3), {1.3f * n, n, n}, false));
     ++placed;
   }
   return out;

@@ -5,15 +5,13 @@
 #include <limits>
 
 #include "tw/common/float_order.hpp"
+#include "tw/common/numbers.hpp"
 #include "tw/common/saturate.hpp"
 
 namespace tw::world {
 
 namespace {
 
-constexpr float PI_F = 3.1415927f;
-constexpr float TAU_F = 6.2831855f;
-constexpr float HALF_PI_F = 1.5707964f;
 constexpr float INV_CELL = 0.03125f;
 // A box's terrain walk never takes more grid crossings than this, whatever
 // sizes a world file gives its landmarks.
@@ -29,7 +27,7 @@ std::int64_t floor_cell(float v) { return saturating_cast<std::int64_t>(std::flo
 }  // namespace
 
 void yaw_axis(float yaw, float& cos_out, float& sin_out) {
-  const float d = yaw - std::floor((yaw + PI_F) / TAU_F) * TAU_F;
+  const float d = yaw - std::floor((yaw + PI_F) / TWO_PI_F) * TWO_PI_F;
   float f;
   float s;
   if (d > HALF_PI_F) {
@@ -43,14 +41,13 @@ void yaw_axis(float yaw, float& cos_out, float& sin_out) {
     s = 1.0f;
   }
   const float g = f * f;
-  cos_out = s * (1.0f - (g * 0.5f) *
-                            (1.0f + (g / -12.0f) *
-                                        (1.0f + (g / -30.0f) *
-                                                    (1.0f + (g / -56.0f) *
-                                                                (1.0f - (1.0f - g / 132.0f) * (g / 90.0f))))));
-  sin_out = f * (1.0f - (g / 6.0f) *
-                            (1.0f + (g / -20.0f) *
-                                        (1.0f + (g / -42.0f) * (1.0f + (g / -72.0f) * (1.0f - g / 110.0f)))));
+  cos_out =
+      s * (1.0f - (g * 0.5f) *
+                      (1.0f + (g / -12.0f) * (1.0f + (g / -30.0f) * (1.0f + (g / -56.0f) * (1.0f - (1.0f - g / 132.0f) *
+                                                                                                       (g / 90.0f))))));
+  sin_out =
+      f *
+      (1.0f - (g / 6.0f) * (1.0f + (g / -20.0f) * (1.0f + (g / -42.0f) * (1.0f + (g / -72.0f) * (1.0f - g / 110.0f)))));
 }
 
 SightIndex build_sight_index(const Region& region) {
@@ -80,8 +77,7 @@ SightIndex build_sight_index(const Region& region) {
   return index;
 }
 
-void cell_blockers(const SightIndex& index, std::int64_t cx, std::int64_t cz,
-                   std::vector<std::uint32_t>& out) {
+void cell_blockers(const SightIndex& index, std::int64_t cx, std::int64_t cz, std::vector<std::uint32_t>& out) {
   cx = std::clamp<std::int64_t>(cx, 0, 32);
   cz = std::clamp<std::int64_t>(cz, 0, 32);
   for (const std::uint32_t b : index.cells[static_cast<std::size_t>(cz * 33 + cx)]) {
@@ -90,12 +86,12 @@ void cell_blockers(const SightIndex& index, std::int64_t cx, std::int64_t cz,
 }
 
 bool sight_input_finite(float fx, float fz, float feye, float tx, float tz, float teye) {
-  return std::isfinite(fx) && std::isfinite(fz) && std::isfinite(feye) && std::isfinite(tx) &&
-         std::isfinite(tz) && std::isfinite(teye);
+  return std::isfinite(fx) && std::isfinite(fz) && std::isfinite(feye) && std::isfinite(tx) && std::isfinite(tz) &&
+         std::isfinite(teye);
 }
 
-std::optional<std::pair<float, float>> clip_segment_range(P2 from, P2 to, float min_x, float min_z,
-                                                          float max_x, float max_z) {
+std::optional<std::pair<float, float>> clip_segment_range(P2 from, P2 to, float min_x, float min_z, float max_x,
+                                                          float max_z) {
   float t0 = 0.0f;
   float t1 = 1.0f;
   const float starts[2] = {from.x, from.z};
@@ -117,8 +113,7 @@ std::optional<std::pair<float, float>> clip_segment_range(P2 from, P2 to, float 
   return std::make_pair(t0, t1);
 }
 
-std::optional<P2> clip_segment_entry(P2 from, P2 to, float min_x, float min_z, float max_x,
-                                     float max_z) {
+std::optional<P2> clip_segment_entry(P2 from, P2 to, float min_x, float min_z, float max_x, float max_z) {
   const auto range = clip_segment_range(from, to, min_x, min_z, max_x, max_z);
   if (!range) return std::nullopt;
   const float t = range->first;
@@ -137,8 +132,8 @@ float sight_ground(const World& world, float x, float z) {
 namespace {
 
 // Cell walk over one region's index from parameter t0 to t1 of the segment.
-void collect_cells(const SightIndex& index, P2 o, float fx, float fz, float tx, float tz, float t0,
-                   float t1, std::vector<std::uint32_t>& out) {
+void collect_cells(const SightIndex& index, P2 o, float fx, float fz, float tx, float tz, float t0, float t1,
+                   std::vector<std::uint32_t>& out) {
   const float ex = (((tx - fx) * t0 + fx) - o.x) * INV_CELL;
   const float ez = (((tz - fz) * t0 + fz) - o.z) * INV_CELL;
   const float xx = (((tx - fx) * t1 + fx) - o.x) * INV_CELL;
@@ -184,8 +179,8 @@ void collect_cells(const SightIndex& index, P2 o, float fx, float fz, float tx, 
 
 }  // namespace
 
-bool sight_blocked(const World& world, float from_x, float from_z, float from_eye, float to_x,
-                   float to_z, float to_eye) {
+bool sight_blocked(const World& world, float from_x, float from_z, float from_eye, float to_x, float to_z,
+                   float to_eye) {
   if (!sight_input_finite(from_x, from_z, from_eye, to_x, to_z, to_eye)) return true;
   const float ga = sight_ground(world, from_x, from_z);
   const float gb = sight_ground(world, to_x, to_z);
@@ -199,8 +194,8 @@ bool sight_blocked(const World& world, float from_x, float from_z, float from_ey
     if (index.blockers.empty()) continue;
     const P2 o = region_origin(world.regions[k].id);
     const float m = index.max_extent;
-    const auto range = clip_segment_range(P2{from_x, from_z}, P2{to_x, to_z}, o.x - m, o.z - m,
-                                          o.x + 1024.0f + m, o.z + 1024.0f + m);
+    const auto range =
+        clip_segment_range(P2{from_x, from_z}, P2{to_x, to_z}, o.x - m, o.z - m, o.x + 1024.0f + m, o.z + 1024.0f + m);
     if (!range) continue;
     collected.clear();
     collect_cells(index, o, from_x, from_z, to_x, to_z, range->first, range->second, collected);
@@ -330,7 +325,7 @@ bool terrain_blocks_ray(float from_x, float from_z, float from_h, float to_x, fl
                         const World& world, const TerrainProbe& probe) {
   const float dx = to_x - from_x;
   const float dz = to_z - from_z;
-  const float len = std::sqrt(dx * dx + dz * dz);
+  const float len = ground_length(dx, dz);
   std::uint64_t n = saturating_cast<std::uint64_t>(std::ceil(len * 4.0f));
   if (n < 1) n = 1;
   if (n < 2) return false;
@@ -356,8 +351,12 @@ bool terrain_blocks_ray(float from_x, float from_z, float from_h, float to_x, fl
       min_z = std::min<std::int32_t>(min_z, r.id.z);
       max_z = std::max<std::int32_t>(max_z, r.id.z);
     }
-    const auto col = [&](std::uint64_t i) { return static_cast<std::int32_t>(region_id_of(from_x + dx * t_of(i), 0.0f).x); };
-    const auto row = [&](std::uint64_t i) { return static_cast<std::int32_t>(region_id_of(0.0f, from_z + dz * t_of(i)).z); };
+    const auto col = [&](std::uint64_t i) {
+      return static_cast<std::int32_t>(region_id_of(from_x + dx * t_of(i), 0.0f).x);
+    };
+    const auto row = [&](std::uint64_t i) {
+      return static_cast<std::int32_t>(region_id_of(0.0f, from_z + dz * t_of(i)).z);
+    };
     const auto rx = lattice_run(1, n - 1, col, min_x, max_x);
     const auto rz = lattice_run(1, n - 1, row, min_z, max_z);
     lo = std::max(rx.first, rz.first);
@@ -374,8 +373,8 @@ bool terrain_blocks_ray(float from_x, float from_z, float from_h, float to_x, fl
   return false;
 }
 
-bool terrain_sight_blocked(const World& world, float from_x, float from_z, float from_eye,
-                           float to_x, float to_z, float to_eye) {
+bool terrain_sight_blocked(const World& world, float from_x, float from_z, float from_eye, float to_x, float to_z,
+                           float to_eye) {
   if (!sight_input_finite(from_x, from_z, from_eye, to_x, to_z, to_eye)) return true;
   const float ha = sight_ground(world, from_x, from_z) + from_eye;
   const float hb = sight_ground(world, to_x, to_z) + to_eye;

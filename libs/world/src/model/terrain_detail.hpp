@@ -5,12 +5,7 @@
 
 namespace tw::world::detail {
 
-inline P2 spec_origin(const RegionSpec& spec) {
-  return region_origin(RegionId{spec.id.first, spec.id.second});
-}
-
-// |a - b|, as sqrt(dx^2 + dz^2).
-float plain_distance(float ax, float az, float bx, float bz);
+inline P2 spec_origin(const RegionSpec& spec) { return region_origin(RegionId{spec.id.first, spec.id.second}); }
 
 // Length of the per-axis distance outside the walls rectangle (0 inside).
 float distance_outside_walls(const TownTerrain& town, float x, float z);

@@ -46,8 +46,8 @@ bool paved(const TownTerrain& town, float x, float z) {
   if (inside_rect(town.square, x, z)) return true;
   for (const RoadLine& street : town.streets) {
     const float hw = street.half_width;
-    const bool in_box = street.min_x - hw <= x && x <= street.max_x + hw && street.min_z - hw <= z &&
-                        z <= street.max_z + hw;
+    const bool in_box =
+        street.min_x - hw <= x && x <= street.max_x + hw && street.min_z - hw <= z && z <= street.max_z + hw;
     if (in_box && distance_to_polyline(street, x, z, hw) <= hw) return true;
   }
   for (const Plaza& p : town.plazas) {
@@ -62,8 +62,7 @@ bool paved(const TownTerrain& town, float x, float z) {
 // and the dirt and rock patches.
 class GroundNoiseRow {
  public:
-  GroundNoiseRow(const TerrainContext& ctx, float z)
-      : dirt_(ctx.spec->terrain.seed ^ 0x77E1u, z, 90.0f) {
+  GroundNoiseRow(const TerrainContext& ctx, float z) : dirt_(ctx.spec->terrain.seed ^ 0x77E1u, z, 90.0f) {
     forests_.reserve(ctx.spec->forests.size());
     for (std::size_t k = 0; k < ctx.spec->forests.size(); ++k) {
       forests_.emplace_back(ctx.name_seed + static_cast<std::uint32_t>(k), z, 40.0f);
@@ -91,7 +90,7 @@ Ground ground_of(const TerrainContext& ctx, float x, float z, float h, float slo
   for (const SpotSpec& s : spec.spots) {
     const float cx = s.center.x + ctx.origin.x;
     const float cz = s.center.z + ctx.origin.z;
-    if (detail::plain_distance(cx, cz, x, z) <= 19.0f) return Ground::Dirt;
+    if (ground_distance(P2{cx, cz}, P2{x, z}) <= 19.0f) return Ground::Dirt;
   }
   if (forest_contains(ctx, x, z, [&](std::size_t k) { return noise.forest(k, x); })) return Ground::Forest;
   if (slope > 0.7f) return Ground::Rock;

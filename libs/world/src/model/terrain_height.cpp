@@ -149,16 +149,10 @@ RoadDistance nearest_road_distance(const TerrainContext& ctx, float x, float z) 
 
 namespace detail {
 
-float plain_distance(float ax, float az, float bx, float bz) {
-  const float dx = ax - bx;
-  const float dz = az - bz;
-  return std::sqrt(dx * dx + dz * dz);
-}
-
 float distance_outside_walls(const TownTerrain& town, float x, float z) {
   const float vx = max_ignore_nan(max_ignore_nan(town.walls.min.x - x, x - town.walls.max.x), 0.0f);
   const float vz = max_ignore_nan(max_ignore_nan(town.walls.min.z - z, z - town.walls.max.z), 0.0f);
-  return std::sqrt(vx * vx + vz * vz);
+  return ground_length(vx, vz);
 }
 
 namespace {
@@ -185,12 +179,12 @@ float fen_height(const TerrainContext& ctx, const FenSpec& fen, float x, float z
   const float w_level = ctx.water_level;
   float w = d - fen.causeway;
   for (const P2& i : ctx.intersections) {
-    w = min_ignore_nan(w, plain_distance(x, z, i.x, i.z) - fen.island);
+    w = min_ignore_nan(w, ground_distance(P2{x, z}, P2{i.x, i.z}) - fen.island);
   }
   for (const SpotSpec& s : ctx.spec->spots) {
     const float cx = s.center.x + ctx.origin.x;
     const float cz = s.center.z + ctx.origin.z;
-    w = min_ignore_nan(w, plain_distance(cx, cz, x, z) - fen.island);
+    w = min_ignore_nan(w, ground_distance(P2{cx, cz}, P2{x, z}) - fen.island);
   }
   float dr = 0.0f;
   if (ctx.town) {
@@ -210,7 +204,7 @@ float normal_height(const TerrainContext& ctx, float x, float z, float d, float 
   const float smooth = n.low * t.hills + t.base;
   float e = smoothstep((d - hw) / ((16.0f + hw) - hw));
   for (const P2& i : ctx.intersections) {
-    e = min_ignore_nan(e, smoothstep((plain_distance(x, z, i.x, i.z) + -16.0f) / 18.0f));
+    e = min_ignore_nan(e, smoothstep((ground_distance(P2{x, z}, P2{i.x, i.z}) + -16.0f) / 18.0f));
   }
   float h = (rough - smooth) * e + smooth;
   if (ctx.town) h = town_plateau(h, *ctx.town, distance_outside_walls(*ctx.town, x, z));
@@ -285,10 +279,11 @@ HeightNoise height_noise(const TerrainContext& ctx, float x, float z) {
 }
 
 HeightNoiseRow::HeightNoiseRow(const TerrainContext& ctx, float z)
-    : mode_(ctx.spec->terrain.pass ? Mode::Pass : ctx.spec->terrain.fen ? Mode::Fen : Mode::Normal),
+    : mode_(ctx.spec->terrain.pass  ? Mode::Pass
+            : ctx.spec->terrain.fen ? Mode::Fen
+                                    : Mode::Normal),
       fbm_(ctx.spec->terrain.seed, z, mode_ == Mode::Pass ? 170.0f : ctx.spec->terrain.hill_scale),
-      ridged_(ctx.spec->terrain.seed + 31u, z,
-              mode_ == Mode::Pass ? 260.0f : ctx.spec->terrain.hill_scale * 1.7f),
+      ridged_(ctx.spec->terrain.seed + 31u, z, mode_ == Mode::Pass ? 260.0f : ctx.spec->terrain.hill_scale * 1.7f),
       low_(mode_ == Mode::Pass ? ctx.spec->terrain.seed ^ 0xA5A5u : ctx.spec->terrain.seed, z,
            mode_ == Mode::Pass ? 600.0f : ctx.spec->terrain.hill_scale),
       base_weight_(fbm_base_weight(4)) {}
@@ -301,9 +296,7 @@ HeightNoise HeightNoiseRow::at(float x) {
       n.ridged = ridged_.ridged(x);
       n.low = low_.at(x);
       break;
-    case Mode::Fen:
-      n.low = low_.at(x) / base_weight_;
-      break;
+    case Mode::Fen: n.low = low_.at(x) / base_weight_; break;
     case Mode::Normal: {
       // The smooth land is the first octave of the rough one, scaled.
       float first = 0.0f;

@@ -59,8 +59,7 @@ void place_side(const WallSide& side, const std::vector<P2>& gates, std::vector<
 
 // Some street passes closer than (half width + first) + second; streets whose
 // box grown by `box_grow` misses the point are skipped.
-bool street_within(const std::vector<RoadLine>& streets, float x, float z, float box_grow, float first,
-                   float second) {
+bool street_within(const std::vector<RoadLine>& streets, float x, float z, float box_grow, float first, float second) {
   for (const RoadLine& s : streets) {
     if (distance_to_polyline(s, x, z, box_grow) < (s.half_width + first) + second) return true;
   }
@@ -123,14 +122,14 @@ void place_grid(const TownSpec& spec, const TownTerrain& t, const TownLayout& la
       }
       bool skip = false;
       for (const Plaza& p : t.plazas) {
-        if (detail::plain_distance(p.centre.x, p.centre.z, x, z) < (p.radius + rr) + 2.0f) {
+        if (ground_distance(P2{p.centre.x, p.centre.z}, P2{x, z}) < (p.radius + rr) + 2.0f) {
           skip = true;
           break;
         }
       }
       if (skip) continue;
       for (const P2& k : keep_out) {
-        if (detail::plain_distance(k.x, k.z, x, z) < rr + 8.0f) {
+        if (ground_distance(P2{k.x, k.z}, P2{x, z}) < rr + 8.0f) {
           skip = true;
           break;
         }

@@ -59,15 +59,7 @@ float corner_distance(P2 p) {
   return min_ignore_nan(a, SIDE - a);
 }
 
-float border_distance(P2 p) {
-  return min_ignore_nan(min_ignore_nan(min_ignore_nan(p.x, p.z), SIDE - p.x), SIDE - p.z);
-}
-
-float distance(P2 a, P2 b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
+float border_distance(P2 p) { return min_ignore_nan(min_ignore_nan(min_ignore_nan(p.x, p.z), SIDE - p.x), SIDE - p.z); }
 
 bool finite_positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
@@ -79,192 +71,249 @@ float max_road_half_width(const RegionSpec& spec) {
   return h;
 }
 
-// The per-region rows; `out` receives messages without the file prefix
-// unless `own` says the template carries it.
-void check_region(const RegionFileEntry& entry, IdFiles& id_files, std::unordered_set<std::string_view>& text_ids,
-                  std::vector<std::string>& out) {
-  const RegionSpec& spec = entry.spec;
-  const std::string file = short_name(entry.file);
-  auto say = [&](const std::string& m) { out.push_back(file + ": " + m); };
-  const IdPair id = id_pair(spec.id);
+// What every per-region rule sees: the entry, the world-wide id tables the
+// rules fill as they go, and where messages go.
+struct RegionCheck {
+  const RegionFileEntry& entry;
+  const RegionSpec& spec;
+  std::string file;  // short name, the prefix of every message
+  IdPair id;
+  float road_half;  // widest road half-width of the region
+  IdFiles& id_files;
+  std::unordered_set<std::string_view>& text_ids;
+  std::vector<std::string>& out;
 
-  // 1: region ids are unique.
-  auto it = id_files.find(id);
-  if (it != id_files.end()) {
-    out.push_back(file + ": region id " + pair_text(id) + " already used by " + it->second);
-    it->second = file;
+  void say(const std::string& m) const { out.push_back(file + ": " + m); }
+};
+
+// Region ids are unique.
+void rule_unique_region_id(const RegionCheck& c) {
+  auto it = c.id_files.find(c.id);
+  if (it != c.id_files.end()) {
+    c.say("region id " + pair_text(c.id) + " already used by " + it->second);
+    it->second = c.file;
   } else {
-    id_files.emplace(id, file);
+    c.id_files.emplace(c.id, c.file);
   }
+}
 
-  // 2: the file is named for its id.
-  const std::string expected = std::to_string(id.first) + "_" + std::to_string(id.second) + ".ron";
-  const std::string& full = entry.file;
+// The file is named for its id.
+void rule_file_named_for_id(const RegionCheck& c) {
+  const std::string expected = std::to_string(c.id.first) + "_" + std::to_string(c.id.second) + ".ron";
+  const std::string& full = c.entry.file;
   if (full.size() < expected.size() || full.compare(full.size() - expected.size(), expected.size(), expected) != 0) {
-    out.push_back(file + ": file name must be " + expected + " for id " + pair_text(id));
+    c.say("file name must be " + expected + " for id " + pair_text(c.id));
   }
+}
 
-  // 3: intersection and spot ids share one namespace over the world.
+// Intersection and spot ids share one namespace over the world.
+void rule_text_ids_unique(const RegionCheck& c) {
   auto claim = [&](const std::string& tid) {
-    if (!text_ids.insert(tid).second) {
-      out.push_back(file + ": id " + quoted(short_name(tid)) + " is used twice in the world");
-    }
+    if (!c.text_ids.insert(tid).second) c.say("id " + quoted(short_name(tid)) + " is used twice in the world");
   };
-  for (const IntersectionSpec& i : spec.intersections) claim(i.id);
-  for (const SpotSpec& s : spec.spots) claim(s.id);
+  for (const IntersectionSpec& i : c.spec.intersections) claim(i.id);
+  for (const SpotSpec& s : c.spec.spots) claim(s.id);
+}
 
-  // 4: landmarks have finite placement and positive finite sizes.
-  for (std::size_t k = 0; k < spec.landmarks.size(); ++k) {
-    const LandmarkSpec& lm = spec.landmarks[k];
+// Landmarks have finite placement and positive finite sizes.
+void rule_landmarks_finite(const RegionCheck& c) {
+  for (std::size_t k = 0; k < c.spec.landmarks.size(); ++k) {
+    const LandmarkSpec& lm = c.spec.landmarks[k];
     const bool ok = std::isfinite(lm.yaw) && std::isfinite(lm.pos.x) && std::isfinite(lm.pos.z) &&
                     finite_positive(lm.size[0]) && finite_positive(lm.size[1]) && finite_positive(lm.size[2]);
     if (!ok) {
-      say("landmark #" + std::to_string(k) + " (" + lm.kind + ") at " + local_point_text(lm.pos) +
-          ": yaw, position and size must be finite and sizes > 0 (yaw " + display_number(lm.yaw) +
-          ", size " + size_text(lm.size) + ")");
+      c.say("landmark #" + std::to_string(k) + " (" + lm.kind + ") at " + local_point_text(lm.pos) +
+            ": yaw, position and size must be finite and sizes > 0 (yaw " + display_number(lm.yaw) + ", size " +
+            size_text(lm.size) + ")");
     }
   }
+}
 
-  // 5: what the role demands.
+// What the role demands.
+void rule_role_demands(const RegionCheck& c) {
+  const RegionSpec& spec = c.spec;
   switch (spec.role) {
     case RegionRole::Town:
       if (!spec.town) {
-        say("role Town needs a `town` block");
+        c.say("role Town needs a `town` block");
       } else if (!spec.spots.empty()) {
-        say("role Town may not have monster spots");
+        c.say("role Town may not have monster spots");
       }
       break;
     case RegionRole::Road:
-      if (!spec.spots.empty()) say("role Road may not have monster spots");
+      if (!spec.spots.empty()) c.say("role Road may not have monster spots");
       break;
     case RegionRole::Hunting:
       if (!spec.level_band) {
-        say("role Hunting needs a `level_band`");
+        c.say("role Hunting needs a `level_band`");
       } else if (spec.intersections.empty()) {
-        say("a hunting region needs at least one intersection");
+        c.say("a hunting region needs at least one intersection");
       }
       break;
   }
+}
 
-  // 6: towns belong to Town regions.
-  if (spec.town && spec.role != RegionRole::Town) say("only a Town region may have a `town` block");
+// Towns belong to Town regions.
+void rule_town_only_in_town_region(const RegionCheck& c) {
+  if (c.spec.town && c.spec.role != RegionRole::Town) c.say("only a Town region may have a `town` block");
+}
 
-  // 7: the level band.
-  if (spec.level_band) {
-    const unsigned lo = spec.level_band->first;
-    const unsigned hi = spec.level_band->second;
-    if (lo == 0 || lo > hi || hi > 60) {
-      say("level_band (" + std::to_string(lo) + ", " + std::to_string(hi) + ") must satisfy 1 <= lo <= hi <= 60");
-    }
+// The level band.
+void rule_level_band(const RegionCheck& c) {
+  if (!c.spec.level_band) return;
+  const unsigned lo = c.spec.level_band->first;
+  const unsigned hi = c.spec.level_band->second;
+  if (lo == 0 || lo > hi || hi > 60) {
+    c.say("level_band (" + std::to_string(lo) + ", " + std::to_string(hi) + ") must satisfy 1 <= lo <= hi <= 60");
   }
+}
 
-  const float road_half = max_road_half_width(spec);
-
-  // 8: a mountain pass must be climbable only along its corridor.
-  if (spec.terrain.pass) {
-    const PassSpec& p = *spec.terrain.pass;
-    if (p.wall_slope <= MAX_SLOPE) {
-      say("pass.wall_slope " + display_number(p.wall_slope) + " must exceed MAX_SLOPE " + display_number(MAX_SLOPE));
-    }
-    if (p.corridor < road_half + 4.0f) {
-      say("pass.corridor " + display_number(p.corridor) + " must be at least road half-width + 4 m");
-    }
+// A mountain pass must be climbable only along its corridor.
+void rule_pass(const RegionCheck& c) {
+  if (!c.spec.terrain.pass) return;
+  const PassSpec& p = *c.spec.terrain.pass;
+  if (p.wall_slope <= MAX_SLOPE) {
+    c.say("pass.wall_slope " + display_number(p.wall_slope) + " must exceed MAX_SLOPE " + display_number(MAX_SLOPE));
   }
+  if (p.corridor < c.road_half + 4.0f) {
+    c.say("pass.corridor " + display_number(p.corridor) + " must be at least road half-width + 4 m");
+  }
+}
 
-  // 9: a fen must be too deep to wade, with room on causeways and islands.
-  if (spec.terrain.fen) {
-    const FenSpec& f = *spec.terrain.fen;
-    if (spec.terrain.pass) say("terrain may set `pass` or `fen`, not both");
-    if (!std::isfinite(f.depth) || f.depth <= FEN_DEPTH_MIN) {
-      say("fen.depth " + display_number(f.depth) + " must exceed FORD_DEPTH_M + 0.5 m (" +
+// A fen must be too deep to wade, with room on causeways and islands.
+void rule_fen(const RegionCheck& c) {
+  if (!c.spec.terrain.fen) return;
+  const FenSpec& f = *c.spec.terrain.fen;
+  if (c.spec.terrain.pass) c.say("terrain may set `pass` or `fen`, not both");
+  if (!std::isfinite(f.depth) || f.depth <= FEN_DEPTH_MIN) {
+    c.say("fen.depth " + display_number(f.depth) + " must exceed FORD_DEPTH_M + 0.5 m (" +
           display_number(FEN_DEPTH_MIN) + " m) so the water cannot be waded");
-    }
-    if (!(f.causeway >= road_half + 2.0f) || !(f.island >= FEN_ISLAND_MIN)) {
-      say("fen.causeway " + display_number(f.causeway) + " must be >= road half-width + 2 m and fen.island " +
-          display_number(f.island) + " >= " + display_number(FEN_ISLAND_MIN) + " m");
-    }
   }
+  if (!(f.causeway >= c.road_half + 2.0f) || !(f.island >= FEN_ISLAND_MIN)) {
+    c.say("fen.causeway " + display_number(f.causeway) + " must be >= road half-width + 2 m and fen.island " +
+          display_number(f.island) + " >= " + display_number(FEN_ISLAND_MIN) + " m");
+  }
+}
 
-  // 10: roads.
-  for (std::size_t k = 0; k < spec.roads.size(); ++k) {
-    const RoadSpec& road = spec.roads[k];
+// Roads: two points or more, wide enough, inside the region, and crossing
+// the river away from the corners.
+void rule_roads(const RegionCheck& c) {
+  for (std::size_t k = 0; k < c.spec.roads.size(); ++k) {
+    const RoadSpec& road = c.spec.roads[k];
     const std::string label = "road #" + std::to_string(k);
-    if (road.points.size() < 2 || road.width < 4.0f) say(label + " needs >= 2 points and width >= 4 m");
+    if (road.points.size() < 2 || road.width < 4.0f) c.say(label + " needs >= 2 points and width >= 4 m");
     for (const P2& p : road.points) {
       if (!(p.x >= 0.0f && p.x <= SIDE && p.z >= 0.0f && p.z <= SIDE)) {
-        say(label + " point " + local_point_text(p) + " lies outside the region (0..1024)");
+        c.say(label + " point " + local_point_text(p) + " lies outside the region (0..1024)");
       }
     }
     if (!road.points.empty()) {
       for (const P2& p : {road.points.front(), road.points.back()}) {
         if (on_edge(p) && corner_distance(p) < CORNER_MIN_M) {
-          say(label + " crosses the river at " + local_point_text(p) + ", closer than " +
-              display_number(CORNER_MIN_M) + " m to a corner");
+          c.say(label + " crosses the river at " + local_point_text(p) + ", closer than " +
+                display_number(CORNER_MIN_M) + " m to a corner");
         }
       }
     }
   }
+}
 
-  // 11: fords lie on an edge, away from the corners.
-  for (const P2& f : spec.fords) {
+// Fords lie on an edge, away from the corners.
+void rule_fords(const RegionCheck& c) {
+  for (const P2& f : c.spec.fords) {
     if (!on_edge(f) || corner_distance(f) < CORNER_MIN_M) {
-      say("ford " + local_point_text(f) + " must lie on an edge and >= " + display_number(CORNER_MIN_M) +
-          " m from a corner");
+      c.say("ford " + local_point_text(f) + " must lie on an edge and >= " + display_number(CORNER_MIN_M) +
+            " m from a corner");
     }
   }
+}
 
-  // 12: intersections lie on a road.
+// Intersections lie on a road.
+void rule_intersections_on_roads(const RegionCheck& c) {
   std::vector<RoadLine> lines;
-  lines.reserve(spec.roads.size());
-  for (const RoadSpec& road : spec.roads) lines.push_back(make_road_line(road.points, P2{0.0f, 0.0f}, road.width, 0.0f, false));
-  for (const IntersectionSpec& is : spec.intersections) {
+  lines.reserve(c.spec.roads.size());
+  for (const RoadSpec& road : c.spec.roads) {
+    lines.push_back(make_road_line(road.points, P2{0.0f, 0.0f}, road.width, 0.0f, false));
+  }
+  for (const IntersectionSpec& is : c.spec.intersections) {
     bool on_road = false;
     for (std::size_t k = 0; k < lines.size() && !on_road; ++k) {
       const float d = distance_to_polyline(lines[k], is.pos.x, is.pos.z, 50.0f);
-      on_road = d <= spec.roads[k].width / 2.0f + 2.0f;
+      on_road = d <= c.spec.roads[k].width / 2.0f + 2.0f;
     }
-    if (!on_road) say("intersection " + quoted(is.id) + " at " + local_point_text(is.pos) + " is not on a road");
+    if (!on_road) c.say("intersection " + quoted(is.id) + " at " + local_point_text(is.pos) + " is not on a road");
   }
+}
 
-  // 13: spots keep away from the borders and near an intersection.
-  for (const SpotSpec& s : spec.spots) {
+// Spots keep away from the borders and near an intersection.
+void rule_spots(const RegionCheck& c) {
+  for (const SpotSpec& s : c.spec.spots) {
     const float bd = border_distance(s.center);
     if (bd < SPOT_BORDER_MIN_M) {
-      say("spot " + quoted(s.id) + " centre is " + whole_number(bd) + " m from a border; needs >= " +
-          display_number(SPOT_BORDER_MIN_M) + " m");
+      c.say("spot " + quoted(s.id) + " centre is " + whole_number(bd) +
+            " m from a border; needs >= " + display_number(SPOT_BORDER_MIN_M) + " m");
     }
     float nearest = 3.4028235e38f;
-    for (const IntersectionSpec& is : spec.intersections) nearest = min_ignore_nan(nearest, distance(s.center, is.pos));
+    for (const IntersectionSpec& is : c.spec.intersections) {
+      nearest = min_ignore_nan(nearest, ground_distance(s.center, is.pos));
+    }
     if (nearest < SPOT_INTERSECTION_MIN_M || nearest > SPOT_INTERSECTION_MAX_M) {
-      say("spot " + quoted(s.id) + " is " + whole_number(nearest) + " m from the nearest intersection; needs " +
-          display_number(SPOT_INTERSECTION_MIN_M) + "..=" + display_number(SPOT_INTERSECTION_MAX_M) + " m");
+      c.say("spot " + quoted(s.id) + " is " + whole_number(nearest) + " m from the nearest intersection; needs " +
+            display_number(SPOT_INTERSECTION_MIN_M) + "..=" + display_number(SPOT_INTERSECTION_MAX_M) + " m");
     }
   }
+}
 
-  // 14: the town sits inside its walls, away from the borders.
-  if (spec.town) {
-    const TownSpec& t = *spec.town;
-    const P2 a = t.walls.first;
-    const P2 b = t.walls.second;
-    if (min_ignore_nan(border_distance(a), border_distance(b)) < WALLS_BORDER_MIN_M) {
-      say("town walls must stay >= " + display_number(WALLS_BORDER_MIN_M) + " m from the borders");
-    }
-    const std::pair<const char*, P2> points[] = {{"shrine", t.shrine},
-                                                 {"gatekeeper", t.gatekeeper},
-                                                 {"grocer", t.grocer},
-                                                 {"smith", t.smith},
-                                                 {"warehouse", t.warehouse}};
-    for (const auto& [name, p] : points) {
-      if (!(a.x < p.x && p.x < b.x && a.z < p.z && p.z < b.z)) {
-        say(std::string("town ") + name + " " + local_point_text(p) + " must be inside the walls");
-      }
-    }
-    for (const P2& g : t.gates) {
-      const bool on_x_side = (std::fabs(g.x - a.x) < 1.0f || std::fabs(g.x - b.x) < 1.0f) && a.z < g.z && g.z < b.z;
-      const bool on_z_side = (std::fabs(g.z - a.z) < 1.0f || std::fabs(g.z - b.z) < 1.0f) && a.x < g.x && g.x < b.x;
-      if (!on_x_side && !on_z_side) say("town gate " + local_point_text(g) + " must lie on the wall line");
+// The town sits inside its walls, away from the borders.
+void rule_town_inside_walls(const RegionCheck& c) {
+  if (!c.spec.town) return;
+  const TownSpec& t = *c.spec.town;
+  const P2 a = t.walls.first;
+  const P2 b = t.walls.second;
+  if (min_ignore_nan(border_distance(a), border_distance(b)) < WALLS_BORDER_MIN_M) {
+    c.say("town walls must stay >= " + display_number(WALLS_BORDER_MIN_M) + " m from the borders");
+  }
+  const std::pair<const char*, P2> points[] = {{"shrine", t.shrine},
+                                               {"gatekeeper", t.gatekeeper},
+                                               {"grocer", t.grocer},
+                                               {"smith", t.smith},
+                                               {"warehouse", t.warehouse}};
+  for (const auto& [name, p] : points) {
+    if (!(a.x < p.x && p.x < b.x && a.z < p.z && p.z < b.z)) {
+      c.say(std::string("town ") + name + " " + local_point_text(p) + " must be inside the walls");
     }
   }
+  for (const P2& g : t.gates) {
+    const bool on_x_side = (std::fabs(g.x - a.x) < 1.0f || std::fabs(g.x - b.x) < 1.0f) && a.z < g.z && g.z < b.z;
+    const bool on_z_side = (std::fabs(g.z - a.z) < 1.0f || std::fabs(g.z - b.z) < 1.0f) && a.x < g.x && g.x < b.x;
+    if (!on_x_side && !on_z_side) c.say("town gate " + local_point_text(g) + " must lie on the wall line");
+  }
+}
+
+// The per-region rules, in the order their messages are reported.
+constexpr void (*REGION_RULES[])(const RegionCheck&) = {
+    rule_unique_region_id,
+    rule_file_named_for_id,
+    rule_text_ids_unique,
+    rule_landmarks_finite,
+    rule_role_demands,
+    rule_town_only_in_town_region,
+    rule_level_band,
+    rule_pass,
+    rule_fen,
+    rule_roads,
+    rule_fords,
+    rule_intersections_on_roads,
+    rule_spots,
+    rule_town_inside_walls,
+};
+
+void check_region(const RegionFileEntry& entry, IdFiles& id_files, std::unordered_set<std::string_view>& text_ids,
+                  std::vector<std::string>& out) {
+  const RegionCheck check{
+      entry,    entry.spec, short_name(entry.file), id_pair(entry.spec.id), max_road_half_width(entry.spec), id_files,
+      text_ids, out};
+  for (const auto rule : REGION_RULES) rule(check);
 }
 
 struct BorderEnd {
@@ -368,7 +417,7 @@ void check_border_roads(const std::vector<RegionFileEntry>& regions, std::vector
         for (const Group& g : cell->second) {
           if (g.region == e.region) continue;
           for (const std::size_t o : g.reps) {
-            if (distance(reps[o]->world, e.world) < MATCH_DISTANCE_M) {
+            if (ground_distance(reps[o]->world, e.world) < MATCH_DISTANCE_M) {
               matched[r] = true;
               break;
             }
@@ -388,7 +437,7 @@ void check_border_roads(const std::vector<RegionFileEntry>& regions, std::vector
     const float cx = SIDE * static_cast<float>(e.region.first) + 512.0f;
     const float cz = SIDE * static_cast<float>(e.region.second) + 512.0f;
     const P2 d{e.world.x - cx, e.world.z - cz};
-    const float len = std::sqrt(d.x * d.x + d.z * d.z);
+    const float len = ground_length(d.x, d.z);
     P2 probe = e.world;
     if (len > 1e-6f) {
       const float r = 1.0f / len;
@@ -418,7 +467,8 @@ void check_homes(const std::vector<RegionFileEntry>& regions, std::vector<std::s
       continue;
     }
     const IdPair home = id_pair(*e.spec.home);
-    if (towns.count(home) == 0) out.push_back(file + ": home " + pair_text(home) + " is not a Town region of this world");
+    if (towns.count(home) == 0)
+      out.push_back(file + ": home " + pair_text(home) + " is not a Town region of this world");
   }
 }
 

@@ -26,9 +26,7 @@ WorldError io_error(const fs::path& path, const std::string& reason) {
   return WorldError::io(short_name(path.string()) + ": " + reason);
 }
 
-std::string os_reason(int err) {
-  return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
-}
+std::string os_reason(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 const char* const NOT_REGULAR = "not a regular file";
 const char* const TOO_LARGE = "file is larger than 256 MiB";
@@ -159,7 +157,8 @@ bool relative_name_inside(const std::string& name) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t slash = name.find('/', start);
-    const std::string_view part = std::string_view(name).substr(start, slash == std::string::npos ? slash : slash - start);
+    const std::string_view part =
+        std::string_view(name).substr(start, slash == std::string::npos ? slash : slash - start);
     if (part.empty() || part == ".") return false;
     for (const char c : part) {
       if (c == '\\' || c == ':' || c == '\0') return false;

@@ -75,9 +75,7 @@ std::optional<float> decimal_to_f32(std::string_view text) {
   auto res = std::from_chars(first, last, value, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
     std::string_view mantissa = text.substr(mantissa_start, mantissa_end - mantissa_start);
-    float magnitude = leading_exponent(mantissa, exponent) > 0
-                          ? std::numeric_limits<float>::infinity()
-                          : 0.0f;
+    float magnitude = leading_exponent(mantissa, exponent) > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
     return negative ? -magnitude : magnitude;
   }
   if (res.ec != std::errc{} || res.ptr != last) return std::nullopt;

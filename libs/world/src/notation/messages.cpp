@@ -83,8 +83,7 @@ std::string name(std::string_view n) {
   }
   std::size_t pos = 0;
   auto first = utf8_next(n, pos);
-  bool plain = first && chars::is_ident_first(*first) &&
-               all_of(n.substr(pos), chars::is_ident_continue);
+  bool plain = first && chars::is_ident_first(*first) && all_of(n.substr(pos), chars::is_ident_continue);
   std::string out = plain ? "`" : "`r#";
   out += n;
   out += '`';
@@ -93,12 +92,9 @@ std::string name(std::string_view n) {
 
 std::string one_of(std::size_t count, FunctionRef<std::string_view(std::size_t)> at) {
   switch (count) {
-    case 0:
-      return "there are no fields";
-    case 1:
-      return "expected " + name(at(0)) + " instead";
-    case 2:
-      return "expected either " + name(at(0)) + " or " + name(at(1)) + " instead";
+    case 0: return "there are no fields";
+    case 1: return "expected " + name(at(0)) + " instead";
+    case 2: return "expected either " + name(at(0)) + " or " + name(at(1)) + " instead";
     default: {
       std::string out = "expected one of " + name(at(0));
       for (std::size_t i = 1; i + 1 < count; ++i) out += ", " + name(at(i));
@@ -109,8 +105,7 @@ std::string one_of(std::size_t count, FunctionRef<std::string_view(std::size_t)>
 }
 
 std::string int_shape(IntShape shape) {
-  return "an " + std::to_string(shape.bits) + "-bit " + (shape.is_signed ? "" : "un") +
-         "signed integer";
+  return "an " + std::to_string(shape.bits) + "-bit " + (shape.is_signed ? "" : "un") + "signed integer";
 }
 
 }  // namespace tw::world::messages

@@ -22,13 +22,11 @@ Result<WorldSpec, std::string> parse_world_file(std::string_view label, std::str
   return parse_file<WorldSpec>(label, content);
 }
 
-Result<RegionSpec, std::string> parse_region_file(std::string_view label,
-                                                  std::string_view content) {
+Result<RegionSpec, std::string> parse_region_file(std::string_view label, std::string_view content) {
   return parse_file<RegionSpec>(label, content);
 }
 
-Result<SpawnsSpec, std::string> parse_spawns_file(std::string_view label,
-                                                  std::string_view content) {
+Result<SpawnsSpec, std::string> parse_spawns_file(std::string_view label, std::string_view content) {
   return parse_file<SpawnsSpec>(label, content);
 }
 

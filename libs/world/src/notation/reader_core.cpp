@@ -19,8 +19,7 @@ std::string describe(const NotationError& error) {
   return out;
 }
 
-Reader::Reader(std::string_view content, std::uint32_t nesting_limit)
-    : src_(content), levels_(nesting_limit) {}
+Reader::Reader(std::string_view content, std::uint32_t nesting_limit) : src_(content), levels_(nesting_limit) {}
 
 // ---- positions and steps -------------------------------------------------
 
@@ -172,14 +171,13 @@ bool Reader::read_name(std::string_view& out) {
   if (!chars::is_ident_first(first)) {
     if (chars::is_ident_raw(first)) {
       std::string_view run = src_.substr(cur_, run_length(cur_, chars::is_ident_raw));
-      return fail("Found invalid std identifier " + messages::quoted_text(run) +
-                  ", try the raw identifier `r#" + std::string(run) + "` instead");
+      return fail("Found invalid std identifier " + messages::quoted_text(run) + ", try the raw identifier `r#" +
+                  std::string(run) + "` instead");
     }
     return fail("Expected identifier");
   }
   // Where a text or byte text begins, there is no name.
-  static constexpr std::array<std::string_view, 7> text_openers = {
-      "b\"", "b'", "br#", "br\"", "r\"", "r#\"", "r##"};
+  static constexpr std::array<std::string_view, 7> text_openers = {"b\"", "b'", "br#", "br\"", "r\"", "r#\"", "r##"};
   for (auto opener : text_openers) {
     if (check_str(opener)) return fail("Expected identifier");
   }
@@ -194,8 +192,8 @@ bool Reader::read_name(std::string_view& out) {
     std::size_t raw = run_length(cur_, chars::is_ident_raw);
     if (raw > plain) {
       std::string_view run = src_.substr(cur_, raw);
-      return fail("Found invalid std identifier " + messages::quoted_text(run) +
-                  ", try the raw identifier `r#" + std::string(run) + "` instead");
+      return fail("Found invalid std identifier " + messages::quoted_text(run) + ", try the raw identifier `r#" +
+                  std::string(run) + "` instead");
     }
     length = plain;
   }
@@ -208,8 +206,7 @@ bool Reader::read_name(std::string_view& out) {
 
 namespace {
 constexpr std::string_view EXPECTED_ATTRIBUTE = "Expected an `#![enable(...)]` attribute";
-constexpr std::string_view EXPECTED_ATTRIBUTE_END =
-    "Expected closing `)]` after the enable attribute";
+constexpr std::string_view EXPECTED_ATTRIBUTE_END = "Expected closing `)]` after the enable attribute";
 }  // namespace
 
 bool Reader::read_attributes() {

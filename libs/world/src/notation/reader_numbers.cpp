@@ -31,8 +31,7 @@ constexpr std::array<Suffix, 8> INT_SUFFIXES = {{
 std::uint64_t magnitude_limit(IntShape shape, bool negative) {
   if (!shape.is_signed) {
     if (negative) return 0;
-    return shape.bits == 64 ? std::numeric_limits<std::uint64_t>::max()
-                            : (std::uint64_t{1} << shape.bits) - 1;
+    return shape.bits == 64 ? std::numeric_limits<std::uint64_t>::max() : (std::uint64_t{1} << shape.bits) - 1;
   }
   std::uint64_t half = std::uint64_t{1} << (shape.bits - 1);
   return negative ? half : half - 1;
@@ -94,8 +93,7 @@ bool Reader::read_integer(IntShape field, bool any_shape, IntValue& out) {
   if (any_shape) shape = IntShape{64, negative};
   std::size_t suffix_len = 0;
   for (const auto& s : INT_SUFFIXES) {
-    if (src_.substr(cur_ + digits, s.text.size()) == s.text &&
-        !check_ident_char_at(cur_ + digits + s.text.size())) {
+    if (src_.substr(cur_ + digits, s.text.size()) == s.text && !check_ident_char_at(cur_ + digits + s.text.size())) {
       shape = s.shape;
       suffix_len = s.text.size();
       break;
@@ -116,8 +114,8 @@ bool Reader::read_integer(IntShape field, bool any_shape, IntValue& out) {
     int d = chars::hex_value(static_cast<char32_t>(static_cast<unsigned char>(c)));
     if (static_cast<unsigned>(d) >= base) {
       advance(i);
-      return fail("Invalid digit " + messages::quoted_char(static_cast<char32_t>(c)) +
-                  " for base " + std::to_string(base) + " integers");
+      return fail("Invalid digit " + messages::quoted_char(static_cast<char32_t>(c)) + " for base " +
+                  std::to_string(base) + " integers");
     }
     if (limit - mag < static_cast<std::uint64_t>(d)) {
       advance(digits);
@@ -143,8 +141,7 @@ bool Reader::read_int_as(IntShape shape, T& out) {
   if (!read_integer(shape, false, v)) return false;
   if (v.negative) {
     // The magnitude fits the type's negative range (checked while reading).
-    out = v.magnitude == 0 ? T{0}
-                           : static_cast<T>(-static_cast<T>(v.magnitude - 1) - T{1});
+    out = v.magnitude == 0 ? T{0} : static_cast<T>(-static_cast<T>(v.magnitude - 1) - T{1});
   } else {
     out = static_cast<T>(v.magnitude);
   }
@@ -192,8 +189,8 @@ bool Reader::read_float(bool any_width, float& out) {
         out = w.value;
         return true;
       }
-      return fail("Expected " + std::string(F32_TYPE) + " but found " +
-                  std::string(src_.substr(start, cur_ - start)) + " instead");
+      return fail("Expected " + std::string(F32_TYPE) + " but found " + std::string(src_.substr(start, cur_ - start)) +
+                  " instead");
     }
   }
 
@@ -222,18 +219,16 @@ bool Reader::read_float(bool any_width, float& out) {
   }
 
   const std::size_t suffix_at = cur_ + run;
-  const bool f32_suffix =
-      src_.substr(suffix_at, 3) == "f32" && !check_ident_char_at(suffix_at + 3);
-  const bool f64_suffix =
-      src_.substr(suffix_at, 3) == "f64" && !check_ident_char_at(suffix_at + 3);
+  const bool f32_suffix = src_.substr(suffix_at, 3) == "f32" && !check_ident_char_at(suffix_at + 3);
+  const bool f64_suffix = src_.substr(suffix_at, 3) == "f64" && !check_ident_char_at(suffix_at + 3);
   auto value = decimal_to_f32(text);
   if (!value) return fail("Expected float");
   advance(run);
   if (f32_suffix || f64_suffix) {
     advance(3);
     if (f64_suffix && !any_width) {
-      return fail("Expected " + std::string(F32_TYPE) + " but found " +
-                  std::string(src_.substr(start, cur_ - start)) + " instead");
+      return fail("Expected " + std::string(F32_TYPE) + " but found " + std::string(src_.substr(start, cur_ - start)) +
+                  " instead");
     }
   }
   out = *value;

@@ -7,8 +7,7 @@
 
 namespace tw::world {
 
-bool Reader::read_record(std::string_view name, std::size_t field_count,
-                         FunctionRef<FieldRule(std::size_t)> rule,
+bool Reader::read_record(std::string_view name, std::size_t field_count, FunctionRef<FieldRule(std::size_t)> rule,
                          FunctionRef<bool(std::size_t)> read_field) {
   const bool unwrapped = unwrap_;
   unwrap_ = false;
@@ -20,12 +19,10 @@ bool Reader::read_record(std::string_view name, std::size_t field_count,
         return fail("Expected opening `(` for struct " + messages::name(name));
       }
       if (found != name) {
-        return fail("Expected struct " + messages::name(name) + " but found " +
-                    messages::name(found));
+        return fail("Expected struct " + messages::name(name) + " but found " + messages::name(found));
       }
     } else if (switches_.explicit_struct_names) {
-      return fail("Expected the explicit struct name " + messages::name(name) +
-                  ", but none was found");
+      return fail("Expected the explicit struct name " + messages::name(name) + ", but none was found");
     }
   }
   if (!skip_ws()) return false;
@@ -40,8 +37,7 @@ bool Reader::read_record(std::string_view name, std::size_t field_count,
   return true;
 }
 
-bool Reader::field_loop(std::string_view owner, std::size_t field_count,
-                        FunctionRef<FieldRule(std::size_t)> rule,
+bool Reader::field_loop(std::string_view owner, std::size_t field_count, FunctionRef<FieldRule(std::size_t)> rule,
                         FunctionRef<bool(std::size_t)> read_field, bool skip_undeclared) {
   std::vector<bool> given(field_count, false);
   bool comma = true;
@@ -63,14 +59,11 @@ bool Reader::field_loop(std::string_view owner, std::size_t field_count,
       }
     }
     if (index == field_count && !skip_undeclared) {
-      return fail("Unexpected field named " + messages::name(key) + " in " +
-                  messages::name(owner) + ", " +
-                  messages::one_of(field_count,
-                                   [&](std::size_t i) { return rule(i).name; }));
+      return fail("Unexpected field named " + messages::name(key) + " in " + messages::name(owner) + ", " +
+                  messages::one_of(field_count, [&](std::size_t i) { return rule(i).name; }));
     }
     if (index < field_count && given[index]) {
-      return fail("Unexpected duplicate field named " + messages::name(key) + " in " +
-                  messages::name(owner));
+      return fail("Unexpected duplicate field named " + messages::name(key) + " in " + messages::name(owner));
     }
 
     if (!skip_ws()) return false;
@@ -89,8 +82,7 @@ bool Reader::field_loop(std::string_view owner, std::size_t field_count,
   for (std::size_t i = 0; i < field_count; ++i) {
     FieldRule r = rule(i);
     if (!given[i] && r.presence == Presence::Required) {
-      return fail("Unexpected missing field named " + messages::name(r.name) + " in " +
-                  messages::name(owner));
+      return fail("Unexpected missing field named " + messages::name(r.name) + " in " + messages::name(owner));
     }
   }
   return true;
@@ -116,8 +108,7 @@ bool Reader::read_list(FunctionRef<bool()> read_element) {
   return true;
 }
 
-bool Reader::read_tuple(std::size_t length, std::string_view description,
-                        FunctionRef<bool(std::size_t)> read_element) {
+bool Reader::read_tuple(std::size_t length, std::string_view description, FunctionRef<bool(std::size_t)> read_element) {
   const bool unwrapped = unwrap_;
   if (!unwrapped && !consume_char('(')) return fail("Expected opening `(`");
   unwrap_ = false;
@@ -173,8 +164,8 @@ bool Reader::read_option(FunctionRef<bool()> read_inner) {
   return fail("Expected option");
 }
 
-bool Reader::read_enum(std::string_view enum_name, const std::string_view* variants,
-                       std::size_t variant_count, FunctionRef<bool(std::size_t)> read_variant) {
+bool Reader::read_enum(std::string_view enum_name, const std::string_view* variants, std::size_t variant_count,
+                       FunctionRef<bool(std::size_t)> read_variant) {
   unwrap_ = false;
   if (!take_level()) return false;
   if (!skip_ws()) return false;
@@ -190,8 +181,7 @@ bool Reader::read_enum(std::string_view enum_name, const std::string_view* varia
     }
   }
   if (index == variant_count) {
-    return fail("Unexpected variant named " + messages::name(found) + " in enum " +
-                messages::name(enum_name) + ", " +
+    return fail("Unexpected variant named " + messages::name(found) + " in enum " + messages::name(enum_name) + ", " +
                 messages::one_of(variant_count, [&](std::size_t i) { return variants[i]; }));
   }
   if (!read_variant(index)) return false;
@@ -200,8 +190,7 @@ bool Reader::read_enum(std::string_view enum_name, const std::string_view* varia
 }
 
 bool Reader::read_variant_fields(std::string_view variant_name, std::size_t field_count,
-                                 FunctionRef<FieldRule(std::size_t)> rule,
-                                 FunctionRef<bool(std::size_t)> read_field) {
+                                 FunctionRef<FieldRule(std::size_t)> rule, FunctionRef<bool(std::size_t)> read_field) {
   if (!skip_ws()) return false;
   if (!consume_char('(')) return fail("Expected opening `(`");
   if (!take_level()) return false;

@@ -97,21 +97,11 @@ bool Reader::parse_escape(Encoding enc, bool is_char, Escape& out) {
   switch (c) {
     case U'\'':
     case U'"':
-    case U'\\':
-      out = {Escape::Byte, c};
-      return true;
-    case U'n':
-      out = {Escape::Byte, U'\n'};
-      return true;
-    case U'r':
-      out = {Escape::Byte, U'\r'};
-      return true;
-    case U't':
-      out = {Escape::Byte, U'\t'};
-      return true;
-    case U'0':
-      out = {Escape::Byte, U'\0'};
-      return true;
+    case U'\\': out = {Escape::Byte, c}; return true;
+    case U'n': out = {Escape::Byte, U'\n'}; return true;
+    case U'r': out = {Escape::Byte, U'\r'}; return true;
+    case U't': out = {Escape::Byte, U'\t'}; return true;
+    case U'0': out = {Escape::Byte, U'\0'}; return true;
     case U'x': {
       std::uint8_t bytes[4] = {};
       if (!decode_byte_escape(bytes[0])) return false;
@@ -166,8 +156,7 @@ bool Reader::parse_escape(Encoding enc, bool is_char, Escape& out) {
       advance(run_length(cur_, chars::is_ws));
       out = {Escape::None, 0};
       return true;
-    default:
-      return fail("Unknown escape character");
+    default: return fail("Unknown escape character");
   }
 }
 

@@ -11,20 +11,15 @@ bool Reader::skip_value() {
   char32_t c = 0;
   if (!peek(c)) return fail_eof();
   switch (c) {
-    case U'(':
-      return skip_group();
-    case U'[':
-      return read_list([&] { return skip_value(); });
-    case U'{':
-      return skip_map();
+    case U'(': return skip_group();
+    case U'[': return read_list([&] { return skip_value(); });
+    case U'{': return skip_map();
     case U'"': {
       std::string dropped;
       return read_text(dropped);
     }
-    case U'\'':
-      return skip_char_literal();
-    default:
-      break;
+    case U'\'': return skip_char_literal();
+    default: break;
   }
   if (check_str("b\"")) {
     advance(2);
@@ -65,8 +60,7 @@ bool Reader::skip_value() {
 bool Reader::skip_number() {
   std::size_t body = cur_;
   if (src_[body] == '+' || src_[body] == '-') ++body;
-  const bool prefixed = src_.substr(body, 2) == "0x" || src_.substr(body, 2) == "0b" ||
-                        src_.substr(body, 2) == "0o";
+  const bool prefixed = src_.substr(body, 2) == "0x" || src_.substr(body, 2) == "0b" || src_.substr(body, 2) == "0o";
   bool is_float = src_.substr(body, 3) == "inf" || src_.substr(body, 3) == "NaN";
   if (!prefixed && !is_float) {
     std::size_t run = run_length(cur_, chars::is_float_char);

@@ -25,12 +25,9 @@ bool ValueReader<SpotSpawnSpec>::read(Reader& r, SpotSpawnSpec& v) {
 bool ValueReader<MonsterEntry>::read(Reader& r, MonsterEntry& v) {
   return r.read_tuple(3, "a tuple of size 3", [&](std::size_t i) {
     switch (i) {
-      case 0:
-        return r.read_text(v.kind);
-      case 1:
-        return r.read_u8(v.level);
-      default:
-        return r.read_u32(v.count);
+      case 0: return r.read_text(v.kind);
+      case 1: return r.read_u8(v.level);
+      default: return r.read_u32(v.count);
     }
   });
 }

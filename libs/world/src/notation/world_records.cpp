@@ -8,9 +8,7 @@ namespace tw::world {
 using enum Presence;
 
 bool ValueReader<P2>::read(Reader& r, P2& v) {
-  return r.read_tuple(2, "a tuple of size 2", [&](std::size_t i) {
-    return r.read_f32(i == 0 ? v.x : v.z);
-  });
+  return r.read_tuple(2, "a tuple of size 2", [&](std::size_t i) { return r.read_f32(i == 0 ? v.x : v.z); });
 }
 
 bool ValueReader<RegionRole>::read(Reader& r, RegionRole& v) {
@@ -32,7 +30,10 @@ bool ValueReader<OpenRule>::read(Reader& r, OpenRule& v) {
     }
     ByOnline by_online;
     bool ok = r.read_variant_fields(
-        "ByOnline", 1, [](std::size_t) { return FieldRule{"order", Required}; },
+        "ByOnline", 1,
+        [](std::size_t) {
+          return FieldRule{"order", Required};
+        },
         [&](std::size_t) { return r.read_u32(by_online.order); });
     v = by_online;
     return ok;
@@ -87,10 +88,8 @@ bool ValueReader<TerrainSpec>::read(Reader& r, TerrainSpec& v) {
 
 bool ValueReader<PassSpec>::read(Reader& r, PassSpec& v) {
   static constexpr std::array<Field<PassSpec>, 5> fields = {
-      field<&PassSpec::height>("height"),
-      field<&PassSpec::relief>("relief"),
-      field<&PassSpec::corridor>("corridor"),
-      field<&PassSpec::wall_slope>("wall_slope"),
+      field<&PassSpec::height>("height"),           field<&PassSpec::relief>("relief"),
+      field<&PassSpec::corridor>("corridor"),       field<&PassSpec::wall_slope>("wall_slope"),
       field<&PassSpec::road_height>("road_height"),
   };
   return read_record(r, "PassSpec", fields, v);
@@ -144,10 +143,8 @@ bool ValueReader<ForestSpec>::read(Reader& r, ForestSpec& v) {
 
 bool ValueReader<LandmarkSpec>::read(Reader& r, LandmarkSpec& v) {
   static constexpr std::array<Field<LandmarkSpec>, 5> fields = {
-      field<&LandmarkSpec::kind>("kind"),
-      field<&LandmarkSpec::pos>("pos"),
-      field<&LandmarkSpec::yaw>("yaw", Defaulted),
-      field<&LandmarkSpec::size>("size"),
+      field<&LandmarkSpec::kind>("kind"),          field<&LandmarkSpec::pos>("pos"),
+      field<&LandmarkSpec::yaw>("yaw", Defaulted), field<&LandmarkSpec::size>("size"),
       field<&LandmarkSpec::blocks>("blocks"),
   };
   return read_record(r, "LandmarkSpec", fields, v);

@@ -4,14 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "region_digests.hpp"
 #include "terrain_fixtures.hpp"
 #include "tw/common/float_order.hpp"
 #include "tw/common/fnv.hpp"
 #include "tw/world/region_build.hpp"
-#include "world_test_support.hpp"
 
 namespace tw::world {
 namespace {
+
+using test::ground_digest;
+using test::heights_digest;
+using test::landmark_digest;
 
 // Digests of the three fixture regions. The height and ground digests are the
 // ones the independent float32 reference arrives at; they must come out the
@@ -23,10 +27,6 @@ struct Digests {
   std::uint64_t landmarks;
   std::size_t landmark_count;
 };
-
-using test_support::ground_digest;
-using test_support::heights_digest;
-using test_support::landmark_digest;
 
 TEST(BuildDigest, ThreeFixtureRegions) {
   const Digests want[] = {

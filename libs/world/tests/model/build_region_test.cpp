@@ -17,7 +17,7 @@ bool same_landmark(const Landmark& a, const Landmark& b) {
 
 std::size_t count_kind(const std::vector<Landmark>& v, const std::string& kind) {
   std::size_t n = 0;
-  for (const Landmark& l : v) n += l.kind == kind ? 1 : 0;
+  for (const Landmark& l : v) n += l.kind == kind ? 1u : 0u;
   return n;
 }
 
@@ -29,12 +29,12 @@ TEST(BuildBorderPoints, SharedEdgesFordsAndInnerEnds) {
   RegionSpec b = fixtures::flat_region(1, 0, 10.0f);
   b.roads = {fixtures::road(6.0f, 0.0f, {{0.0f, 500.0f}, {500.0f, 0.0f}}),
              fixtures::road(6.0f, 0.0f, {{0.0f, 800.0f}})};  // one point, offered twice
-  b.fords = {{0.0f, 501.0f},   // within 2 m of the shared crossing
-             {0.0f, 502.0f},   // exactly 2 m: new
+  b.fords = {{0.0f, 501.0f},                                 // within 2 m of the shared crossing
+             {0.0f, 502.0f},                                 // exactly 2 m: new
              {1024.0f, 300.0f}};
   const std::vector<P2> got = road_border_points({a, b});
-  const std::vector<P2> want = {{1024.0f, 500.0f}, {1524.0f, 0.0f}, {1024.0f, 800.0f},
-                                {1024.0f, 502.0f}, {2048.0f, 300.0f}};
+  const std::vector<P2> want = {
+      {1024.0f, 500.0f}, {1524.0f, 0.0f}, {1024.0f, 800.0f}, {1024.0f, 502.0f}, {2048.0f, 300.0f}};
   EXPECT_EQ(got, want);
 }
 
@@ -209,7 +209,8 @@ TEST(BuildRegion, LandmarkOrderIsFixed) {
       want.insert(want.end(), town.props.begin(), town.props.end());
     }
     const std::vector<Landmark> rocks = scatter_rocks(ctx);
-    for (auto part : {place_waystones(ctx), place_road_rocks(ctx), camp_landmarks(ctx), place_forest_trees(ctx), rocks}) {
+    for (auto part :
+         {place_waystones(ctx), place_road_rocks(ctx), camp_landmarks(ctx), place_forest_trees(ctx), rocks}) {
       want.insert(want.end(), part.begin(), part.end());
     }
     const std::vector<Landmark>& got = built.region.landmarks;

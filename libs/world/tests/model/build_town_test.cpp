@@ -47,9 +47,9 @@ void expect_pieces(const std::vector<Piece>& got, const std::vector<Piece>& want
 }
 
 const std::vector<Piece> OTHER_SIDES_AND_CORNERS = {
-    {"wall", 200.0f, 260.0f, 200.0f, 3.0f},  {"wall", 100.0f, 180.0f, 3.0f, 160.0f},
-    {"wall", 300.0f, 180.0f, 3.0f, 160.0f},  {"tower", 100.0f, 100.0f, 8.0f, 8.0f},
-    {"tower", 300.0f, 100.0f, 8.0f, 8.0f},   {"tower", 100.0f, 260.0f, 8.0f, 8.0f},
+    {"wall", 200.0f, 260.0f, 200.0f, 3.0f}, {"wall", 100.0f, 180.0f, 3.0f, 160.0f},
+    {"wall", 300.0f, 180.0f, 3.0f, 160.0f}, {"tower", 100.0f, 100.0f, 8.0f, 8.0f},
+    {"tower", 300.0f, 100.0f, 8.0f, 8.0f},  {"tower", 100.0f, 260.0f, 8.0f, 8.0f},
     {"tower", 300.0f, 260.0f, 8.0f, 8.0f},
 };
 
@@ -123,7 +123,7 @@ TEST(BuildTownWalls, WestGateTurnsThePieces) {
 
 std::size_t grid_count(const TownBuild& b) {
   std::size_t n = 0;
-  for (const Landmark& l : b.props) n += (l.kind == "house" || l.kind == "hall" || l.kind == "tree") ? 1 : 0;
+  for (const Landmark& l : b.props) n += (l.kind == "house" || l.kind == "hall" || l.kind == "tree") ? 1u : 0u;
   return n;
 }
 
@@ -165,7 +165,7 @@ TEST(BuildTownStalls, EdgesOfTheSquareClearOfStreets) {
   t.square = {{100.0f, 100.0f}, {160.0f, 150.0f}};
   auto stalls = [](const TownBuild& b) {
     std::size_t n = 0;
-    for (const Landmark& l : b.props) n += l.kind == "stall" ? 1 : 0;
+    for (const Landmark& l : b.props) n += l.kind == "stall" ? 1u : 0u;
     return n;
   };
   // x = 108 .. 148 on both long sides, z = 118 and 128 on both short sides.
@@ -198,7 +198,7 @@ TEST(BuildTownBounds, OversizedTownsStillFinish) {
   t.square = {{-1.0e30f, 100.0f}, {1.0e30f, 110.0f}};
   const TownBuild b = place_town_props(P2{0.0f, 0.0f}, t, {});
   std::size_t stalls = 0;
-  for (const Landmark& l : b.props) stalls += l.kind == "stall" ? 1 : 0;
+  for (const Landmark& l : b.props) stalls += l.kind == "stall" ? 1u : 0u;
   // x + 10 no longer moves at 1e30: the step bound ends the row.
   EXPECT_EQ(stalls, 2u * static_cast<std::size_t>(MAX_STALL_STEPS));
   EXPECT_LE(grid_count(b), static_cast<std::size_t>((MAX_TOWN_GRID_STEPS + 1) * (MAX_TOWN_GRID_STEPS + 1)));

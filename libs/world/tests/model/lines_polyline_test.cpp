@@ -58,9 +58,9 @@ TEST(LinesPointAlong, WalksClampsAndExtends) {
     P2 dir;
   };
   const Case cases[] = {
-      {0.0f, {0.0f, 0.0f}, {1.0f, 0.0f}},      // skips the zero-length first segment
+      {0.0f, {0.0f, 0.0f}, {1.0f, 0.0f}},  // skips the zero-length first segment
       {4.0f, {4.0f, 0.0f}, {1.0f, 0.0f}},
-      {10.0f, {10.0f, 0.0f}, {1.0f, 0.0f}},    // L >= r: ends on the first real segment
+      {10.0f, {10.0f, 0.0f}, {1.0f, 0.0f}},  // L >= r: ends on the first real segment
       {15.0f, {10.0f, 5.0f}, {0.0f, 1.0f}},
       {30.0f, {10.0f, 20.0f}, {0.0f, 1.0f}},
       {500.0f, {10.0f, 20.0f}, {0.0f, 1.0f}},  // beyond the end: last point, last direction
@@ -107,8 +107,7 @@ TEST(LinesDistance, EmptyAndSinglePointLines) {
 }
 
 TEST(LinesDistance, ZeroLengthSegmentCountsAsItsPoint) {
-  const RoadLine line =
-      make_road_line({{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 100.0f}}, P2{0.0f, 0.0f}, 4.0f, 0.0f, false);
+  const RoadLine line = make_road_line({{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 100.0f}}, P2{0.0f, 0.0f}, 4.0f, 0.0f, false);
   EXPECT_EQ(distance_to_polyline(line, -3.0f, -4.0f, 160.0f), 5.0f);
   EXPECT_EQ(distance_to_polyline(line, 2.0f, 50.0f, 160.0f), 2.0f);
 }

@@ -6,20 +6,18 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tw/testing/sample_world.hpp"
 #include "tw/world/loader.hpp"
 #include "tw/world/nav.hpp"
 #include "tw/world/queries.hpp"
 #include "tw/world/sight.hpp"
-#include "world_test_support.hpp"
 
 namespace tw::world {
 namespace {
 
-using test_support::sample_dir;
-
 const World& sample_world() {
   static const World w = [] {
-    auto r = load_world_with_spawns(sample_dir());
+    auto r = load_world_with_spawns(tw::testing::sample_world_dir());
     if (!r) {
       ADD_FAILURE() << world_error_text(r.error());
       return World{};
@@ -30,7 +28,7 @@ const World& sample_world() {
 }
 
 TEST(LoadSampleWorld, LoadsAndValidates) {
-  auto plain = load_world_without_spawns(sample_dir());
+  auto plain = load_world_without_spawns(tw::testing::sample_world_dir());
   ASSERT_TRUE(plain.has_value()) << world_error_text(plain.error());
   const World& w = sample_world();
   ASSERT_EQ(w.regions.size(), 8u);
@@ -48,9 +46,14 @@ TEST(LoadSampleWorld, TourPlacesExist) {
     const char* region;
     std::int16_t x, z;
   };
-  const Place places[] = {{"Hearthwick", 0, 0},  {"The Long Road: Gate Rise", 1, 0}, {"The Long Road: Switchbacks", 2, 0},
-                          {"The Long Road: High Pass", 3, 0}, {"Greenmarch", 4, 0}, {"Ashen Fells", 5, 0},
-                          {"Thornwood", 4, 1}, {"Duskmire", 5, 1}};
+  const Place places[] = {{"Hearthwick", 0, 0},
+                          {"The Long Road: Gate Rise", 1, 0},
+                          {"The Long Road: Switchbacks", 2, 0},
+                          {"The Long Road: High Pass", 3, 0},
+                          {"Greenmarch", 4, 0},
+                          {"Ashen Fells", 5, 0},
+                          {"Thornwood", 4, 1},
+                          {"Duskmire", 5, 1}};
   for (const Place& p : places) {
     const Region* r = region_at(w, p.x, p.z);
     ASSERT_NE(r, nullptr) << p.region;
@@ -70,7 +73,7 @@ TEST(LoadSampleWorld, TourPlacesExist) {
   EXPECT_TRUE(is_walkable(w, 4608.0f, 1024.0f));
   std::size_t trees = 0;
   for (const Region& r : w.regions) {
-    for (const Landmark& l : r.landmarks) trees += l.kind == "tree" ? 1 : 0;
+    for (const Landmark& l : r.landmarks) trees += l.kind == "tree" ? 1u : 0u;
   }
   EXPECT_GT(trees, 100u);
   for (const Region& r : w.regions) {
@@ -111,7 +114,7 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(LoadSampleWorld, ParallelBuildEqualsSerialBuild) {
   const World& parallel = sample_world();
-  auto serial_result = load_world(sample_dir(), true, LoadOptions{1});
+  auto serial_result = load_world(tw::testing::sample_world_dir(), true, LoadOptions{1});
   ASSERT_TRUE(serial_result.has_value()) << world_error_text(serial_result.error());
   const World& serial = *serial_result;
   ASSERT_EQ(parallel.regions.size(), serial.regions.size());

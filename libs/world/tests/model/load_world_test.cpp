@@ -49,7 +49,9 @@ std::string field_region(const std::string& extra_landmarks = "") {
          "        (id: \"a\", name: \"A\", center: (500.0, 300.0)),\n"
          "        (id: \"b\", name: \"B\", center: (500.0, 720.0)),\n"
          "    ],\n"
-         "    landmarks: [" + extra_landmarks + "],\n"
+         "    landmarks: [" +
+         extra_landmarks +
+         "],\n"
          ")\n";
 }
 
@@ -172,9 +174,13 @@ TEST(LoadFailures, InTheirFixedOrder) {
   const std::string bad = "(id: (0, 0), name: \"x\",, )\n";
   const std::vector<Case> cases = {
       {"no world.ron", {}, false, "world io: {dir}/world.ron: No such file or directory (os error 2)"},
-      {"world.ron unreadable as UTF-8", {{"world.ron", "(generator: 2, \xff)"}}, false,
+      {"world.ron unreadable as UTF-8",
+       {{"world.ron", "(generator: 2, \xff)"}},
+       false,
        "world io: {dir}/world.ron: stream did not contain valid UTF-8"},
-      {"world.ron syntax", {{"world.ron", "(generator: 2"}}, false,
+      {"world.ron syntax",
+       {{"world.ron", "(generator: 2"}},
+       false,
        "world parse: " + parse_world_file("world.ron", "(generator: 2").error()},
       {"generator 1, regions never read",
        {{"world.ron", world_file({"0_0.ron"}, 1)}},
@@ -198,12 +204,14 @@ TEST(LoadFailures, InTheirFixedOrder) {
        "world parse: " + parse_spawns_file("spawns/0_0.ron", "(spots: [").error()},
       {"spawn validation before placement",
        {{"world.ron", world_file({"0_0.ron"})},
-        {"regions/0_0.ron", field_region("(kind: \"rock\", pos: (500.0, 512.0), size: (4.0, 2.0, 4.0), blocks: true)")}},
+        {"regions/0_0.ron",
+         field_region("(kind: \"rock\", pos: (500.0, 512.0), size: (4.0, 2.0, 4.0), blocks: true)")}},
        true,
        "world invalid: spawns/0_0.ron: missing; regions/0_0.ron has 2 spot(s)"},
       {"placement",
        {{"world.ron", world_file({"0_0.ron"})},
-        {"regions/0_0.ron", field_region("(kind: \"rock\", pos: (500.0, 512.0), size: (4.0, 2.0, 4.0), blocks: true)")}},
+        {"regions/0_0.ron",
+         field_region("(kind: \"rock\", pos: (500.0, 512.0), size: (4.0, 2.0, 4.0), blocks: true)")}},
        false,
        "world invalid: Field: intersection \"x1\" is not on walkable ground"},
   };
@@ -224,8 +232,8 @@ TEST(LoadFailures, InTheirFixedOrder) {
 
 TEST(LoadFailures, RegionNamesMustStayInsideRegions) {
   const std::string long_name = std::string(300, 'n') + "/../0_0.ron";
-  const std::vector<std::string> names = {"../0_0.ron", "/etc/0_0.ron", "sub\\0_0.ron", "..",          ".",
-                                          "",           "c:0_0.ron",    "a..0_0.ron",   "sub//0_0.ron", "./0_0.ron",
+  const std::vector<std::string> names = {"../0_0.ron", "/etc/0_0.ron",  "sub\\0_0.ron", "..",           ".",
+                                          "",           "c:0_0.ron",     "a..0_0.ron",   "sub//0_0.ron", "./0_0.ron",
                                           "sub/",       "sub/./0_0.ron", "x/../0_0.ron", long_name};
   for (const std::string& name : names) {
     TempWorld t;

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "../../src/model/work_crew.hpp"
+#include "tw/testing/sample_world.hpp"
 #include "tw/world/loader.hpp"
-#include "world_test_support.hpp"
 
 namespace tw::world {
 namespace {
-
-using test_support::sample_dir;
 
 // Starts `allowed` threads, then fails as an exhausted system does.
 ThreadStart failing_after(unsigned allowed, std::atomic<unsigned>& started) {
@@ -42,12 +40,12 @@ bool same_region(const Region& a, const Region& b) {
 }
 
 TEST(ParallelBuild, ThreadsThatCannotStartLeaveTheRestToTheLoader) {
-  auto serial = load_world(sample_dir(), false, LoadOptions{1, {}});
+  auto serial = load_world(tw::testing::sample_world_dir(), false, LoadOptions{1, {}});
   ASSERT_TRUE(serial.has_value()) << world_error_text(serial.error());
   for (unsigned allowed : {0u, 2u}) {
     SCOPED_TRACE(allowed);
     std::atomic<unsigned> started{0};
-    auto w = load_world(sample_dir(), false, LoadOptions{8, failing_after(allowed, started)});
+    auto w = load_world(tw::testing::sample_world_dir(), false, LoadOptions{8, failing_after(allowed, started)});
     ASSERT_TRUE(w.has_value()) << world_error_text(w.error());
     EXPECT_EQ(started.load(), allowed);
     ASSERT_EQ(w->regions.size(), serial->regions.size());

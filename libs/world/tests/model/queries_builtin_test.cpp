@@ -40,14 +40,10 @@ TEST(QueriesBuiltin, RegionLookupUsesHalfOpenSquares) {
     const char* name;  // nullptr: no region
   };
   const Case cases[] = {
-      {0.0f, 0.0f, "Hearthwick"},
-      {1024.0f, 0.0f, "The Long Road: Gate Rise"},
-      {1023.999f, 0.0f, "Hearthwick"},
-      {4500.0f, 1536.0f, "Thornwood"},
-      {5500.0f, 2047.9f, "Duskmire"},
-      {-0.001f, 10.0f, nullptr},
-      {3000.0f, 1500.0f, nullptr},
-      {6144.0f, 0.0f, nullptr},
+      {0.0f, 0.0f, "Hearthwick"},      {1024.0f, 0.0f, "The Long Road: Gate Rise"},
+      {1023.999f, 0.0f, "Hearthwick"}, {4500.0f, 1536.0f, "Thornwood"},
+      {5500.0f, 2047.9f, "Duskmire"},  {-0.001f, 10.0f, nullptr},
+      {3000.0f, 1500.0f, nullptr},     {6144.0f, 0.0f, nullptr},
   };
   for (const Case& c : cases) {
     const Region* r = region_containing(builtin(), c.x, c.z);
@@ -70,11 +66,10 @@ TEST(QueriesBuiltin, GroundAndHeight) {
     float height;
   };
   const Case cases[] = {
-      {100.0f, 512.0f, Ground::Road, 2.0f},   {100.0f, 520.0f, Ground::Grass, 2.0f},
-      {100.0f, 506.0f, Ground::Road, 2.0f},   {100.0f, 505.9f, Ground::Grass, 2.0f},
-      {4500.0f, 1536.0f, Ground::Grass, 2.0f},
-      {5000.0f, 512.0f, Ground::Road, 2.0f},  {-10.0f, 0.0f, Ground::Rock, 0.0f},
-      {3000.0f, 1500.0f, Ground::Rock, 0.0f},
+      {100.0f, 512.0f, Ground::Road, 2.0f},    {100.0f, 520.0f, Ground::Grass, 2.0f},
+      {100.0f, 506.0f, Ground::Road, 2.0f},    {100.0f, 505.9f, Ground::Grass, 2.0f},
+      {4500.0f, 1536.0f, Ground::Grass, 2.0f}, {5000.0f, 512.0f, Ground::Road, 2.0f},
+      {-10.0f, 0.0f, Ground::Rock, 0.0f},      {3000.0f, 1500.0f, Ground::Rock, 0.0f},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ground_at(builtin(), c.x, c.z), c.ground) << c.x << "," << c.z;
@@ -119,9 +114,8 @@ TEST(QueriesBuiltin, WalkabilityAroundTheShrine) {
   };
   // The shrine stands at (512, 430) with a 6 x 6 footprint.
   const Case cases[] = {
-      {512.0f, 430.0f, false}, {512.0f, 470.0f, true},  {515.0f, 430.0f, false},
-      {509.0f, 427.0f, false}, {515.01f, 430.0f, true}, {512.0f, 426.99f, true},
-      {512.0f, 512.0f, false},  // the well
+      {512.0f, 430.0f, false},  {512.0f, 470.0f, true},  {515.0f, 430.0f, false}, {509.0f, 427.0f, false},
+      {515.01f, 430.0f, true},  {512.0f, 426.99f, true}, {512.0f, 512.0f, false},  // the well
       {4500.0f, 1536.0f, true},
   };
   for (const Case& c : cases) EXPECT_EQ(is_walkable(builtin(), c.x, c.z), c.walkable) << c.x << "," << c.z;
@@ -163,8 +157,11 @@ TEST(QueriesBuiltin, BorderDistance) {
   struct Case {
     float x, z, d;
   };
-  const Case cases[] = {{100.0f, 200.0f, 100.0f}, {1000.0f, 500.0f, 24.0f}, {1124.0f, 1000.0f, 24.0f},
-                        {512.0f, 512.0f, 512.0f},  {-5.0f, 0.0f, 0.0f}};
+  const Case cases[] = {{100.0f, 200.0f, 100.0f},
+                        {1000.0f, 500.0f, 24.0f},
+                        {1124.0f, 1000.0f, 24.0f},
+                        {512.0f, 512.0f, 512.0f},
+                        {-5.0f, 0.0f, 0.0f}};
   for (const Case& c : cases) EXPECT_EQ(distance_to_border(builtin(), c.x, c.z), c.d) << c.x << "," << c.z;
 }
 
@@ -232,7 +229,8 @@ TEST(QueriesGrid, HeightIsBilinearAndFlatBeyondTheEdge) {
   const float ox = 1024.0f;
   const float oz = 1024.0f;
   EXPECT_EQ(region_height_at(r, ox + 8.0f, oz + 12.0f), r.heights[grid_index(2, 3)]);
-  EXPECT_EQ(region_height_at(r, ox + 10.0f, oz + 12.0f), (r.heights[grid_index(2, 3)] + r.heights[grid_index(3, 3)]) / 2.0f);
+  EXPECT_EQ(region_height_at(r, ox + 10.0f, oz + 12.0f),
+            (r.heights[grid_index(2, 3)] + r.heights[grid_index(3, 3)]) / 2.0f);
   EXPECT_EQ(region_height_at(r, ox + 1024.0f, oz + 1024.0f), r.heights[grid_index(256, 256)]);
   EXPECT_EQ(region_height_at(r, ox + 2000.0f, oz - 30.0f), r.heights[grid_index(256, 0)]);
   EXPECT_EQ(height_sample(r, 999, 3), r.heights[grid_index(256, 3)]);
@@ -251,11 +249,8 @@ TEST(QueriesGrid, WadingDepthLimit) {
     bool walkable;
   };
   const Case cases[] = {
-      {0.0f, 0.0f + (-0.7f), true},
-      {0.0f, -0.701f, false},
-      {3.0f, 3.0f + (-0.7f), true},
-      {3.0f, 2.299f, false},
-      {3.0f, 10.0f, true},
+      {0.0f, 0.0f + (-0.7f), true}, {0.0f, -0.701f, false}, {3.0f, 3.0f + (-0.7f), true},
+      {3.0f, 2.299f, false},        {3.0f, 10.0f, true},
   };
   for (const Case& c : cases) {
     const World w = world_of({flat_region(0, 0, c.height)}, c.water);
@@ -281,11 +276,9 @@ TEST(QueriesGrid, SlopeLimit) {
     bool walkable;
   };
   const Case cases[] = {
-      {4.0f, 4.0f, true},     // exactly 1 m per metre
-      {4.01f, 4.0f, false},   // the steeper side counts
-      {4.0f, 4.01f, false},
-      {0.0f, 4.0f, true},
-      {2.0f, 2.0f, true},
+      {4.0f, 4.0f, true},    // exactly 1 m per metre
+      {4.01f, 4.0f, false},  // the steeper side counts
+      {4.0f, 4.01f, false}, {0.0f, 4.0f, true}, {2.0f, 2.0f, true},
   };
   for (const Case& c : cases) {
     const World w = ramp(c.east, c.west);

@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include "region_digests.hpp"
 #include "tw/common/float_order.hpp"
 #include "tw/common/fnv.hpp"
+#include "tw/testing/sample_world.hpp"
 #include "tw/world/loader.hpp"
-#include "world_test_support.hpp"
 
 namespace tw::world {
 namespace {
 
-using test_support::ground_digest;
-using test_support::heights_digest;
-using test_support::landmark_digest;
-using test_support::sample_dir;
+using test::ground_digest;
+using test::heights_digest;
+using test::landmark_digest;
 
 std::uint64_t roads_digest(const World& w) {
   tw::Fnv1a h;
@@ -55,7 +55,7 @@ TEST(SampleWorldDigest, SerialAndParallelBuildsMatchThePinnedValues) {
   const std::uint64_t want_roads = 0x6700e015803d0cf9ULL;
   for (unsigned threads : {1u, 3u, 0u}) {
     SCOPED_TRACE("threads " + std::to_string(threads));
-    auto loaded = load_world(sample_dir(), false, LoadOptions{threads});
+    auto loaded = load_world(tw::testing::sample_world_dir(), false, LoadOptions{threads});
     ASSERT_TRUE(loaded.has_value()) << world_error_text(loaded.error());
     const World& w = *loaded;
     ASSERT_EQ(w.regions.size(), std::size(want));

@@ -53,11 +53,11 @@ TEST(SightAxes, FixedSeriesMatchTheCircle) {
 
 TEST(SightIndexBuild, BlockersListedInTheCellsTheyTouch) {
   Region r = flat_region(1, 0, 0.0f);
-  r.landmarks.push_back(box(1024.0f + 40.0f, 40.0f, 0.0f, {6.0f, 3.0f, 6.0f}));   // inside cell (1, 1)
+  r.landmarks.push_back(box(1024.0f + 40.0f, 40.0f, 0.0f, {6.0f, 3.0f, 6.0f}));  // inside cell (1, 1)
   Landmark open = box(1024.0f + 100.0f, 100.0f, 0.0f, {4.0f, 4.0f, 4.0f});
   open.blocks = false;
   r.landmarks.push_back(open);
-  r.landmarks.push_back(box(1024.0f + 64.0f, 64.0f, 0.0f, {2.0f, 3.0f, 2.0f}));   // on a cell corner
+  r.landmarks.push_back(box(1024.0f + 64.0f, 64.0f, 0.0f, {2.0f, 3.0f, 2.0f}));  // on a cell corner
   r.landmarks.push_back(box(1024.0f + 1020.0f, 1020.0f, 0.0f, {40.0f, 2.0f, 40.0f}));
   const SightIndex index = build_sight_index(r);
   ASSERT_EQ(index.blockers.size(), 3u);
@@ -116,10 +116,9 @@ TEST(SightBlocked, ThreeMetreWallOnLevelGround) {
   };
   const Case cases[] = {
       {4.0f, 4.0f, false},  // 1 m above the top across the footprint
-      {2.9f, 2.9f, true},   {0.1f, 0.1f, true}, {3.0f, 3.0f, true},
-      {1.0f, 9.0f, false},  // 5 m above the ground at the wall
-      {1.0f, 3.0f, true},
-      {8.0f, 8.0f, false},
+      {2.9f, 2.9f, true},  {0.1f, 0.1f, true},
+      {3.0f, 3.0f, true},  {1.0f, 9.0f, false},  // 5 m above the ground at the wall
+      {1.0f, 3.0f, true},  {8.0f, 8.0f, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sight_blocked(w, 300.0f, 280.0f, c.from_eye, 300.0f, 320.0f, c.to_eye), c.blocked)

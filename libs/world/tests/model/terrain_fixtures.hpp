@@ -46,8 +46,7 @@ inline RegionSpec town_region() {
   s.roads = {road(6.0f, 25.0f, {{560.0f, 512.0f}, {700.0f, 540.0f}, {860.0f, 500.0f}, {1024.0f, 512.0f}}),
              road(5.0f, 20.0f, {{512.0f, 600.0f}, {500.0f, 760.0f}, {540.0f, 1024.0f}})};
   s.fords = {{600.0f, 0.0f}};
-  s.intersections = {{"hw_cross", "Hearthwick Cross", {700.0f, 540.0f}},
-                     {"hw_south", "South Fork", {500.0f, 760.0f}}};
+  s.intersections = {{"hw_cross", "Hearthwick Cross", {700.0f, 540.0f}}, {"hw_south", "South Fork", {500.0f, 760.0f}}};
   s.forests = {{{250.0f, 800.0f}, 150.0f, 60.0f}, {{820.0f, 250.0f}, 90.0f, 0.5f}};
   s.rocks = 30;
   s.waystones_every = 120.0f;

@@ -24,8 +24,11 @@ TEST(TerrainHash, KnownValuesAndRanges) {
 
 TEST(TerrainNoise, StaysInRangeForAnyFiniteInput) {
   // Beyond the i32 range the lattice index saturates instead of overflowing.
-  const float cases[][3] = {{0.0f, 0.0f, 1.0f},     {3.0e38f, -3.0e38f, 1.0f}, {1.0e12f, 7.0f, 1.0f},
-                            {-2.5e9f, 2.5e9f, 1.0f}, {123.25f, -77.5f, 600.0f}};
+  const float cases[][3] = {{0.0f, 0.0f, 1.0f},
+                            {3.0e38f, -3.0e38f, 1.0f},
+                            {1.0e12f, 7.0f, 1.0f},
+                            {-2.5e9f, 2.5e9f, 1.0f},
+                            {123.25f, -77.5f, 600.0f}};
   for (const auto& c : cases) {
     const float n = value_noise(99, c[0], c[1], c[2]);
     EXPECT_GE(n, -1.0f) << c[0] << "," << c[1];
@@ -78,7 +81,7 @@ TEST(TerrainHeight, FenBottomAwayFromCausewaysAndIslands) {
   const TerrainContext ctx = land.ctx();
   const P2 o = ctx.origin;
   EXPECT_EQ(terrain_height(ctx, o.x + 300.0f, o.z + 300.0f), land.water - 2.5f);  // open fen
-  EXPECT_EQ(terrain_height(ctx, o.x + 500.0f, o.z + 500.0f), 10.0f);            // on the island
+  EXPECT_EQ(terrain_height(ctx, o.x + 500.0f, o.z + 500.0f), 10.0f);              // on the island
 }
 
 TEST(TerrainHeight, RiverWithoutBorderPointsHasNoFord) {
@@ -91,9 +94,9 @@ TEST(TerrainHeight, RiverWithoutBorderPointsHasNoFord) {
     float x, z, h;
   };
   const Case cases[] = {
-      {o.x, o.z + 500.0f, full},                   // west edge
-      {o.x + 1024.0f, o.z + 500.0f, full},         // east edge (the next region's line)
-      {o.x + 500.0f, o.z + 11.0f, full},           // still the bed within 12 m
+      {o.x, o.z + 500.0f, full},                                 // west edge
+      {o.x + 1024.0f, o.z + 500.0f, full},                       // east edge (the next region's line)
+      {o.x + 500.0f, o.z + 11.0f, full},                         // still the bed within 12 m
       {o.x + 500.0f, o.z + 1024.0f - 60.0f, land.water + 1.5f},  // untouched from 60 m
       {o.x + 500.0f, o.z + 500.0f, land.water + 1.5f},
   };
@@ -110,9 +113,9 @@ TEST(TerrainHeight, FordNearABorderPoint) {
   const TerrainContext ctx = land.ctx();
   const float bed = land.water + -0.4f;
   const float full = bed + ((land.water + -3.0f) - bed);
-  EXPECT_EQ(terrain_height(ctx, o.x, o.z + 500.0f), bed);            // the crossing: 0.4 m deep
-  EXPECT_EQ(terrain_height(ctx, o.x, o.z + 506.0f), bed);            // within 8 m
-  EXPECT_EQ(terrain_height(ctx, o.x, o.z + 530.0f), full);           // beyond 20 m
+  EXPECT_EQ(terrain_height(ctx, o.x, o.z + 500.0f), bed);             // the crossing: 0.4 m deep
+  EXPECT_EQ(terrain_height(ctx, o.x, o.z + 506.0f), bed);             // within 8 m
+  EXPECT_EQ(terrain_height(ctx, o.x, o.z + 530.0f), full);            // beyond 20 m
   EXPECT_EQ(terrain_height(ctx, o.x + 1024.0f, o.z + 500.0f), full);  // other edge: no crossing there
 }
 
@@ -252,7 +255,7 @@ TEST(TerrainGround, DirtAndRockyShares) {
     Ground want;
   };
   const Case cases[] = {
-      {0.0f, 0.0f, Ground::Grass}, {1.0f, 0.0f, Ground::Dirt},  {0.0f, 1.0f, Ground::Rock},
+      {0.0f, 0.0f, Ground::Grass}, {1.0f, 0.0f, Ground::Dirt},   {0.0f, 1.0f, Ground::Rock},
       {NaN, NaN, Ground::Grass},   {-1.0f, 0.0f, Ground::Grass},
   };
   const std::vector<P2> border;

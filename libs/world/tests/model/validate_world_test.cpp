@@ -70,9 +70,7 @@ TEST(ValidateWorld, EachRuleWithItsMessage) {
          w.back().spec.role = RegionRole::Road;
        },
        {"x/1_0.ron: region id (1, 0) already used by 1_0.ron"}},
-      {"2 file name",
-       [](auto& w) { w[0].file = "town.ron"; },
-       {"town.ron: file name must be 0_0.ron for id (0, 0)"}},
+      {"2 file name", [](auto& w) { w[0].file = "town.ron"; }, {"town.ron: file name must be 0_0.ron for id (0, 0)"}},
       {"2 negative id",
        [](auto& w) {
          w[1].spec.id = {-2, 5};
@@ -81,9 +79,7 @@ TEST(ValidateWorld, EachRuleWithItsMessage) {
          w[1].spec.roads.push_back(RoadSpec{6.0f, 0.0f, {P2{100.0f, 512.0f}, P2{600.0f, 512.0f}}});
        },
        {"1_0.ron: file name must be -2_5.ron for id (-2, 5)"}},
-      {"3 id twice",
-       [](auto& w) { w[1].spec.spots[0].id = "x1"; },
-       {"1_0.ron: id \"x1\" is used twice in the world"}},
+      {"3 id twice", [](auto& w) { w[1].spec.spots[0].id = "x1"; }, {"1_0.ron: id \"x1\" is used twice in the world"}},
       {"4 landmark",
        [nan](auto& w) {
          w[0].spec.landmarks.push_back(LandmarkSpec{"well", P2{500.0f, 500.0f}, 0.0f, {3.0f, 2.0f, 3.0f}, true});
@@ -100,7 +96,9 @@ TEST(ValidateWorld, EachRuleWithItsMessage) {
         "0_0.ron: spot \"t1\" is 340282346638528859811704183484516925440 m from the nearest intersection; needs "
         "150..=300 m"}},
       {"5b town spots",
-       [](auto& w) { w[0].spec.spots.push_back(SpotSpec{"t1", "T", P2{300.0f, 250.0f}, false}); },
+       [](auto& w) {
+         w[0].spec.spots.push_back(SpotSpec{"t1", "T", P2{300.0f, 250.0f}, false});
+       },
        {"0_0.ron: role Town may not have monster spots",
         "0_0.ron: spot \"t1\" is 340282346638528859811704183484516925440 m from the nearest intersection; needs "
         "150..=300 m"}},
@@ -161,7 +159,9 @@ TEST(ValidateWorld, EachRuleWithItsMessage) {
         "1_0.ron: fen.depth 1.2 must exceed FORD_DEPTH_M + 0.5 m (1.2 m) so the water cannot be waded",
         "1_0.ron: fen.causeway 4.9 must be >= road half-width + 2 m and fen.island 16 >= 16 m"}},
       {"9 fen not a number",
-       [nan](auto& w) { w[1].spec.terrain.fen = FenSpec{nan, 5.0f, nan}; },
+       [nan](auto& w) {
+         w[1].spec.terrain.fen = FenSpec{nan, 5.0f, nan};
+       },
        {"1_0.ron: fen.depth NaN must exceed FORD_DEPTH_M + 0.5 m (1.2 m) so the water cannot be waded",
         "1_0.ron: fen.causeway 5 must be >= road half-width + 2 m and fen.island NaN >= 16 m"}},
       {"10a/10b roads",
@@ -225,13 +225,17 @@ TEST(ValidateWorld, EachRuleWithItsMessage) {
         "0_0.ron: town gate (663.0, 512.0) must lie on the wall line",
         "0_0.ron: town gate (662.5, 662.0) must lie on the wall line"}},
       {"second pass: neighbour does not continue",
-       [](auto& w) { w[1].spec.roads[0].points.front() = P2{0.0f, 520.0f}; },
+       [](auto& w) {
+         w[1].spec.roads[0].points.front() = P2{0.0f, 520.0f};
+       },
        {"0_0.ron: road ends on the border at world P2 { x: 1024.0, z: 512.0 } but region RegionId { x: 1, z: 0 } "
         "does not continue it from there",
         "1_0.ron: road ends on the border at world P2 { x: 1024.0, z: 520.0 } but region RegionId { x: 0, z: 0 } "
         "does not continue it from there"}},
       {"second pass: within 2 m matches",
-       [](auto& w) { w[1].spec.roads[0].points.front() = P2{0.0f, 513.9f}; },
+       [](auto& w) {
+         w[1].spec.roads[0].points.front() = P2{0.0f, 513.9f};
+       },
        {}},
       {"third pass: home",
        [](auto& w) {
@@ -240,9 +244,7 @@ TEST(ValidateWorld, EachRuleWithItsMessage) {
        },
        {"0_0.ron: a Town region wakes at its own shrine; remove `home`",
         "1_0.ron: home (0, -1) is not a Town region of this world"}},
-      {"third pass: good home",
-       [](auto& w) { w[1].spec.home = std::make_pair(std::int16_t{0}, std::int16_t{0}); },
-       {}},
+      {"third pass: good home", [](auto& w) { w[1].spec.home = std::make_pair(std::int16_t{0}, std::int16_t{0}); }, {}},
   };
   for (const Case& c : cases) {
     std::vector<RegionFileEntry> w = valid_world();
@@ -289,9 +291,9 @@ TEST(ValidateSpawns, EachRuleWithItsMessage) {
       {"missing file", {std::nullopt, std::nullopt}, {"spawns/1_0.ron: missing; regions/1_0.ron has 1 spot(s)"}},
       {"empty file", {std::nullopt, SpawnsSpec{}}, {"spawns/1_0.ron: spot \"s1\" has no spawns"}},
       {"twice, unknown spot, bad numbers",
-       {std::nullopt, SpawnsSpec{{spot("s1", 30.0f, 30.0f, {{"wolf", 2, 20}}),
-                                  spot("s1", 0.0f, 0.0f, {{"Wolf", 9, 21}}),
-                                  spot("zz", 160.0f, 5.0f, {{"boar", 3, 7}})}}},
+       {std::nullopt,
+        SpawnsSpec{{spot("s1", 30.0f, 30.0f, {{"wolf", 2, 20}}), spot("s1", 0.0f, 0.0f, {{"Wolf", 9, 21}}),
+                    spot("zz", 160.0f, 5.0f, {{"boar", 3, 7}})}}},
        {"spawns/1_0.ron: spot \"s1\" is listed twice", "spawns/1_0.ron: spot \"s1\" needs respawn_s > 0",
         "spawns/1_0.ron: spot \"s1\" needs a finite radius > 0",
         "spawns/1_0.ron: spot \"s1\" has 21 monsters; needs 8..=20",
@@ -303,7 +305,8 @@ TEST(ValidateSpawns, EachRuleWithItsMessage) {
        {std::nullopt, SpawnsSpec{{spot("s1", 150.5f, 30.0f, {{"wolf", 1, 4}, {"boar", 7, 4}})}}},
        {"spawns/1_0.ron: spot \"s1\" reaches 150 m from a border (radius 150.5); monsters need >= 150 m"}},
       {"town has spawns for nothing",
-       {SpawnsSpec{{spot("q", 10.0f, 10.0f, {{"troll", 30, 8}})}}, SpawnsSpec{{spot("s1", 30.0f, 30.0f, {{"wolf", 2, 8}})}}},
+       {SpawnsSpec{{spot("q", 10.0f, 10.0f, {{"troll", 30, 8}})}},
+        SpawnsSpec{{spot("s1", 30.0f, 30.0f, {{"wolf", 2, 8}})}}},
        {"spawns/0_0.ron: spot \"q\" is not a spot of regions/0_0.ron"}},
       {"shorter list", {std::nullopt}, {}},
   };
@@ -314,14 +317,13 @@ TEST(ValidatePlacement, PointsThatCannotBeStoodOn) {
   World w = builtin_world();
   EXPECT_EQ(validate_placement(w), Msgs{});
   w.regions[0].town->guards.push_back(P2{512.0f, 430.0f});  // inside the shrine
-  w.regions[0].town->smith = P2{512.0f, 512.0f};             // inside the well
+  w.regions[0].town->smith = P2{512.0f, 512.0f};            // inside the well
   w.regions[4].intersections[1].pos = P2{-5.0f, 0.0f};
   w.regions[5].spots[2].center = P2{3000.0f, 1500.0f};
-  EXPECT_EQ(validate_placement(w),
-            (Msgs{"Hearthwick: town smith at P2 { x: 512.0, z: 512.0 } is not walkable",
-                  "Hearthwick: town guard at P2 { x: 512.0, z: 430.0 } is not walkable",
-                  "Greenmarch: intersection \"h1_south\" is not on walkable ground",
-                  "Ashen Fells: spot \"h2_bears\" centre is not walkable"}));
+  EXPECT_EQ(validate_placement(w), (Msgs{"Hearthwick: town smith at P2 { x: 512.0, z: 512.0 } is not walkable",
+                                         "Hearthwick: town guard at P2 { x: 512.0, z: 430.0 } is not walkable",
+                                         "Greenmarch: intersection \"h1_south\" is not on walkable ground",
+                                         "Ashen Fells: spot \"h2_bears\" centre is not walkable"}));
 }
 
 TEST(ValidateMessages, JoinedWithLineFeeds) {

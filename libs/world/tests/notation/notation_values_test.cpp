@@ -33,10 +33,10 @@ std::string text_of(const std::string& literal) {
 
 TEST(NotationValues, IntegerForms) {
   const std::pair<const char*, std::uint32_t> cases[] = {
-      {"0x1F", 31},      {"0b101", 5},   {"0o17", 15},         {"1_000", 1000},
-      {"+5", 5},         {"5u32", 5},    {"1__0_", 10},        {"0xfF", 255},
-      {"4294967295", 4294967295u},       {"0", 0},             {"-0", 0},
-      {"007", 7},
+      {"0x1F", 31},    {"0b101", 5},  {"0o17", 15},
+      {"1_000", 1000}, {"+5", 5},     {"5u32", 5},
+      {"1__0_", 10},   {"0xfF", 255}, {"4294967295", 4294967295u},
+      {"0", 0},        {"-0", 0},     {"007", 7},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(generator_of(text), value) << text;
 }
@@ -56,14 +56,15 @@ TEST(NotationValues, SignedAndNarrowIntegers) {
 
 TEST(NotationValues, FloatFormsRoundOnceToNearest) {
   const std::pair<const char*, float> cases[] = {
-      {"1", 1.0f},           {"-2.5", -2.5f},   {".5", 0.5f},        {"1.", 1.0f},
-      {"1e3", 1000.0f},      {"1_000.25", 1000.25f},                 {"2.5f32", 2.5f},
-      {"+0.1", 0.1f},        {"1E-2", 0.01f},   {"3.4028235e38", 3.4028235e38f},
+      {"1", 1.0f},      {"-2.5", -2.5f},
+      {".5", 0.5f},     {"1.", 1.0f},
+      {"1e3", 1000.0f}, {"1_000.25", 1000.25f},
+      {"2.5f32", 2.5f}, {"+0.1", 0.1f},
+      {"1E-2", 0.01f},  {"3.4028235e38", 3.4028235e38f},
       {"12", 12.0f},
   };
   for (const auto& [text, value] : cases) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(water_of(text)), std::bit_cast<std::uint32_t>(value))
-        << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(water_of(text)), std::bit_cast<std::uint32_t>(value)) << text;
   }
   // Just above the midpoint between 1 and the next float: read straight to
   // f32 it rounds up; rounding through a double first would give 1.
@@ -122,8 +123,7 @@ TEST(NotationValues, Booleans) {
 TEST(NotationValues, SwitchesChangeOptionalValues) {
   const std::string terrain = "seed: 1, base: 2, hills: 3, hill_scale: 4, ";
   const PassSpec pass{40.0f, 6.0f, 60.0f, 1.5f, 30.0f};
-  const std::string pass_fields =
-      "height: 40.0, relief: 6.0, corridor: 60.0, wall_slope: 1.5, road_height: 30.0";
+  const std::string pass_fields = "height: 40.0, relief: 6.0, corridor: 60.0, wall_slope: 1.5, road_height: 30.0";
 
   auto read_pass = [&](const std::string& text) -> std::optional<PassSpec> {
     auto r = read_document<TerrainSpec>(text);
@@ -135,15 +135,10 @@ TEST(NotationValues, SwitchesChangeOptionalValues) {
   // Whitespace may stand before the comma that closes Some's value, not after it.
   EXPECT_EQ(read_pass("(" + terrain + "pass: Some ( (" + pass_fields + ") ,))"), pass);
   EXPECT_EQ(read_pass("(" + terrain + "pass: None)"), std::nullopt);
-  EXPECT_EQ(read_pass("#![enable(implicit_some)]\n(" + terrain + "pass: (" + pass_fields + "))"),
-            pass);
+  EXPECT_EQ(read_pass("#![enable(implicit_some)]\n(" + terrain + "pass: (" + pass_fields + "))"), pass);
   EXPECT_EQ(read_pass("#![enable(implicit_some)] (" + terrain + "pass: None)"), std::nullopt);
-  EXPECT_EQ(read_pass("#![enable(unwrap_variant_newtypes)] (" + terrain + "pass: Some(" +
-                      pass_fields + "))"),
-            pass);
-  EXPECT_EQ(read_pass("#![enable(unwrap_newtypes)] (" + terrain + "pass: Some((" + pass_fields +
-                      ")))"),
-            pass);
+  EXPECT_EQ(read_pass("#![enable(unwrap_variant_newtypes)] (" + terrain + "pass: Some(" + pass_fields + "))"), pass);
+  EXPECT_EQ(read_pass("#![enable(unwrap_newtypes)] (" + terrain + "pass: Some((" + pass_fields + ")))"), pass);
 
   auto region = read_document<RegionSpec>(
       "#![enable(unwrap_variant_newtypes, implicit_some)]\n"
@@ -155,8 +150,7 @@ TEST(NotationValues, SwitchesChangeOptionalValues) {
   EXPECT_EQ(region->waystones_every, 180.0f);
 
   // With unwrap on, a parenthesised pair inside Some is no longer the pair.
-  auto wrapped = read_document<RegionSpec>(
-      "#![enable(unwrap_variant_newtypes)] (home: Some((2, 0)))");
+  auto wrapped = read_document<RegionSpec>("#![enable(unwrap_variant_newtypes)] (home: Some((2, 0)))");
   ASSERT_FALSE(wrapped.has_value());
   EXPECT_EQ(describe(wrapped.error()), "1:49: Expected integer");
 }
@@ -167,9 +161,8 @@ TEST(NotationValues, SkippedFieldsOfByOnlineTakeAnyValue) {
       " r#\"raw\"#, b\"bytes\\xFF\", br\"raw bytes\", b'a', true, None, Some(1), (), (1, 2),"
       " (a: 1, b: [2]), Name, Name(1), Name(x: {\"k\": [1], 2: 3}), {}, [], r#raw_name],"
       " other: Some ( [ ] ) ,";
-  auto region = read_document<RegionSpec>(
-      "(id: (0, 0), name: \"n\", role: Town, open: ByOnline(" + skipped +
-      " order: 7), terrain: (seed: 0, base: 0, hills: 0, hill_scale: 0))");
+  auto region = read_document<RegionSpec>("(id: (0, 0), name: \"n\", role: Town, open: ByOnline(" + skipped +
+                                          " order: 7), terrain: (seed: 0, base: 0, hills: 0, hill_scale: 0))");
   ASSERT_TRUE(region.has_value()) << describe(region.error());
   ASSERT_TRUE(std::holds_alternative<ByOnline>(region->open));
   EXPECT_EQ(std::get<ByOnline>(region->open).order, 7u);

@@ -57,8 +57,7 @@ std::string region_with_nested_lists(int depth, bool innermost_element) {
   std::string lists(static_cast<std::size_t>(depth), '[');
   if (innermost_element) lists += "0";
   lists += std::string(static_cast<std::size_t>(depth), ']');
-  return "(id: (0, 0), name: \"n\", role: Road, open: ByOnline(order: 1, deep: " + lists +
-         "), " + TERRAIN + ")";
+  return "(id: (0, 0), name: \"n\", role: Road, open: ByOnline(order: 1, deep: " + lists + "), " + TERRAIN + ")";
 }
 
 TEST(ParseFunctions, NestingLimitIs128Levels) {
@@ -71,19 +70,16 @@ TEST(ParseFunctions, NestingLimitIs128Levels) {
   ASSERT_FALSE(over.has_value());
   const std::size_t prefix =
       std::string("(id: (0, 0), name: \"n\", role: Road, open: ByOnline(order: 1, deep: ").size();
-  EXPECT_EQ(over.error(),
-            "r.ron: 1:" + std::to_string(prefix + 63) + ": Exceeded the nesting limit");
+  EXPECT_EQ(over.error(), "r.ron: 1:" + std::to_string(prefix + 63) + ": Exceeded the nesting limit");
 }
 
 TEST(ParseFunctions, HundredThousandNestedBracketsFailCleanly) {
   const std::string brackets(100000, '[');
-  auto skipped = parse_region_file(
-      "r.ron", "(id: (0, 0), name: \"n\", role: Road, open: ByOnline(deep: " + brackets);
+  auto skipped = parse_region_file("r.ron", "(id: (0, 0), name: \"n\", role: Road, open: ByOnline(deep: " + brackets);
   ASSERT_FALSE(skipped.has_value());
   EXPECT_NE(skipped.error().find("Exceeded the nesting limit"), std::string::npos);
 
-  auto groups = parse_region_file(
-      "r.ron", "(open: ByOnline(deep: " + std::string(100000, '(') + "))");
+  auto groups = parse_region_file("r.ron", "(open: ByOnline(deep: " + std::string(100000, '(') + "))");
   ASSERT_FALSE(groups.has_value());
   EXPECT_NE(groups.error().find("Exceeded the nesting limit"), std::string::npos);
 

@@ -16,9 +16,7 @@ namespace tw::catalog {
 std::uint64_t catalog_fingerprint();
 
 // The same hash over the given tables; monsters' drop tables take no part.
-std::uint64_t tables_fingerprint(std::span<const ItemDef> items,
-                                 std::span<const RecipeDef> recipes,
-                                 std::span<const SkillDef> skills,
-                                 std::span<const MonsterDef> monsters);
+std::uint64_t tables_fingerprint(std::span<const ItemDef> items, std::span<const RecipeDef> recipes,
+                                 std::span<const SkillDef> skills, std::span<const MonsterDef> monsters);
 
 }  // namespace tw::catalog

@@ -107,10 +107,9 @@ void fields(const EnchantScroll& k, V&& v) {
 }  // namespace item_kind
 
 // What an item is; the variant index is the declaration index.
-using ItemKind = std::variant<item_kind::Weapon, item_kind::Shield, item_kind::Armour,
-                              item_kind::Jewel, item_kind::Material, item_kind::Component,
-                              item_kind::Crystal, item_kind::Recipe, item_kind::Potion,
-                              item_kind::EnchantScroll>;
+using ItemKind = std::variant<item_kind::Weapon, item_kind::Shield, item_kind::Armour, item_kind::Jewel,
+                              item_kind::Material, item_kind::Component, item_kind::Crystal, item_kind::Recipe,
+                              item_kind::Potion, item_kind::EnchantScroll>;
 
 // Text name of the kind's variant ("Weapon", "EnchantScroll", ...).
 std::string_view name(const ItemKind& kind);
@@ -156,7 +155,7 @@ std::string armour_item_id(Tier tier, ArmourWeight weight, Slot slot);
 std::string pack_item_id(std::string_view material_id);
 
 // A record with `stackable` following from the kind and `in_grocer` false.
-ItemDef make_item(std::string id, std::string name, ItemKind kind, std::optional<Tier> tier,
-                  std::uint32_t weight, std::uint32_t price);
+ItemDef make_item(std::string id, std::string name, ItemKind kind, std::optional<Tier> tier, std::uint32_t weight,
+                  std::uint32_t price);
 
 }  // namespace tw::catalog

@@ -70,9 +70,8 @@ const MonsterDef* monster_def(std::string_view id);
 
 // A non-caster record: reach size * 0.5 + 2.2 in 32-bit floats, an attack
 // every 1.6 s.
-MonsterDef make_monster(std::string id, std::string name, bool aggressive, bool social,
-                        float hp_mul, float dmg_mul, float speed, float size,
-                        std::array<float, 3> colour, std::vector<std::string> favoured,
+MonsterDef make_monster(std::string id, std::string name, bool aggressive, bool social, float hp_mul, float dmg_mul,
+                        float speed, float size, std::array<float, 3> colour, std::vector<std::string> favoured,
                         std::vector<DropEntry> drops);
 
 }  // namespace tw::catalog

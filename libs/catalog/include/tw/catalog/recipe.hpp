@@ -47,8 +47,7 @@ const RecipeDef* recipe_def(std::string_view id);
 
 // The recipe for one piece of gear of a tier. Worn gear ignores the component.
 RecipeDef make_gear_recipe(std::string_view item_id, Tier tier, std::string_view first_material,
-                           std::string_view second_material, std::uint32_t batch,
-                           std::string_view component);
+                           std::string_view second_material, std::uint32_t batch, std::string_view component);
 
 // Highest recipe level of the table (1 for an empty table).
 std::uint32_t max_recipe_level();

@@ -16,17 +16,20 @@ namespace tw::catalog {
 enum class EffectKind : std::uint8_t { Stun, Root, Slow, Sleep, Bleed, Haste, Guard, Taunt };
 enum class SkillTarget : std::uint8_t { Enemy, Friend, Myself, Corpse };
 
+}  // namespace tw::catalog
+
 template <>
-inline constexpr std::uint8_t enum_count<EffectKind> = 8;
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::EffectKind> = 8;
 template <>
-inline constexpr std::uint8_t enum_count<SkillTarget> = 4;
+inline constexpr std::uint8_t tw::enum_count<tw::catalog::SkillTarget> = 4;
+
+namespace tw::catalog {
 
 constexpr std::uint8_t index(EffectKind v) { return static_cast<std::uint8_t>(v); }
 constexpr std::uint8_t index(SkillTarget v) { return static_cast<std::uint8_t>(v); }
 
 constexpr std::string_view name(EffectKind v) {
-  constexpr std::array<std::string_view, 8> names{"Stun",  "Root",  "Slow",  "Sleep",
-                                                  "Bleed", "Haste", "Guard", "Taunt"};
+  constexpr std::array<std::string_view, 8> names{"Stun", "Root", "Slow", "Sleep", "Bleed", "Haste", "Guard", "Taunt"};
   return names[index(v)];
 }
 constexpr std::string_view name(SkillTarget v) {

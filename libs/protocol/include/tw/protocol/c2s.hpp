@@ -706,16 +706,15 @@ constexpr void fields(R& r, V&& v) {
 }  // namespace c2s
 
 // A client-to-server message.
-using C2S = std::variant<
-    c2s::Login, c2s::CreateCharacter, c2s::EnterWorld, c2s::Move, c2s::SetTarget, c2s::Attack,
-    c2s::UseSkill, c2s::Stop, c2s::Sit, c2s::UseItem, c2s::Equip, c2s::Unequip, c2s::DestroyItem,
-    c2s::PickUpBag, c2s::TakeFromBag, c2s::Talk, c2s::Buy, c2s::Sell, c2s::DropTo, c2s::Repair,
-    c2s::Enchant, c2s::Deposit, c2s::Withdraw, c2s::Craft, c2s::StartEscape, c2s::Respawn,
-    c2s::Chat, c2s::PartyInvite, c2s::PartyAnswer, c2s::PartyLeave, c2s::OpenShop, c2s::CloseShop,
-    c2s::ViewShop, c2s::BuyFromShop, c2s::TradeRequest, c2s::TradeAnswer, c2s::TradeOffer,
-    c2s::TradeConfirm, c2s::TradeCancel, c2s::Dev, c2s::Ping, c2s::Logout, c2s::OpenWorkshop,
-    c2s::OrderCraft, c2s::OpenBuyShop, c2s::SellToShop, c2s::BoardSearch, c2s::Sprint, c2s::Jump,
-    c2s::FriendRequest, c2s::FriendAnswer, c2s::FriendRemove>;
+using C2S = std::variant<c2s::Login, c2s::CreateCharacter, c2s::EnterWorld, c2s::Move, c2s::SetTarget, c2s::Attack,
+                         c2s::UseSkill, c2s::Stop, c2s::Sit, c2s::UseItem, c2s::Equip, c2s::Unequip, c2s::DestroyItem,
+                         c2s::PickUpBag, c2s::TakeFromBag, c2s::Talk, c2s::Buy, c2s::Sell, c2s::DropTo, c2s::Repair,
+                         c2s::Enchant, c2s::Deposit, c2s::Withdraw, c2s::Craft, c2s::StartEscape, c2s::Respawn,
+                         c2s::Chat, c2s::PartyInvite, c2s::PartyAnswer, c2s::PartyLeave, c2s::OpenShop, c2s::CloseShop,
+                         c2s::ViewShop, c2s::BuyFromShop, c2s::TradeRequest, c2s::TradeAnswer, c2s::TradeOffer,
+                         c2s::TradeConfirm, c2s::TradeCancel, c2s::Dev, c2s::Ping, c2s::Logout, c2s::OpenWorkshop,
+                         c2s::OrderCraft, c2s::OpenBuyShop, c2s::SellToShop, c2s::BoardSearch, c2s::Sprint, c2s::Jump,
+                         c2s::FriendRequest, c2s::FriendAnswer, c2s::FriendRemove>;
 static_assert(std::variant_size_v<C2S> == 52);
 static_assert(wire_indices_match_v<C2S>, "variant position must equal wire index");
 

@@ -32,11 +32,13 @@ namespace tw::protocol {
 template <class T>
 struct Codec;
 
-#define TW_PROTOCOL_PRIMITIVE_CODEC(Type, method)                       \
-  template <>                                                           \
-  struct Codec<Type> {                                                  \
+#define TW_PROTOCOL_PRIMITIVE_CODEC(Type, method)                                      \
+  template <>                                                                          \
+  struct Codec<Type> {                                                                 \
     template <class W>                                                                 \
-    TW_FORCE_INLINE static void write(W& w, Type v) { w.method(v); }                   \
+    TW_FORCE_INLINE static void write(W& w, Type v) {                                  \
+      w.method(v);                                                                     \
+    }                                                                                  \
     TW_FORCE_INLINE static DecodeStatus read(Reader& r, Type& v) { return r.read(v); } \
   };
 TW_PROTOCOL_PRIMITIVE_CODEC(bool, boolean)
@@ -70,7 +72,9 @@ struct Codec<SecretText> {
 template <>
 struct Codec<EntityId> {
   template <class W>
-  TW_FORCE_INLINE static void write(W& w, EntityId v) { w.u64(v.value); }
+  TW_FORCE_INLINE static void write(W& w, EntityId v) {
+    w.u64(v.value);
+  }
   TW_FORCE_INLINE static DecodeStatus read(Reader& r, EntityId& v) { return r.read(v.value); }
 };
 
@@ -90,10 +94,12 @@ struct Codec<tw::P2> {
 template <WireEnum E>
 struct Codec<E> {
   template <class W>
-  TW_FORCE_INLINE static void write(W& w, E v) { w.enum_index(static_cast<std::uint32_t>(v)); }
+  TW_FORCE_INLINE static void write(W& w, E v) {
+    w.enum_index(static_cast<std::uint32_t>(v));
+  }
   TW_FORCE_INLINE static DecodeStatus read(Reader& r, E& v) {
     std::uint32_t i = 0;
-    if (auto st = r.read_enum_index(i, wire_enum_count<E>); !st) return st;
+    if (auto st = r.read_enum_index(i, enum_count<E>); !st) return st;
     v = static_cast<E>(i);
     return {};
   }
@@ -239,16 +245,11 @@ template <class Tup>
 struct TupleCodec {
   template <class W>
   static void write(W& w, const Tup& t) {
-    std::apply(
-        [&w](const auto&... e) { (Codec<std::remove_cvref_t<decltype(e)>>::write(w, e), ...); }, t);
+    std::apply([&w](const auto&... e) { (Codec<std::remove_cvref_t<decltype(e)>>::write(w, e), ...); }, t);
   }
   static DecodeStatus read(Reader& r, Tup& t) {
     DecodeStatus st;
-    std::apply(
-        [&](auto&... e) {
-          ((st = st ? Codec<std::remove_cvref_t<decltype(e)>>::read(r, e) : st), ...);
-        },
-        t);
+    std::apply([&](auto&... e) { ((st = st ? Codec<std::remove_cvref_t<decltype(e)>>::read(r, e) : st), ...); }, t);
     return st;
   }
 };
@@ -264,8 +265,7 @@ struct Codec<std::variant<Ts...>> {
   template <class W>
   static void write(W& w, const V& v) {
     w.enum_index(static_cast<std::uint32_t>(v.index()));
-    std::visit([&w](const auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write(w, alt); },
-               v);
+    std::visit([&w](const auto& alt) { Codec<std::remove_cvref_t<decltype(alt)>>::write(w, alt); }, v);
   }
 
   static DecodeStatus read(Reader& r, V& v) {
@@ -290,9 +290,7 @@ template <WireRecord R>
 struct Codec<R> {
   template <class W>
   static void write(W& w, const R& rec) {
-    fields(rec, [&w](std::string_view, const auto& f) {
-      Codec<std::remove_cvref_t<decltype(f)>>::write(w, f);
-    });
+    fields(rec, [&w](std::string_view, const auto& f) { Codec<std::remove_cvref_t<decltype(f)>>::write(w, f); });
   }
   static DecodeStatus read(Reader& r, R& rec) {
     DecodeStatus st;

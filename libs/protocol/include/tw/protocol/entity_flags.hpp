@@ -34,8 +34,7 @@ constexpr bool is_sitting(std::uint16_t flags) {
 // The own hero may jump only while it is not casting, escaping, asleep,
 // sitting, keeping a shop or in the no-jump state.
 constexpr bool may_jump(std::uint16_t flags) {
-  return (flags & (FLAG_CASTING | FLAG_ESCAPING | FLAG_ASLEEP | FLAG_SITTING | FLAG_SHOP |
-                   FLAG_NO_JUMP)) == 0;
+  return (flags & (FLAG_CASTING | FLAG_ESCAPING | FLAG_ASLEEP | FLAG_SITTING | FLAG_SHOP | FLAG_NO_JUMP)) == 0;
 }
 
 // The pose an entity shows: the first state that holds, in this order.

@@ -28,7 +28,5 @@ using ItemId = std::uint64_t;
 
 template <>
 struct std::hash<tw::protocol::EntityId> {
-  std::size_t operator()(tw::protocol::EntityId id) const noexcept {
-    return std::hash<std::uint64_t>{}(id.value);
-  }
+  std::size_t operator()(tw::protocol::EntityId id) const noexcept { return std::hash<std::uint64_t>{}(id.value); }
 };

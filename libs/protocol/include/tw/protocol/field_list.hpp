@@ -36,7 +36,6 @@ consteval bool wire_indices_match(std::index_sequence<I...>) {
   return ((std::variant_alternative_t<I, V>::WIRE_INDEX == I) && ...);
 }
 template <class V>
-inline constexpr bool wire_indices_match_v =
-    wire_indices_match<V>(std::make_index_sequence<std::variant_size_v<V>>{});
+inline constexpr bool wire_indices_match_v = wire_indices_match<V>(std::make_index_sequence<std::variant_size_v<V>>{});
 
 }  // namespace tw::protocol

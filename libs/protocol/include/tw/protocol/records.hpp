@@ -76,8 +76,7 @@ constexpr void fields(R&, V&&) {}
 }  // namespace entity_kind
 
 // What an entity is.
-using EntityKind =
-    std::variant<entity_kind::Player, entity_kind::Monster, entity_kind::Npc, entity_kind::Bag>;
+using EntityKind = std::variant<entity_kind::Player, entity_kind::Monster, entity_kind::Npc, entity_kind::Bag>;
 static_assert(std::variant_size_v<EntityKind> == 4);
 static_assert(wire_indices_match_v<EntityKind>, "variant position must equal wire index");
 
@@ -354,8 +353,8 @@ constexpr void fields(R& r, V&& v) {
 }  // namespace npc_offer
 
 // What an NPC dialog offers.
-using NpcOffer = std::variant<npc_offer::Gatekeeper, npc_offer::Grocer, npc_offer::Smith,
-                              npc_offer::Warehouse, npc_offer::Board>;
+using NpcOffer =
+    std::variant<npc_offer::Gatekeeper, npc_offer::Grocer, npc_offer::Smith, npc_offer::Warehouse, npc_offer::Board>;
 static_assert(std::variant_size_v<NpcOffer> == 5);
 static_assert(wire_indices_match_v<NpcOffer>, "variant position must equal wire index");
 

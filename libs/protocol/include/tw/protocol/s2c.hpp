@@ -555,13 +555,12 @@ constexpr void fields(R& r, V&& v) {
 }  // namespace s2c
 
 // A server-to-client message.
-using S2C = std::variant<
-    s2c::Refused, s2c::Characters, s2c::Welcome, s2c::Enter, s2c::Leave, s2c::Snapshot, s2c::Me,
-    s2c::Correct, s2c::Inventory, s2c::Damage, s2c::Heal, s2c::CastStart, s2c::CastEnd, s2c::Died,
-    s2c::Revived, s2c::LevelUp, s2c::EscapeStart, s2c::EscapeEnd, s2c::Arrived, s2c::System,
-    s2c::Chat, s2c::NpcDialog, s2c::BagContents, s2c::PartyInvite, s2c::ShopView, s2c::Trade,
-    s2c::TradeRequest, s2c::TradeClosed, s2c::World, s2c::Pong, s2c::Info, s2c::WorkshopView,
-    s2c::BuyShopView, s2c::FriendRequest, s2c::FriendList, s2c::FriendStatus, s2c::IgnoreList>;
+using S2C = std::variant<s2c::Refused, s2c::Characters, s2c::Welcome, s2c::Enter, s2c::Leave, s2c::Snapshot, s2c::Me,
+                         s2c::Correct, s2c::Inventory, s2c::Damage, s2c::Heal, s2c::CastStart, s2c::CastEnd, s2c::Died,
+                         s2c::Revived, s2c::LevelUp, s2c::EscapeStart, s2c::EscapeEnd, s2c::Arrived, s2c::System,
+                         s2c::Chat, s2c::NpcDialog, s2c::BagContents, s2c::PartyInvite, s2c::ShopView, s2c::Trade,
+                         s2c::TradeRequest, s2c::TradeClosed, s2c::World, s2c::Pong, s2c::Info, s2c::WorkshopView,
+                         s2c::BuyShopView, s2c::FriendRequest, s2c::FriendList, s2c::FriendStatus, s2c::IgnoreList>;
 static_assert(std::variant_size_v<S2C> == 37);
 static_assert(wire_indices_match_v<S2C>, "variant position must equal wire index");
 

@@ -139,11 +139,7 @@ struct TupleText {
   static void write(std::string& out, const Tup& t) {
     out += '(';
     bool first = true;
-    std::apply(
-        [&](const auto&... e) {
-          ((out += first ? "" : ", ", first = false, write_text(out, e)), ...);
-        },
-        t);
+    std::apply([&](const auto&... e) { ((out += first ? "" : ", ", first = false, write_text(out, e)), ...); }, t);
     out += ')';
   }
 };

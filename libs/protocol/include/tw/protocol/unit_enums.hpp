@@ -20,16 +20,20 @@ enum class NpcRole : std::uint8_t { Gatekeeper, Grocer, Smith, Warehouse, Guard,
 // Chat channels of both directions; System marks lines no player wrote.
 enum class ChatChannel : std::uint8_t { Say, Shout, Party, Whisper, Trade, System };
 
+}  // namespace tw::protocol
+
 template <>
-inline constexpr std::uint32_t wire_enum_count<Karma> = 3;
+inline constexpr std::uint8_t tw::enum_count<tw::protocol::Karma> = 3;
 template <>
-inline constexpr std::uint32_t wire_enum_count<ShopKind> = 3;
+inline constexpr std::uint8_t tw::enum_count<tw::protocol::ShopKind> = 3;
 template <>
-inline constexpr std::uint32_t wire_enum_count<RegionState> = 3;
+inline constexpr std::uint8_t tw::enum_count<tw::protocol::RegionState> = 3;
 template <>
-inline constexpr std::uint32_t wire_enum_count<NpcRole> = 6;
+inline constexpr std::uint8_t tw::enum_count<tw::protocol::NpcRole> = 6;
 template <>
-inline constexpr std::uint32_t wire_enum_count<ChatChannel> = 6;
+inline constexpr std::uint8_t tw::enum_count<tw::protocol::ChatChannel> = 6;
+
+namespace tw::protocol {
 
 constexpr std::uint8_t index(Karma v) { return static_cast<std::uint8_t>(v); }
 constexpr std::uint8_t index(ShopKind v) { return static_cast<std::uint8_t>(v); }
@@ -43,8 +47,7 @@ inline constexpr std::array<std::string_view, 3> SHOP_KIND{"Sells", "Buys", "Cra
 inline constexpr std::array<std::string_view, 3> REGION_STATE{"Sealed", "Open", "Quiet"};
 inline constexpr std::array<std::string_view, 6> NPC_ROLE{"Gatekeeper", "Grocer", "Smith",
                                                           "Warehouse",  "Guard",  "Crier"};
-inline constexpr std::array<std::string_view, 6> CHAT_CHANNEL{"Say",     "Shout", "Party",
-                                                              "Whisper", "Trade", "System"};
+inline constexpr std::array<std::string_view, 6> CHAT_CHANNEL{"Say", "Shout", "Party", "Whisper", "Trade", "System"};
 }  // namespace unit_enum_text
 
 // Value names, as the text form prints them.

@@ -109,7 +109,7 @@ class Writer {
     buf_.resize(size);
   }
 
-  Bytes buf_;        // written bytes, then room not yet written
+  Bytes buf_;  // written bytes, then room not yet written
   std::size_t len_ = 0;
 };
 

@@ -34,8 +34,7 @@ struct PolylinePoint {
 
 // Region-local points plus the origin; corners rounded with `round_radius`
 // when `rounding` is on; then the bounds (NaN coordinates ignored).
-RoadLine make_road_line(const std::vector<P2>& local_points, P2 origin, float width, float round_radius,
-                        bool rounding);
+RoadLine make_road_line(const std::vector<P2>& local_points, P2 origin, float width, float round_radius, bool rounding);
 
 // Walks `distance` metres along the polyline. An empty polyline gives the
 // point (0, 0) with direction (1, 0).

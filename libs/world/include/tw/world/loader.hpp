@@ -43,8 +43,7 @@ struct LoadOptions {
 
 Result<World, WorldError> load_world_without_spawns(const std::filesystem::path& dir);
 Result<World, WorldError> load_world_with_spawns(const std::filesystem::path& dir);
-Result<World, WorldError> load_world(const std::filesystem::path& dir, bool with_spawns,
-                                     LoadOptions options = {});
+Result<World, WorldError> load_world(const std::filesystem::path& dir, bool with_spawns, LoadOptions options = {});
 
 struct SpawnsLoad {
   std::vector<std::optional<SpawnsSpec>> entries;  // one per region entry

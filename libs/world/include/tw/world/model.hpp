@@ -96,10 +96,10 @@ struct Spot {
 
 struct Landmark {
   std::string kind;
-  P2 pos;                     // footprint centre, world metres
-  float yaw = 0.0f;           // radians about the vertical axis
+  P2 pos;                       // footprint centre, world metres
+  float yaw = 0.0f;             // radians about the vertical axis
   std::array<float, 3> size{};  // x (width), y (height), z (depth)
-  bool blocks = false;        // stops sight lines and walking
+  bool blocks = false;          // stops sight lines and walking
 };
 
 // Service points and outline of a region's town, in world metres.

@@ -19,8 +19,8 @@ struct NavGrid {
 };
 
 struct NavPath {
-  float cost = 0.0f;        // metres
-  std::vector<P2> points;   // cell centres from the start cell to the goal cell
+  float cost = 0.0f;       // metres
+  std::vector<P2> points;  // cell centres from the start cell to the goal cell
 };
 
 inline constexpr float NAV_CELL_M = 2.0f;
@@ -30,12 +30,10 @@ inline constexpr std::uint64_t FIND_PATH_BUDGET = 8000000;
 // wait; the same grid afterwards.
 const NavGrid& nav_grid(const World& world);
 
-NavGrid build_nav_grid(const World& world, float min_x, float min_z, float max_x, float max_z,
-                       float cell);
+NavGrid build_nav_grid(const World& world, float min_x, float min_z, float max_x, float max_z, float cell);
 P2 cell_centre(const NavGrid& grid, std::uint64_t index);
 std::optional<std::uint64_t> nearest_walkable_cell(const NavGrid& grid, float x, float z);
-std::optional<NavPath> astar(const NavGrid& grid, P2 start, P2 goal, std::uint64_t budget,
-                             bool heuristic);
+std::optional<NavPath> astar(const NavGrid& grid, P2 start, P2 goal, std::uint64_t budget, bool heuristic);
 std::optional<std::vector<P2>> grid_path(const NavGrid& grid, P2 start, P2 goal, std::uint64_t budget);
 std::optional<float> path_cost(const NavGrid& grid, P2 start, P2 goal);
 std::uint64_t walkable_cell_count(const NavGrid& grid);

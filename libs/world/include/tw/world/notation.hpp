@@ -27,8 +27,7 @@ class FunctionRef<R(A...)> {
  public:
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, FunctionRef>>>
   FunctionRef(F&& f)  // NOLINT(google-explicit-constructor): used like a parameter type
-      : obj_(const_cast<void*>(static_cast<const void*>(&f))),
-        call_([](void* o, A... a) -> R {
+      : obj_(const_cast<void*>(static_cast<const void*>(&f))), call_([](void* o, A... a) -> R {
           return (*static_cast<std::remove_reference_t<F>*>(o))(std::forward<A>(a)...);
         }) {}
   R operator()(A... a) const { return call_(obj_, std::forward<A>(a)...); }
@@ -109,27 +108,24 @@ class Reader {
 
   // A record: optional name, "(", field entries in any order, ")".
   // `read_field(i)` reads the value of field i at the current position.
-  bool read_record(std::string_view name, std::size_t field_count,
-                   FunctionRef<FieldRule(std::size_t)> rule,
+  bool read_record(std::string_view name, std::size_t field_count, FunctionRef<FieldRule(std::size_t)> rule,
                    FunctionRef<bool(std::size_t)> read_field);
   // "[", elements separated by commas, "]".
   bool read_list(FunctionRef<bool()> read_element);
   // A tuple of fixed length; `description` names it in a length error
   // (for example "a tuple of size 2").
-  bool read_tuple(std::size_t length, std::string_view description,
-                  FunctionRef<bool(std::size_t)> read_element);
+  bool read_tuple(std::size_t length, std::string_view description, FunctionRef<bool(std::size_t)> read_element);
   // `None`, or `Some(value)`; `read_inner` runs only when a value is present.
   bool read_option(FunctionRef<bool()> read_inner);
   // An enumeration value: a variant name out of `variants`, then for a
   // variant with fields whatever `read_variant(index)` reads (usually
   // `read_variant_fields`); for a variant without fields it reads nothing.
-  bool read_enum(std::string_view enum_name, const std::string_view* variants,
-                 std::size_t variant_count, FunctionRef<bool(std::size_t)> read_variant);
+  bool read_enum(std::string_view enum_name, const std::string_view* variants, std::size_t variant_count,
+                 FunctionRef<bool(std::size_t)> read_variant);
   // The "(" field entries ")" of a variant with fields. Undeclared fields are
   // read as any value and dropped.
   bool read_variant_fields(std::string_view variant_name, std::size_t field_count,
-                           FunctionRef<FieldRule(std::size_t)> rule,
-                           FunctionRef<bool(std::size_t)> read_field);
+                           FunctionRef<FieldRule(std::size_t)> rule, FunctionRef<bool(std::size_t)> read_field);
   // Reads any value of the notation and drops it.
   bool skip_value();
 
@@ -189,8 +185,7 @@ class Reader {
   bool parse_escape(Encoding enc, bool is_char, Escape& out);
   bool decode_byte_escape(std::uint8_t& out);
 
-  bool field_loop(std::string_view owner, std::size_t field_count,
-                  FunctionRef<FieldRule(std::size_t)> rule,
+  bool field_loop(std::string_view owner, std::size_t field_count, FunctionRef<FieldRule(std::size_t)> rule,
                   FunctionRef<bool(std::size_t)> read_field, bool skip_undeclared);
 
   bool skip_group();

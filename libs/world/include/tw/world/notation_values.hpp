@@ -110,9 +110,8 @@ struct ValueReader<std::optional<T>> {
 template <class A, class B>
 struct ValueReader<std::pair<A, B>> {
   static bool read(Reader& r, std::pair<A, B>& v) {
-    return r.read_tuple(2, "a tuple of size 2", [&](std::size_t i) {
-      return i == 0 ? read_value(r, v.first) : read_value(r, v.second);
-    });
+    return r.read_tuple(2, "a tuple of size 2",
+                        [&](std::size_t i) { return i == 0 ? read_value(r, v.first) : read_value(r, v.second); });
   }
 };
 
@@ -151,8 +150,8 @@ bool read_member(Reader& r, typename MemberOf<decltype(M)>::Record& rec) {
 
 // A field read by the generic reader of its member's type.
 template <auto M>
-constexpr Field<typename detail::MemberOf<decltype(M)>::Record> field(
-    std::string_view name, Presence presence = Presence::Required) {
+constexpr Field<typename detail::MemberOf<decltype(M)>::Record> field(std::string_view name,
+                                                                      Presence presence = Presence::Required) {
   return {name, presence, &detail::read_member<M>};
 }
 
@@ -163,13 +162,14 @@ template <class R>
 bool read_record(Reader& r, std::string_view name, std::span<const Field<R>> fields, R& out) {
   return r.read_record(
       name, fields.size(),
-      [&](std::size_t i) { return FieldRule{fields[i].name, fields[i].presence}; },
+      [&](std::size_t i) {
+        return FieldRule{fields[i].name, fields[i].presence};
+      },
       [&](std::size_t i) { return fields[i].read(r, out); });
 }
 
 template <class R, std::size_t N>
-bool read_record(Reader& r, std::string_view name, const std::array<Field<R>, N>& fields,
-                 R& out) {
+bool read_record(Reader& r, std::string_view name, const std::array<Field<R>, N>& fields, R& out) {
   return read_record(r, name, std::span<const Field<R>>(fields), out);
 }
 

@@ -11,10 +11,10 @@
 
 namespace tw::world {
 
-#define TW_WORLD_VALUE_READER(T)                \
-  template <>                                   \
-  struct ValueReader<T> {                       \
-    static bool read(Reader& r, T& v);          \
+#define TW_WORLD_VALUE_READER(T)       \
+  template <>                          \
+  struct ValueReader<T> {              \
+    static bool read(Reader& r, T& v); \
   }
 
 // A region-local point: the pair (x, z).

@@ -14,10 +14,8 @@ namespace tw::world {
 // "world.ron" as a WorldSpec; the loader passes the label "world.ron".
 Result<WorldSpec, std::string> parse_world_file(std::string_view label, std::string_view content);
 // One region file as a RegionSpec; the label is the file's bare name.
-Result<RegionSpec, std::string> parse_region_file(std::string_view label,
-                                                  std::string_view content);
+Result<RegionSpec, std::string> parse_region_file(std::string_view label, std::string_view content);
 // One spawn file as a SpawnsSpec; the label is "spawns/" and the file name.
-Result<SpawnsSpec, std::string> parse_spawns_file(std::string_view label,
-                                                  std::string_view content);
+Result<SpawnsSpec, std::string> parse_spawns_file(std::string_view label, std::string_view content);
 
 }  // namespace tw::world

@@ -51,7 +51,7 @@ RoadRunBoxes road_run_boxes(const RoadLine& line);
 struct TerrainContext {
   std::vector<RoadLine> roads;
   std::vector<RoadRunBoxes> road_runs;  // one per road, when made by terrain_context
-  std::vector<P2> intersections;  // world metres
+  std::vector<P2> intersections;        // world metres
   std::optional<TownTerrain> town;
   const RegionSpec* spec = nullptr;
   const std::vector<P2>* border_points = nullptr;

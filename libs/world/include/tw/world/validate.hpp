@@ -22,11 +22,11 @@ struct RegionFileEntry {
 
 // The monster kinds a spawn file may name.
 inline constexpr std::array<const char*, 26> KNOWN_MONSTER_KINDS = {
-    "wolf",          "boar",           "kobold",          "goblin_shaman", "skeleton",
-    "bear",          "orc_raider",     "dire_wolf",       "troll",         "wraith",
-    "kobold_scout",  "bog_croaker",    "sporeling",       "goblin_archer", "poacher",
-    "brigand",       "goblin_warlord", "cultist",         "lantern_drowned", "spore_hulk",
-    "fen_matron",    "tide_drowned",   "barrow_knight",   "lich_acolyte",  "stone_sentinel",
+    "wolf",         "boar",           "kobold",        "goblin_shaman",   "skeleton",
+    "bear",         "orc_raider",     "dire_wolf",     "troll",           "wraith",
+    "kobold_scout", "bog_croaker",    "sporeling",     "goblin_archer",   "poacher",
+    "brigand",      "goblin_warlord", "cultist",       "lantern_drowned", "spore_hulk",
+    "fen_matron",   "tide_drowned",   "barrow_knight", "lich_acolyte",    "stone_sentinel",
     "lake_serpent"};
 
 std::vector<std::string> validate_world(const std::vector<RegionFileEntry>& regions);

@@ -80,24 +80,23 @@ std::string spec_json(const RegionSpec& s) {
   out += ",\"fords\":" + list(s.fords, pt);
   out += ",\"intersections\":" + list(s.intersections, [](const IntersectionSpec& i) { return pt(i.pos); });
   out += ",\"spots\":" + list(s.spots, [](const SpotSpec& sp) {
-    return "{\"center\":" + pt(sp.center) + ",\"camp\":" + (sp.camp ? "true" : "false") + "}";
-  });
+           return "{\"center\":" + pt(sp.center) + ",\"camp\":" + (sp.camp ? "true" : "false") + "}";
+         });
   out += ",\"forests\":" + list(s.forests, [](const ForestSpec& f) {
-    return "[" + pt(f.center) + "," + b(f.radius) + "," + b(f.density) + "]";
-  });
+           return "[" + pt(f.center) + "," + b(f.radius) + "," + b(f.density) + "]";
+         });
   out += ",\"rocks\":" + std::to_string(s.rocks);
   out += ",\"waystones_every\":" + (s.waystones_every ? b(*s.waystones_every) : std::string("null"));
   out += ",\"landmarks\":" + list(s.landmarks, [](const LandmarkSpec& l) {
-    return "[" + quoted(l.kind) + "," + pt(l.pos) + "," + b(l.yaw) + "," + b(l.size[0]) + "," + b(l.size[1]) + "," +
-           b(l.size[2]) + "," + (l.blocks ? "true" : "false") + "]";
-  });
+           return "[" + quoted(l.kind) + "," + pt(l.pos) + "," + b(l.yaw) + "," + b(l.size[0]) + "," + b(l.size[1]) +
+                  "," + b(l.size[2]) + "," + (l.blocks ? "true" : "false") + "]";
+         });
   if (s.town) {
     const TownSpec& tn = *s.town;
     out += ",\"town\":{\"name\":" + quoted(tn.name) + ",\"height\":" + b(tn.height) + ",\"walls\":[" +
            pt(tn.walls.first) + "," + pt(tn.walls.second) + "],\"gates\":" + list(tn.gates, pt) + ",\"square\":[" +
            pt(tn.square.first) + "," + pt(tn.square.second) + "],\"streets\":" + list(tn.streets, road_json) +
-           ",\"plazas\":" +
-           list(tn.plazas, [](const auto& p) { return "[" + pt(p.first) + "," + b(p.second) + "]"; }) +
+           ",\"plazas\":" + list(tn.plazas, [](const auto& p) { return "[" + pt(p.first) + "," + b(p.second) + "]"; }) +
            ",\"shrine\":" + pt(tn.shrine) + ",\"gatekeeper\":" + pt(tn.gatekeeper) + ",\"grocer\":" + pt(tn.grocer) +
            ",\"smith\":" + pt(tn.smith) + ",\"warehouse\":" + pt(tn.warehouse) + ",\"guards\":" + list(tn.guards, pt) +
            "}";
@@ -119,8 +118,8 @@ std::vector<P2> sample_points(const RegionSpec& spec, const TerrainContext& ctx,
   for (const P2& i : ctx.intersections) out.push_back(i);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const P2 extremes[] = {{nan, oz + 500.0f}, {ox + 500.0f, nan}, {inf, oz + 10.0f}, {-inf, oz + 10.0f},
-                         {3.0e38f, 1.0e30f}, {-2.5e9f, 7.0e9f}, {ox - 1.0e-30f, oz + 0.5f}};
+  const P2 extremes[] = {{nan, oz + 500.0f}, {ox + 500.0f, nan}, {inf, oz + 10.0f},         {-inf, oz + 10.0f},
+                         {3.0e38f, 1.0e30f}, {-2.5e9f, 7.0e9f},  {ox - 1.0e-30f, oz + 0.5f}};
   for (const P2& e : extremes) out.push_back(e);
   while (out.size() < n) {
     const std::size_t kind = rng.below(10);
@@ -172,9 +171,9 @@ std::string noise_json() {
   std::string out = "[";
   const float nan = std::numeric_limits<float>::quiet_NaN();
   std::vector<std::array<float, 3>> cases = {
-      {0.0f, 0.0f, 1.0f},       {-0.0f, 5.0f, 3.0f},      {1.0e12f, -1.0e12f, 1.0f}, {3.0e38f, -3.0e38f, 0.5f},
-      {nan, 1.0f, 40.0f},       {17.5f, -900.25f, 40.0f}, {-3.0e9f, 2.2e9f, 1.0f},   {4096.0f, 2048.0f, 600.0f},
-      {2147483520.0f, -2147483648.0f, 1.0f}};
+      {0.0f, 0.0f, 1.0f},        {-0.0f, 5.0f, 3.0f},        {1.0e12f, -1.0e12f, 1.0f},
+      {3.0e38f, -3.0e38f, 0.5f}, {nan, 1.0f, 40.0f},         {17.5f, -900.25f, 40.0f},
+      {-3.0e9f, 2.2e9f, 1.0f},   {4096.0f, 2048.0f, 600.0f}, {2147483520.0f, -2147483648.0f, 1.0f}};
   for (int i = 0; i < 400; ++i) {
     cases.push_back({rng.range(-5000.0f, 5000.0f), rng.range(-5000.0f, 5000.0f), rng.range(0.5f, 700.0f)});
   }
@@ -207,9 +206,9 @@ std::string lines_json() {
     if (i) out += ",";
     out += "{\"input\":" + list(pts, pt) + ",\"radius\":" + b(radius) + ",\"width\":" + b(line.half_width * 2.0f) +
            ",\"rounded\":" + list(line.points, pt) + ",\"bounds\":[" + b(line.min_x) + "," + b(line.min_z) + "," +
-           b(line.max_x) + "," + b(line.max_z) + "],\"length\":" + b(polyline_length(line.points)) +
-           ",\"along\":[" + b(d) + "," + pt(at.pos) + "," + pt(at.dir) + "],\"query\":[" + b(qx) + "," + b(qz) +
-           "," + b(distance_to_polyline(line, qx, qz, 160.0f)) + "]}";
+           b(line.max_x) + "," + b(line.max_z) + "],\"length\":" + b(polyline_length(line.points)) + ",\"along\":[" +
+           b(d) + "," + pt(at.pos) + "," + pt(at.dir) + "],\"query\":[" + b(qx) + "," + b(qz) + "," +
+           b(distance_to_polyline(line, qx, qz, 160.0f)) + "]}";
   }
   return out + "]";
 }
@@ -239,8 +238,8 @@ int main(int argc, char** argv) {
     out += ",\"samples\":" + samples_json(ctx, sample_points(spec, ctx, 10000, 1000 + r));
     out += ",\"bare_samples\":" + samples_json(bare, sample_points(spec, bare, 2000, 2000 + r));
     out += ",\"roads\":" + list(built.roads, [](const WorldRoad& w) {
-      return "{\"width\":" + b(w.width) + ",\"points\":" + list(w.points, pt) + "}";
-    });
+             return "{\"width\":" + b(w.width) + ",\"points\":" + list(w.points, pt) + "}";
+           });
     std::string hex;
     hex.reserve(GRID_POINTS * 8);
     char buf[16];
@@ -252,9 +251,9 @@ int main(int argc, char** argv) {
     for (Ground g : built.region.ground) ground += static_cast<char>('0' + static_cast<int>(g));
     out += ",\"heights\":\"" + hex + "\",\"ground\":\"" + ground + "\"";
     out += ",\"landmarks\":" + list(built.region.landmarks, [](const Landmark& l) {
-      return "[" + quoted(l.kind) + "," + pt(l.pos) + "," + b(l.yaw) + "," + b(l.size[0]) + "," + b(l.size[1]) + "," +
-             b(l.size[2]) + "," + (l.blocks ? "true" : "false") + "]";
-    });
+             return "[" + quoted(l.kind) + "," + pt(l.pos) + "," + b(l.yaw) + "," + b(l.size[0]) + "," + b(l.size[1]) +
+                    "," + b(l.size[2]) + "," + (l.blocks ? "true" : "false") + "]";
+           });
     out += "}";
   }
   out += "]}";

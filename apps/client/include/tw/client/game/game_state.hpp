@@ -23,6 +23,8 @@
 #include "tw/client/core/hotbar_store.hpp"
 #include "tw/client/core/ignore_list.hpp"
 #include "tw/common/plane.hpp"
+#include "tw/engine/color/color.hpp"
+#include "tw/engine/math/vec3.hpp"
 #include "tw/protocol/c2s.hpp"
 #include "tw/protocol/records.hpp"
 #include "tw/protocol/s2c.hpp"
@@ -156,20 +158,10 @@ struct SwingBarState {
   friend bool operator==(const SwingBarState&, const SwingBarState&) = default;
 };
 
-struct Rgba {
-  float r = 0.0f;
-  float g = 0.0f;
-  float b = 0.0f;
-  float a = 0.0f;
-  friend bool operator==(const Rgba&, const Rgba&) = default;
-};
-
-struct Vec3 {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  friend bool operator==(const Vec3&, const Vec3&) = default;
-};
+// The engine's header-only colour (sRGB) and vector types: the game state
+// stays free of the rest of the engine.
+using Rgba = engine::Color;
+using Vec3 = engine::Vec3;
 
 // A floating combat text waiting to be shown.
 struct FloatTextRequest {

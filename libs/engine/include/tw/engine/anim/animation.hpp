@@ -45,8 +45,8 @@ struct AnimationCurve {
   AnimationTargetId target;
   AnimatedProperty property = AnimatedProperty::Translation;
   Interpolation interpolation = Interpolation::Linear;
-  std::vector<float> times;   // ascending
-  std::vector<Vec4> values;   // xyz (translation, scale) or a quaternion
+  std::vector<float> times;  // ascending
+  std::vector<Vec4> values;  // xyz (translation, scale) or a quaternion
   // The value at time t (held before the first and after the last key).
   Vec4 sample(float t) const;
 };
@@ -93,13 +93,35 @@ struct ActiveAnimation {
   std::uint32_t completions = 0;
   bool finished = false;  // a clip played once reached its end (its last pose holds)
 
-  ActiveAnimation& set_weight(float w) { weight = w; return *this; }
-  ActiveAnimation& set_speed(float s) { speed = s; return *this; }
-  ActiveAnimation& repeat() { repeat_mode = RepeatAnimation::Forever; return *this; }
-  ActiveAnimation& set_repeat(RepeatAnimation r) { repeat_mode = r; return *this; }
-  ActiveAnimation& seek_to(float t) { seek_time = t; finished = false; return *this; }
-  ActiveAnimation& pause() { paused = true; return *this; }
-  ActiveAnimation& resume() { paused = false; return *this; }
+  ActiveAnimation& set_weight(float w) {
+    weight = w;
+    return *this;
+  }
+  ActiveAnimation& set_speed(float s) {
+    speed = s;
+    return *this;
+  }
+  ActiveAnimation& repeat() {
+    repeat_mode = RepeatAnimation::Forever;
+    return *this;
+  }
+  ActiveAnimation& set_repeat(RepeatAnimation r) {
+    repeat_mode = r;
+    return *this;
+  }
+  ActiveAnimation& seek_to(float t) {
+    seek_time = t;
+    finished = false;
+    return *this;
+  }
+  ActiveAnimation& pause() {
+    paused = true;
+    return *this;
+  }
+  ActiveAnimation& resume() {
+    paused = false;
+    return *this;
+  }
   bool is_finished() const { return finished; }
 };
 
@@ -141,8 +163,7 @@ struct AnimationTarget {
 // Advances the fades by `dt` seconds (the system calls this for every entity).
 void advance_transitions(AnimationTransitions& transitions, AnimationPlayer& player, float dt);
 // Advances every active animation by `dt` × its speed; `duration_of` gives a node's clip length.
-void advance_player(AnimationPlayer& player, float dt, const AnimationGraph& graph,
-                    const Assets<AnimationClip>& clips);
+void advance_player(AnimationPlayer& player, float dt, const AnimationGraph& graph, const Assets<AnimationClip>& clips);
 
 struct AnimationPlugin {
   void build(App& app) const;

@@ -27,7 +27,7 @@ class App;
 class World;
 
 struct AudioClip {
-  std::string path;                                  // as asked for, for messages
+  std::string path;                                        // as asked for, for messages
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // the encoded file
   float duration_s = 0.0f;
   bool decodable = false;  // false: the file was missing or not Ogg Vorbis

@@ -39,8 +39,7 @@ struct Color {
   static constexpr Color srgb(float r, float g, float b) { return Color{r, g, b, 1.0f}; }
   static constexpr Color srgba(float r, float g, float b, float a) { return Color{r, g, b, a}; }
   static constexpr Color srgb_u8(unsigned r, unsigned g, unsigned b) {
-    return Color{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
-                 1.0f};
+    return Color{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
   }
   static Color from_linear(LinearRgba c) {
     return Color{linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b), c.a};

@@ -134,8 +134,7 @@ class Commands {
 
 class ChildSpawner {
  public:
-  ChildSpawner(World* world, CommandQueue* queue, Entity parent)
-      : world_(world), queue_(queue), parent_(parent) {}
+  ChildSpawner(World* world, CommandQueue* queue, Entity parent) : world_(world), queue_(queue), parent_(parent) {}
   template <class... C>
   EntityCommands spawn(C&&... components) {
     Commands c(world_, queue_);

@@ -14,13 +14,9 @@ struct Entity {
   std::uint32_t generation = 0;
 
   static constexpr Entity placeholder() { return Entity{}; }
-  constexpr std::uint64_t to_bits() const {
-    return (static_cast<std::uint64_t>(generation) << 32) | index;
-  }
+  constexpr std::uint64_t to_bits() const { return (static_cast<std::uint64_t>(generation) << 32) | index; }
   friend constexpr bool operator==(Entity, Entity) = default;
-  friend constexpr auto operator<=>(Entity a, Entity b) {
-    return a.to_bits() <=> b.to_bits();
-  }
+  friend constexpr auto operator<=>(Entity a, Entity b) { return a.to_bits() <=> b.to_bits(); }
 };
 
 // Display form "{index}v{generation}", e.g. "3v1".
@@ -30,7 +26,5 @@ std::string to_string(Entity e);
 
 template <>
 struct std::hash<tw::engine::Entity> {
-  std::size_t operator()(tw::engine::Entity e) const noexcept {
-    return std::hash<std::uint64_t>{}(e.to_bits());
-  }
+  std::size_t operator()(tw::engine::Entity e) const noexcept { return std::hash<std::uint64_t>{}(e.to_bits()); }
 };

@@ -59,16 +59,13 @@ class Events {
 
     // The range holds the events stored when it was read: events sent while
     // it is walked belong to the next read, so none is read twice.
-    Range(const std::vector<Instance>* a, std::size_t a_from, const std::vector<Instance>* b,
-          std::size_t b_from)
+    Range(const std::vector<Instance>* a, std::size_t a_from, const std::vector<Instance>* b, std::size_t b_from)
         : a_(a), a_from_(a_from), na_(a->size() - a_from), b_(b), b_from_(b_from), nb_(b->size() - b_from) {}
     iterator begin() const { return iterator(this, 0); }
     iterator end() const { return iterator(this, size()); }
     std::size_t size() const { return na_ + nb_; }
     bool empty() const { return size() == 0; }
-    const T& at(std::size_t i) const {
-      return i < na_ ? (*a_)[a_from_ + i].event : (*b_)[b_from_ + i - na_].event;
-    }
+    const T& at(std::size_t i) const { return i < na_ ? (*a_)[a_from_ + i].event : (*b_)[b_from_ + i - na_].event; }
 
    private:
     const std::vector<Instance>* a_;

@@ -194,9 +194,8 @@ struct QTerm<Changed<T>> : FilterTerm<T> {
 };
 
 template <template <class> class Pred, bool Keep, class... Ts>
-using select_t =
-    decltype(std::tuple_cat(std::declval<std::conditional_t<Pred<Ts>::value == Keep, std::tuple<Ts>,
-                                                            std::tuple<>>>()...));
+using select_t = decltype(std::tuple_cat(
+    std::declval<std::conditional_t<Pred<Ts>::value == Keep, std::tuple<Ts>, std::tuple<>>>()...));
 
 template <class... D>
 struct ItemOf {
@@ -216,15 +215,11 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
   using Item = typename ItemOf<D...>::type;
   // What get() and single() hold: the item, or a reference_wrapper for a
   // single reference term.
-  using Result = std::conditional_t<std::is_reference_v<Item>,
-                                    std::reference_wrapper<std::remove_reference_t<Item>>, Item>;
+  using Result =
+      std::conditional_t<std::is_reference_v<Item>, std::reference_wrapper<std::remove_reference_t<Item>>, Item>;
 
   QueryBase(World& w, Tick last_run, Tick this_run)
-      : world_(&w),
-        last_(last_run),
-        now_(this_run),
-        data_(QTerm<D>::lookup(w)...),
-        filters_(QTerm<F>::lookup(w)...) {
+      : world_(&w), last_(last_run), now_(this_run), data_(QTerm<D>::lookup(w)...), filters_(QTerm<F>::lookup(w)...) {
     choose_driver();
   }
 
@@ -372,8 +367,7 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
   template <std::size_t... I>
   bool probe_data_driven([[maybe_unused]] Entity e, [[maybe_unused]] std::size_t pos, [[maybe_unused]] Indices& idx,
                          std::index_sequence<I...>) const {
-    return ((I == driver_term_ ? (idx[I] = pos, true) : QTerm<D>::probe(std::get<I>(data_), e, last_, idx[I])) &&
-            ...);
+    return ((I == driver_term_ ? (idx[I] = pos, true) : QTerm<D>::probe(std::get<I>(data_), e, last_, idx[I])) && ...);
   }
   // The same with the walked term fixed at compile time, for for_each.
   template <std::size_t K, std::size_t... I>

@@ -28,8 +28,7 @@ class ErasedSystem {
 // A system that takes World& may change the world's structure at any
 // moment, so it takes nothing that could be walking the world meanwhile.
 template <class... P>
-inline constexpr bool exclusive_system_alone_v =
-    !(std::is_same_v<P, World&> || ...) || sizeof...(P) == 1;
+inline constexpr bool exclusive_system_alone_v = !(std::is_same_v<P, World&> || ...) || sizeof...(P) == 1;
 
 // The first aliasing among a system's parameters, as a message naming the system.
 std::optional<std::string> system_access_conflict(const std::string& name, const SystemAccess& access);
@@ -48,12 +47,8 @@ class FunctionSystem final : public ErasedSystem {
                 "a system that takes World& takes nothing else: queue structural changes through Commands instead");
   explicit FunctionSystem(Fn fn) : fn_(fn) {}
 
-  void init(World& world, SystemMeta& meta) override {
-    init_all(world, meta, std::index_sequence_for<P...>{});
-  }
-  void call(World& world, SystemMeta& meta) override {
-    call_with(world, meta, std::index_sequence_for<P...>{});
-  }
+  void init(World& world, SystemMeta& meta) override { init_all(world, meta, std::index_sequence_for<P...>{}); }
+  void call(World& world, SystemMeta& meta) override { call_with(world, meta, std::index_sequence_for<P...>{}); }
   SystemAccess access() const override {
     SystemAccess out(sizeof...(P));
     std::size_t i = 0;

@@ -41,8 +41,7 @@ struct SystemMeta {
 template <class T>
 class Res {
  public:
-  Res(const T* value, const ComponentTicks* ticks, Tick last_run)
-      : value_(value), ticks_(ticks), last_run_(last_run) {}
+  Res(const T* value, const ComponentTicks* ticks, Tick last_run) : value_(value), ticks_(ticks), last_run_(last_run) {}
   const T& operator*() const { return *value_; }
   const T* operator->() const { return value_; }
   const T& get() const { return *value_; }
@@ -138,8 +137,7 @@ inline constexpr bool dependent_false = false;
 
 template <class P>
 struct ParamTraits {
-  static_assert(detail::dependent_false<P>,
-                "unsupported system parameter type (see tw/engine/ecs/system_param.hpp)");
+  static_assert(detail::dependent_false<P>, "unsupported system parameter type (see tw/engine/ecs/system_param.hpp)");
 };
 
 struct NoState {};
@@ -201,18 +199,14 @@ template <class T>
 struct ParamTraits<EventReader<T>> {
   using State = std::uint64_t;
   static void init(State&, World& w, SystemMeta&) { w.add_event<T>(); }
-  static EventReader<T> fetch(State& s, World& w, SystemMeta&) {
-    return EventReader<T>(&w.add_event<T>(), &s);
-  }
+  static EventReader<T> fetch(State& s, World& w, SystemMeta&) { return EventReader<T>(&w.add_event<T>(), &s); }
   static void access(ParamAccess&) {}
 };
 template <class T>
 struct ParamTraits<EventWriter<T>> {
   using State = NoState;
   static void init(State&, World& w, SystemMeta&) { w.add_event<T>(); }
-  static EventWriter<T> fetch(State&, World& w, SystemMeta&) {
-    return EventWriter<T>(&w.add_event<T>());
-  }
+  static EventWriter<T> fetch(State&, World& w, SystemMeta&) { return EventWriter<T>(&w.add_event<T>()); }
   static void access(ParamAccess&) {}
 };
 template <class T>
@@ -228,9 +222,7 @@ template <class... Ts>
 struct ParamTraits<Query<Ts...>> {
   using State = NoState;
   static void init(State&, World&, SystemMeta&) {}
-  static Query<Ts...> fetch(State&, World& w, SystemMeta& m) {
-    return Query<Ts...>(w, m.last_run, m.this_run);
-  }
+  static Query<Ts...> fetch(State&, World& w, SystemMeta& m) { return Query<Ts...>(w, m.last_run, m.this_run); }
   static void access(ParamAccess& a) { Query<Ts...>::access(a); }
 };
 template <>

@@ -68,14 +68,16 @@ class World {
   template <class T>
   bool insert(Entity e, T&& component) {
     using V = std::remove_cvref_t<T>;
-    static_assert(!is_hierarchy_component_v<V>, "Parent and Children change only through set_parent, remove_parent, "
-                                                "insert_child and the despawns");
+    static_assert(!is_hierarchy_component_v<V>,
+                  "Parent and Children change only through set_parent, remove_parent, "
+                  "insert_child and the despawns");
     return insert_component(e, std::forward<T>(component));
   }
   template <class T>
   std::optional<T> remove(Entity e) {
-    static_assert(!is_hierarchy_component_v<T>, "Parent and Children change only through set_parent, remove_parent, "
-                                                "insert_child and the despawns");
+    static_assert(!is_hierarchy_component_v<T>,
+                  "Parent and Children change only through set_parent, remove_parent, "
+                  "insert_child and the despawns");
     return remove_component<T>(e);
   }
   template <class T>
@@ -185,8 +187,7 @@ class World {
   std::optional<Mut<T>> get_resource_mut() {
     auto it = resources_.find(type_key<T>());
     if (it == resources_.end()) return std::nullopt;
-    return Mut<T>(static_cast<T*>(it->second.value.get()), &it->second.ticks, last_change_tick_,
-                  change_tick_);
+    return Mut<T>(static_cast<T*>(it->second.value.get()), &it->second.ticks, last_change_tick_, change_tick_);
   }
   template <class T>
   Mut<T> resource_mut() {

@@ -50,9 +50,7 @@ class ButtonInput {
   const std::vector<T>& get_just_released() const { return just_released_; }
 
  private:
-  static bool contains(const std::vector<T>& v, const T& b) {
-    return std::find(v.begin(), v.end(), b) != v.end();
-  }
+  static bool contains(const std::vector<T>& v, const T& b) { return std::find(v.begin(), v.end(), b) != v.end(); }
   static void add(std::vector<T>& v, const T& b) {
     if (!contains(v, b)) v.push_back(b);
   }

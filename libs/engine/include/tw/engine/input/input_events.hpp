@@ -32,8 +32,8 @@ struct KeyboardInput {
   KeyCode key_code = KeyCode::Unidentified;
   LogicalKey logical_key;
   ButtonState state = ButtonState::Pressed;
-  bool repeat = false;                // an automatic repeat of a held key
-  std::optional<std::string> text;    // what the press typed, if anything
+  bool repeat = false;              // an automatic repeat of a held key
+  std::optional<std::string> text;  // what the press typed, if anything
   Entity window;
 };
 

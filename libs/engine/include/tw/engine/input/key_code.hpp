@@ -8,6 +8,7 @@
 
 namespace tw::engine {
 
+// clang-format off
 #define TW_ENGINE_KEY_CODES(X)                                                                   \
   X(Unidentified) X(Backquote) X(Backslash) X(BracketLeft) X(BracketRight) X(Comma) X(Digit0)    \
   X(Digit1) X(Digit2) X(Digit3) X(Digit4) X(Digit5) X(Digit6) X(Digit7) X(Digit8) X(Digit9)     \
@@ -22,6 +23,7 @@ namespace tw::engine {
   X(NumpadAdd) X(NumpadDecimal) X(NumpadDivide) X(NumpadEnter) X(NumpadEqual)                   \
   X(NumpadMultiply) X(NumpadSubtract) X(Escape) X(F1) X(F2) X(F3) X(F4) X(F5) X(F6) X(F7)       \
   X(F8) X(F9) X(F10) X(F11) X(F12) X(PrintScreen) X(ScrollLock) X(Pause)
+// clang-format on
 
 enum class KeyCode : std::uint8_t {
 #define TW_ENGINE_KEY_ENUM(name) name,

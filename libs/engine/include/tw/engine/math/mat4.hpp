@@ -29,9 +29,9 @@ struct Mat4 {
   friend bool operator==(const Mat4&, const Mat4&) = default;
   friend Mat4 operator*(const Mat4& a, const Mat4& b);
   friend Vec4 operator*(const Mat4& m, Vec4 v);
-  Vec3 transform_point(Vec3 p) const;    // w = 1, no perspective divide
-  Vec3 transform_vector(Vec3 v) const;   // w = 0
-  Vec3 project_point(Vec3 p) const;      // w = 1, divided by the resulting w
+  Vec3 transform_point(Vec3 p) const;   // w = 1, no perspective divide
+  Vec3 transform_vector(Vec3 v) const;  // w = 0
+  Vec3 project_point(Vec3 p) const;     // w = 1, divided by the resulting w
   Mat4 transpose() const;
   // The general inverse; a singular matrix gives all zeros.
   Mat4 inverse() const;

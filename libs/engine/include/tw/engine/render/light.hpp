@@ -18,7 +18,7 @@ struct DirectionalLight {
 };
 
 struct CascadeShadowConfig {
-  std::uint32_t num_cascades = 2;   // 1 or 2
+  std::uint32_t num_cascades = 2;  // 1 or 2
   float minimum_distance = 0.1f;
   float maximum_distance = 80.0f;
   float first_cascade_far_bound = 20.0f;

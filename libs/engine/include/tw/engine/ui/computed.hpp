@@ -10,10 +10,10 @@
 namespace tw::engine::ui {
 
 struct ComputedNode {
-  Vec2 size;          // border box, physical px
-  Vec2 content_size;  // see LayoutBox::content_size, physical px
-  Edges border;       // physical px
-  Edges padding;      // physical px
+  Vec2 size;                          // border box, physical px
+  Vec2 content_size;                  // see LayoutBox::content_size, physical px
+  Edges border;                       // physical px
+  Edges padding;                      // physical px
   float inverse_scale_factor = 1.0f;  // physical → logical
   std::uint32_t stack_index = 0;      // draw order: higher is drawn later (on top)
   bool visible = true;                // neither it nor an ancestor is hidden

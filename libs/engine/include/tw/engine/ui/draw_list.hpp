@@ -15,26 +15,26 @@ class World;
 namespace tw::engine::ui {
 
 enum class QuadMode : std::uint8_t {
-  Box = 0,       // rounded fill and per-side borders (also outlines: a border without fill)
-  Gradient = 1,  // rounded fill from a gradient ramp, along an angle
-  ConicRing = 2, // the border ring coloured from a ramp around the centre
-  Shadow = 3,    // a blurred rounded box, cut away under the node's own box
-  Image = 4,     // an image's pixels times the colour
-  Glyph = 5,     // glyph coverage from the atlas times the colour
+  Box = 0,        // rounded fill and per-side borders (also outlines: a border without fill)
+  Gradient = 1,   // rounded fill from a gradient ramp, along an angle
+  ConicRing = 2,  // the border ring coloured from a ramp around the centre
+  Shadow = 3,     // a blurred rounded box, cut away under the node's own box
+  Image = 4,      // an image's pixels times the colour
+  Glyph = 5,      // glyph coverage from the atlas times the colour
 };
 
 // One instance. Positions are target pixels (y down); `local` coordinates
 // of a quad run from (0, 0) to `size`, mapped by the 2×3 matrix `m`.
 struct UiQuad {
-  float m[6];             // a, b, c, d, tx, ty
+  float m[6];  // a, b, c, d, tx, ty
   float size[2];
-  float uv[4];            // u0, v0, u1, v1
-  float color[4];         // straight sRGB colour (fill, tint or glyph colour)
-  float radii[4];         // top-left, top-right, bottom-right, bottom-left (local px)
-  float border[4];        // left, top, right, bottom widths (local px); Shadow: the node box (x0, y0, x1, y1)
-  float border_color[16]; // top, right, bottom, left
-  float clip[4];          // min x, min y, max x, max y (target px)
-  float params[4];        // mode, ramp row, angle or blur, unused
+  float uv[4];             // u0, v0, u1, v1
+  float color[4];          // straight sRGB colour (fill, tint or glyph colour)
+  float radii[4];          // top-left, top-right, bottom-right, bottom-left (local px)
+  float border[4];         // left, top, right, bottom widths (local px); Shadow: the node box (x0, y0, x1, y1)
+  float border_color[16];  // top, right, bottom, left
+  float clip[4];           // min x, min y, max x, max y (target px)
+  float params[4];         // mode, ramp row, angle or blur, unused
 };
 
 struct UiBatch {

@@ -24,7 +24,8 @@ struct AtlasEntry {
 
 struct GlyphKeyHash {
   std::size_t operator()(const GlyphKey& k) const noexcept {
-    std::uint64_t h = (static_cast<std::uint64_t>(k.face) << 48) ^ (static_cast<std::uint64_t>(k.size_q) << 32) ^ k.glyph;
+    std::uint64_t h =
+        (static_cast<std::uint64_t>(k.face) << 48) ^ (static_cast<std::uint64_t>(k.size_q) << 32) ^ k.glyph;
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
     h ^= h >> 32;

@@ -18,8 +18,8 @@ namespace tw::engine::ui {
 // The content of a leaf that sizes itself (a text or an image): given the
 // width it may use (infinity: as wide as it likes; 0: as narrow as it can)
 // and the content-box sizes already fixed by the style, its content size.
-using MeasureFn =
-    std::function<Vec2(std::uint32_t node, float available_width, std::optional<float> width, std::optional<float> height)>;
+using MeasureFn = std::function<Vec2(std::uint32_t node, float available_width, std::optional<float> width,
+                                     std::optional<float> height)>;
 
 struct LayoutTree {
   std::vector<const Node*> styles;

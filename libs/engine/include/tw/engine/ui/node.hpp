@@ -36,7 +36,9 @@ struct UiRect {
 
   static constexpr UiRect all(Val v) { return {v, v, v, v}; }
   static constexpr UiRect axes(Val horizontal, Val vertical) { return {horizontal, horizontal, vertical, vertical}; }
-  static constexpr UiRect px(float l, float r, float t, float b) { return {Val::px(l), Val::px(r), Val::px(t), Val::px(b)}; }
+  static constexpr UiRect px(float l, float r, float t, float b) {
+    return {Val::px(l), Val::px(r), Val::px(t), Val::px(b)};
+  }
   friend constexpr bool operator==(const UiRect&, const UiRect&) = default;
 };
 

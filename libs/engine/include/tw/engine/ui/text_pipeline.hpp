@@ -15,7 +15,7 @@ namespace tw::engine::ui {
 struct CachedText {
   Text source;  // as shaped (colours may be stale: they do not matter here)
   ShapedText shaped;
-  bool seen = false;  // still on a node this frame
+  bool seen = false;               // still on a node this frame
   std::uint64_t shaped_frame = 0;  // the pipeline frame of the last shaping
   // The placement last written to the node's TextLayoutInfo.
   bool arranged = false;

@@ -1,26 +1,14 @@
-// Shared by the world tests: finding the sample world from the test's working
-// folder, and the region digests the pinned values are taken over.
 #pragma once
-
+// FNV-1a digests of a built region, the form the pinned values of the digest
+// tests are written in: heights and landmark numbers as f32 bits (little
+// endian), ground kinds as bytes.
 #include <cstdint>
-#include <filesystem>
 
 #include "tw/common/float_order.hpp"
 #include "tw/common/fnv.hpp"
 #include "tw/world/model.hpp"
 
-namespace tw::world::test_support {
-
-// The tests run in the source tree; look upward from there for world/.
-inline std::filesystem::path sample_dir() {
-  std::filesystem::path dir = std::filesystem::current_path();
-  for (int i = 0; i < 8 && !dir.empty(); ++i) {
-    if (std::filesystem::exists(dir / "world" / "world.ron")) return dir / "world";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  return "world";
-}
+namespace tw::world::test {
 
 inline std::uint64_t heights_digest(const Region& r) {
   tw::Fnv1a h;
@@ -47,4 +35,4 @@ inline std::uint64_t landmark_digest(const Region& r) {
   return h.h;
 }
 
-}  // namespace tw::world::test_support
+}  // namespace tw::world::test
