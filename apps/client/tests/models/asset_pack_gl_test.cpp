@@ -349,14 +349,29 @@ TEST(AssetPackPicture, HeroMidWalk) {
   engine::World& w = app->world();
   set_stage(w, {2.6f, 1.4f, 2.6f}, {0.0f, 0.9f, 0.0f});
   GameState& gs = *w.get_resource_unmarked<GameState>();
-  // Side on to the camera, so the stride shows.
-  stand(gs, 1, ek::Player{catalog::Race::Human, catalog::Class::Warrior}, 0.0f, 0.0f, 0.8f).state.flags = 0x01;
+  // Side on to the camera (which looks along the yaw 0.8 diagonal), so the stride shows.
+  stand(gs, 1, ek::Player{catalog::Race::Human, catalog::Class::Warrior}, 0.0f, 0.0f, 2.37f).state.flags = 0x01;
   EXPECT_TRUE(step_until(*app, [&] { return actors_playing(w, {1}); }));
-  step(*app, 9);
+  // Let the clip run past its fade-in in real time, into the stride.
+  for (int i = 0; i < 20; ++i) {
+    step(*app, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(27));
+  }
   const auto& visuals = *w.get_resource<ActorVisuals>();
   const Animated* a = w.get<Animated>(visuals.roots.at(1));
   ASSERT_TRUE(a && a->current);
   EXPECT_NE(a->current->clip, clip_for_family(a->family, "Idle")->clip) << "the hero walks";
+  // Hold the clip a quarter into its cycle, where the legs are furthest apart.
+  const ModelClip& clip = w.get_resource<ModelCache>()->models.at(a->model).animation->clips.at(
+      std::string(a->current->clip));
+  ASSERT_GT(clip.length_s, 0.0f);
+  auto player = w.get_mut<engine::AnimationPlayer>(*a->player);
+  ASSERT_TRUE(player);
+  for (auto& [node, active] : player->write().active) {
+    if (node != clip.node) continue;
+    active.seek_time = clip.length_s * 0.25f;
+    active.speed = 0.0f;
+  }
   save_picture(*app, "hero_walk");
 }
 
