@@ -1,0 +1,379 @@
+// The generated asset pack read through the client's own loaders: every
+// catalogued model, prop, weapon, sound and music file loads, carries the
+// clips and bones the actor code looks up, and decodes. Then a few off-screen
+// pictures of the pack as the actor systems draw it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tw/client/actors/actor_animation.hpp"
+#include "tw/client/actors/actor_looks.hpp"
+#include "tw/client/actors/actor_visuals.hpp"
+#include "tw/client/actors/sound.hpp"
+#include "tw/client/game/game_state.hpp"
+#include "tw/client/models/model_cache.hpp"
+#include "tw/client/models/model_choice.hpp"
+#include "tw/client/models/model_tables.hpp"
+#include "tw/client/models/spawn_prop.hpp"
+#include "tw/engine/default_plugins.hpp"
+#include "tw/engine/image/image.hpp"
+#include "tw/engine/render/light.hpp"
+#include "tw/engine/render/screenshot.hpp"
+#include "tw/engine/ui/ui_plugin.hpp"
+
+namespace tw::client {
+namespace {
+
+namespace ek = protocol::entity_kind;
+using engine::sys;
+
+constexpr std::uint32_t W = 640;
+constexpr std::uint32_t H = 360;
+
+std::filesystem::path assets_dir() { return TW_TEST_ASSETS_DIR; }
+bool have_pack() { return std::filesystem::exists(assets_dir() / "LICENSES.md"); }
+
+// The client's start-up for actors and props, over the generated assets folder.
+std::unique_ptr<engine::App> make_app(const char* title) {
+  auto app = std::make_unique<engine::App>();
+  engine::DefaultPlugins plugins;
+  plugins.window.title = title;
+  plugins.window.width = W;
+  plugins.window.height = H;
+  plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
+  plugins.assets.root = assets_dir();
+  plugins.audio.force_silent = true;
+  app->add_plugins(plugins, engine::ui::UiPlugin{});
+  app->insert_resource(make_game_state({}, {}, {}));
+  app->insert_resource(ModelCache{});
+  app->add_systems(engine::Startup, engine::chain(sys<load_model_catalog>, sys<setup_actor_assets>));
+  app->add_systems(engine::Update, engine::chain(sys<sync_actor_visuals>, sys<build_animation_graphs>,
+                                                 sys<attach_gear>, sys<apply_model_tints>, sys<play_actor_animations>));
+  app->add_systems(engine::PostUpdate,
+                   sys<actor_update_rate>.after(engine::sets::AnimationTransitions).before(engine::sets::Animation));
+  GameState& gs = *app->world().get_resource_unmarked<GameState>();
+  gs.phase = GamePhase::World;
+  gs.own_id = protocol::EntityId{999};  // the own hero is elsewhere
+  gs.own_pos = P2{0.0f, 40.0f};
+  gs.own_stats.level = 5;
+  return app;
+}
+
+void step(engine::App& app, int frames) {
+  GameState& gs = *app.world().get_resource_unmarked<GameState>();
+  for (int i = 0; i < frames; ++i) {
+    gs.clock += 1.0 / 30.0;
+    app.update();
+  }
+}
+
+// Steps until `done` holds (or a generous bound passes); returns `done()`.
+bool step_until(engine::App& app, const std::function<bool()>& done) {
+  for (int i = 0; i < 900 && !done(); ++i) {
+    step(app, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  return done();
+}
+
+EntityEntry& stand(GameState& gs, std::uint64_t id, protocol::EntityKind kind, float x, float z, float yaw) {
+  protocol::EntityInfo info;
+  info.id = protocol::EntityId{id};
+  info.kind = std::move(kind);
+  info.name = "a" + std::to_string(id);
+  info.level = 5;
+  info.size = 1.0f;
+  EntityEntry e = new_entity_entry(std::move(info));
+  e.state.pos = P2{x, z};
+  e.state.yaw = yaw;
+  e.samples.push_back(SnapshotSample{0.0, P2{x, z}, yaw});
+  return gs.entities.insert_or_assign(protocol::EntityId{id}, std::move(e)).first->second;
+}
+
+// Light, ground and a camera looking at `target` from `eye`.
+void set_stage(engine::World& w, engine::Vec3 eye, engine::Vec3 target) {
+  w.insert_resource(engine::ClearColor{engine::Color::srgb(0.56f, 0.68f, 0.82f)});
+  engine::DirectionalLight sun;
+  sun.illuminance = 9000.0f;
+  sun.shadows_enabled = true;
+  w.spawn(sun, engine::Transform::from_xyz(0.6f, 0.8f, 0.5f).looking_at({0, 0, 0}, {0, 1, 0}));
+  w.spawn(engine::Camera3d{}, engine::Camera{}, engine::AmbientLight{engine::Color::WHITE(), 2500.0f},
+          engine::Transform::from_xyz(eye.x, eye.y, eye.z).looking_at(target, {0, 1, 0}));
+  auto& meshes = *w.get_resource_unmarked<engine::Assets<engine::Mesh>>();
+  auto& mats = *w.get_resource_unmarked<engine::Assets<engine::StandardMaterial>>();
+  w.spawn(engine::Mesh3d{meshes.add(engine::plane_mesh(40.0f))},
+          engine::MeshMaterial3d{
+              mats.add(engine::StandardMaterial::from_color(engine::Color::srgb(0.5f, 0.55f, 0.42f)))},
+          engine::Transform::identity());
+}
+
+// True once every listed actor has its model linked and a clip playing.
+bool actors_playing(engine::World& w, const std::vector<std::uint64_t>& ids) {
+  const ActorVisuals* visuals = w.get_resource<ActorVisuals>();
+  if (visuals == nullptr) return false;
+  for (std::uint64_t id : ids) {
+    auto it = visuals->roots.find(id);
+    if (it == visuals->roots.end()) return false;
+    const Animated* a = w.get<Animated>(it->second);
+    if (a == nullptr || !a->current) return false;
+  }
+  return true;
+}
+
+// Takes a picture, writes it under test-output/assets and checks it is not blank.
+void save_picture(engine::App& app, const std::string& name) {
+  engine::World& w = app.world();
+  auto picture = std::make_shared<engine::Image>();
+  w.spawn(engine::Screenshot::primary_window(),
+          engine::ScreenshotHandler{[picture](const engine::Image& img) { *picture = img; }});
+  step(app, 1);
+  ASSERT_EQ(picture->width, W);
+  ASSERT_EQ(picture->height, H);
+  std::string error;
+  const auto out = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "assets" / (name + ".png");
+  EXPECT_TRUE(engine::write_png_file(out, *picture, &error)) << error;
+  // Models stand in front of a sky and a ground: many distinct colours, not one fill.
+  std::set<std::uint32_t> colours;
+  for (std::uint32_t y = 0; y < H; y += 4) {
+    for (std::uint32_t x = 0; x < W; x += 4) {
+      if (auto p = picture->pixel_rgba8(x, y)) {
+        colours.insert(static_cast<std::uint32_t>(((*p)[0] >> 3) << 10 | ((*p)[1] >> 3) << 5 | ((*p)[2] >> 3)));
+      }
+    }
+  }
+  EXPECT_GT(colours.size(), 40u) << name << " looks empty";
+}
+
+TEST(AssetPack, EveryCatalogFileLoadsWithItsClipsBonesAndSounds) {
+  if (!have_pack()) GTEST_SKIP() << "no asset pack";
+  auto app = make_app("asset pack");
+  engine::World& w = app->world();
+  w.insert_resource(SfxBank{});
+  MusicPlayer music;
+  music.volume = 1.0f;
+  w.insert_resource(std::move(music));
+  step(*app, 1);  // start-up: the catalog asks for every file
+  load_sfx(w);
+  load_music(w);
+
+  // The weapons the heroes carry, and the bones they hang on, for every class and origin.
+  auto& server = *w.get_resource_unmarked<engine::AssetServer>();
+  struct Hung {
+    std::string model;
+    std::string bone;
+    engine::Handle<engine::Scene> scene;
+  };
+  std::vector<Hung> hung;
+  for (catalog::Race race : {catalog::Race::Human, catalog::Race::Orc}) {
+    for (catalog::Class cls : {catalog::Class::Knight, catalog::Class::Cleric, catalog::Class::Warrior,
+                               catalog::Class::Wizard}) {
+      // Bare-handed: the knight's sword and shield, the warrior's two-hander, the staves.
+      auto choice = model_for_actor(ek::Player{race, cls}, std::nullopt);
+      ASSERT_TRUE(choice);
+      for (const HeroWeapon& weapon : choice->weapons) {
+        hung.push_back(
+            {choice->model, std::string(weapon.bone), server.load_scene(std::string(weapon.scene) + "#Scene0")});
+      }
+    }
+  }
+
+  const ModelCache& cache = *w.get_resource<ModelCache>();
+  ASSERT_EQ(cache.models.size(), animated_model_table().size() + monster_model_table().size());
+  ASSERT_EQ(cache.props.size(), hexagon_prop_table().size() + fernhold_prop_table().size());
+  std::vector<std::pair<std::string, std::uint64_t>> wanted;
+  for (const auto& [key, entry] : cache.models) wanted.emplace_back(entry.path, entry.file);
+  for (const auto& [key, prop] : cache.props) {
+    wanted.emplace_back(key + " mesh", prop.mesh.id);
+    wanted.emplace_back(key + " material", prop.material.id);
+  }
+  for (const Hung& h : hung) wanted.emplace_back(h.bone + " weapon", h.scene.id);
+  const auto settled = [&] {
+    for (const auto& [what, id] : wanted) {
+      const auto state = server.load_state(id);
+      if (state == engine::LoadState::Loading || state == engine::LoadState::NotLoaded) return false;
+    }
+    for (const auto& [key, entry] : w.get_resource<ModelCache>()->models) {
+      if (!entry.animation) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(step_until(*app, settled)) << "every file finished loading and every model has its graph";
+  for (const auto& [what, id] : wanted) {
+    EXPECT_EQ(server.load_state(id), engine::LoadState::Loaded) << what << ": " << server.load_error(id).value_or("");
+  }
+
+  // Every clip the actor code can ask of a model's family exists with a length.
+  const auto& files = *w.get_resource<engine::Assets<engine::Gltf>>();
+  const auto& clips = *w.get_resource<engine::Assets<engine::AnimationClip>>();
+  for (const auto& [key, entry] : w.get_resource<ModelCache>()->models) {
+    const engine::Gltf* file = files.get(engine::Handle<engine::Gltf>{entry.file});
+    ASSERT_NE(file, nullptr) << entry.path;
+    std::vector<ModelFamily> families{model_family(key)};
+    if (families[0].kind == ModelFamily::Kind::Hero) {
+      families = {ModelFamily::hero(HeroStyle::Warden), ModelFamily::hero(HeroStyle::Champion),
+                  ModelFamily::hero(HeroStyle::Battlemage)};
+    }
+    for (std::string_view name : collect_model_clips(families)) {
+      auto it = file->named_animations.find(std::string(name));
+      if (it == file->named_animations.end()) {
+        ADD_FAILURE() << entry.path << " has no clip " << name;
+        continue;
+      }
+      const engine::AnimationClip* clip = clips.get(it->second);
+      ASSERT_NE(clip, nullptr) << entry.path << " " << name;
+      EXPECT_GT(clip->duration, 0.0f) << entry.path << " " << name;
+      ASSERT_TRUE(entry.animation);
+      EXPECT_TRUE(entry.animation->clips.contains(std::string(name))) << entry.path << " " << name;
+    }
+  }
+
+  // Every bone a weapon hangs on is a node of the hero's model.
+  const auto& scenes = *w.get_resource<engine::Assets<engine::Scene>>();
+  for (const Hung& h : hung) {
+    const ModelEntry& entry = w.get_resource<ModelCache>()->models.at(h.model);
+    const engine::Gltf* file = files.get(engine::Handle<engine::Gltf>{entry.file});
+    ASSERT_TRUE(file != nullptr && file->default_scene) << entry.path;
+    const engine::Scene* scene = scenes.get(*file->default_scene);
+    ASSERT_NE(scene, nullptr) << entry.path;
+    bool found = false;
+    for (const engine::SceneNode& node : scene->nodes) found = found || node.name == h.bone;
+    EXPECT_TRUE(found) << entry.path << " has no bone " << h.bone;
+    EXPECT_TRUE(h.bone.starts_with(BONE_PREFIX)) << h.bone;
+  }
+
+  // Every effect and both music loops decode and have a length.
+  const auto& audio = *w.get_resource<engine::Assets<engine::AudioClip>>();
+  const SfxBank& bank = *w.get_resource<SfxBank>();
+  const MusicPlayer& player = *w.get_resource<MusicPlayer>();
+  EXPECT_EQ(bank.clips.size(), sfx_cue_table().size());
+  EXPECT_EQ(player.tracks.size(), music_track_paths().size());
+  std::vector<engine::Handle<engine::AudioClip>> sounds;
+  for (const auto& [cue, h] : bank.clips) sounds.push_back(h);
+  for (const auto& [track, h] : player.tracks) sounds.push_back(h);
+  for (const auto& h : sounds) {
+    const engine::AudioClip* clip = audio.get(h);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->decodable) << clip->path;
+    EXPECT_GT(clip->duration_s, 0.0f) << clip->path;
+  }
+  for (const auto& [track, h] : player.tracks) EXPECT_GE(audio.get(h)->duration_s, 30.0f) << audio.get(h)->path;
+}
+
+TEST(AssetPackPicture, FourClassesOfBothOrigins) {
+  if (!have_pack()) GTEST_SKIP() << "no asset pack";
+  auto app = make_app("heroes");
+  engine::World& w = app->world();
+  set_stage(w, {0.0f, 1.8f, 8.0f}, {0.0f, 1.0f, 0.0f});
+  GameState& gs = *w.get_resource_unmarked<GameState>();
+  std::vector<std::uint64_t> ids;
+  std::uint64_t id = 1;
+  float x = -4.2f;
+  for (catalog::Race race : {catalog::Race::Human, catalog::Race::Orc}) {
+    for (catalog::Class cls : {catalog::Class::Knight, catalog::Class::Cleric, catalog::Class::Warrior,
+                               catalog::Class::Wizard}) {
+      stand(gs, id, ek::Player{race, cls}, x, 0.0f, 0.0f);
+      ids.push_back(id++);
+      x += 1.2f;
+    }
+  }
+  EXPECT_TRUE(step_until(*app, [&] { return actors_playing(w, ids); }));
+  step(*app, 8);
+  save_picture(*app, "heroes");
+}
+
+TEST(AssetPackPicture, EveryMonster) {
+  if (!have_pack()) GTEST_SKIP() << "no asset pack";
+  auto app = make_app("monsters");
+  engine::World& w = app->world();
+  set_stage(w, {0.0f, 2.2f, 9.0f}, {0.0f, 0.8f, 0.0f});
+  GameState& gs = *w.get_resource_unmarked<GameState>();
+  std::vector<std::uint64_t> ids;
+  std::uint64_t id = 1;
+  float x = -5.6f;
+  for (const char* kind :
+       {"wolf", "skeleton", "orc_raider", "fen_matron", "troll", "wraith", "kobold", "dire_wolf", "goblin_shaman"}) {
+    stand(gs, id, ek::Monster{kind}, x, 0.0f, 0.3f);
+    ids.push_back(id++);
+    x += 1.4f;
+  }
+  EXPECT_TRUE(step_until(*app, [&] { return actors_playing(w, ids); }));
+  step(*app, 8);
+  save_picture(*app, "monsters");
+}
+
+// Two rows of props from both sets, each fitted to about a metre and a half.
+void place_props(engine::Commands commands, engine::Res<ModelCache> cache) {
+  float x = -5.6f;
+  for (const char* key : {"building_home_A_red", "building_tavern_red", "building_church_red", "tree_single_A",
+                          "rock_single_C", "tent", "barrel", "crate_A_big", "wheelbarrow"}) {
+    spawn_prop(commands, *cache, key, {x, 0.0f, -1.5f}, 0.4f, {1.3f, 1.3f, 1.3f}, true, 0.0f);
+    x += 1.4f;
+  }
+  x = -5.6f;
+  for (const char* key : {"bush_1", "campfire_tents", "fisher_hut", "hay_cart", "log_pile", "mushrooms", "shrine",
+                          "tree_tall_1", "watchtower_ruin"}) {
+    spawn_prop(commands, *cache, key, {x, 0.0f, 1.0f}, 0.4f, {1.2f, 1.2f, 1.2f}, true, 0.0f);
+    x += 1.4f;
+  }
+}
+
+TEST(AssetPackPicture, ARowOfProps) {
+  if (!have_pack()) GTEST_SKIP() << "no asset pack";
+  auto app = make_app("props");
+  app->add_systems(engine::Startup, sys<place_props>.after(sys<load_model_catalog>));
+  engine::World& w = app->world();
+  set_stage(w, {0.0f, 3.5f, 9.5f}, {0.0f, 0.5f, 0.0f});
+  step(*app, 1);
+  auto& server = *w.get_resource_unmarked<engine::AssetServer>();
+  EXPECT_TRUE(step_until(*app, [&] {
+    for (const auto& [key, prop] : w.get_resource<ModelCache>()->props) {
+      if (server.load_state(prop.mesh.id) != engine::LoadState::Loaded) return false;
+    }
+    return true;
+  }));
+  step(*app, 3);
+  save_picture(*app, "props");
+}
+
+TEST(AssetPackPicture, HeroMidWalk) {
+  if (!have_pack()) GTEST_SKIP() << "no asset pack";
+  auto app = make_app("walk");
+  engine::World& w = app->world();
+  set_stage(w, {2.6f, 1.4f, 2.6f}, {0.0f, 0.9f, 0.0f});
+  GameState& gs = *w.get_resource_unmarked<GameState>();
+  // Side on to the camera (which looks along the yaw 0.8 diagonal), so the stride shows.
+  stand(gs, 1, ek::Player{catalog::Race::Human, catalog::Class::Warrior}, 0.0f, 0.0f, 2.37f).state.flags = 0x01;
+  EXPECT_TRUE(step_until(*app, [&] { return actors_playing(w, {1}); }));
+  // Let the clip run past its fade-in in real time, into the stride.
+  for (int i = 0; i < 20; ++i) {
+    step(*app, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(27));
+  }
+  const auto& visuals = *w.get_resource<ActorVisuals>();
+  const Animated* a = w.get<Animated>(visuals.roots.at(1));
+  ASSERT_TRUE(a && a->current);
+  EXPECT_NE(a->current->clip, clip_for_family(a->family, "Idle")->clip) << "the hero walks";
+  // Hold the clip a quarter into its cycle, where the legs are furthest apart.
+  const ModelClip& clip = w.get_resource<ModelCache>()->models.at(a->model).animation->clips.at(
+      std::string(a->current->clip));
+  ASSERT_GT(clip.length_s, 0.0f);
+  auto player = w.get_mut<engine::AnimationPlayer>(*a->player);
+  ASSERT_TRUE(player);
+  for (auto& [node, active] : player->write().active) {
+    if (node != clip.node) continue;
+    active.seek_time = clip.length_s * 0.25f;
+    active.speed = 0.0f;
+  }
+  save_picture(*app, "hero_walk");
+}
+
+}  // namespace
+}  // namespace tw::client
