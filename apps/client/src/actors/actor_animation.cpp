@@ -14,10 +14,24 @@ namespace {
 
 constexpr std::string_view TARGET = "actors";
 
-constexpr std::array<std::string_view, 18> STANDARD{
-    "Idle",           "Running_A",     "Walking_A",   "1H_Melee_Attack_Chop", "2H_Melee_Attack_Slice", "Spellcast_Shoot",
-    "Spellcasting",   "Spellcast_Long", "Death_A",    "Hit_A",                "Sit_Floor_Idle",        "Lie_Idle",
-    "Cheer",          "Unarmed_Idle",  "2H_Melee_Idle", "Gallop",             "Attack",                "Death"};
+constexpr std::array<std::string_view, 18> STANDARD{"Idle",
+                                                    "Running_A",
+                                                    "Walking_A",
+                                                    "1H_Melee_Attack_Chop",
+                                                    "2H_Melee_Attack_Slice",
+                                                    "Spellcast_Shoot",
+                                                    "Spellcasting",
+                                                    "Spellcast_Long",
+                                                    "Death_A",
+                                                    "Hit_A",
+                                                    "Sit_Floor_Idle",
+                                                    "Lie_Idle",
+                                                    "Cheer",
+                                                    "Unarmed_Idle",
+                                                    "2H_Melee_Idle",
+                                                    "Gallop",
+                                                    "Attack",
+                                                    "Death"};
 
 constexpr float HERO_FIT_S = 0.25f;
 
@@ -44,7 +58,9 @@ const std::array<Row, 18>& clip_rows() {
       {L("Spellcast_Long"), L("Idle"), L("Idle"), all3(L("Cast"))},
       {O("Death_A"), O("Death"), O("Death"), all3(O("Death"))},
       {O("Hit_A"), L("Idle"), O("HitReact"), all3(ClipPick{ClipPlay::Fit, HERO_FIT_S, "Stunned"})},
-      {L("Sit_Floor_Idle"), L("Idle"), L("Idle"),
+      {L("Sit_Floor_Idle"),
+       L("Idle"),
+       L("Idle"),
        {ClipPick{ClipPlay::Still, 0.0f, "Idle_Shield"}, ClipPick{ClipPlay::Still, 0.0f, "Idle_2H"},
         ClipPick{ClipPlay::Still, 0.0f, "Idle_Staff"}}},
       {L("Lie_Idle"), L("Idle"), L("Idle"), all3(ClipPick{ClipPlay::Lie, 0.0f, "Death"})},

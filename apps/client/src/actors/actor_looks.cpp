@@ -49,8 +49,8 @@ void update_target_rings(
   }
   InterpolatedPose pose = displayed_pose(gs, it->first, it->second);
   const float s = std::max(it->second.info.size, 0.5f) * 1.3f;
-  transform.set(engine::Transform{
-      {pose.pos.x, ground_height(world, pose.pos.x, pose.pos.z) + 0.08f, pose.pos.z}, {}, {s, s, s}});
+  transform.set(
+      engine::Transform{{pose.pos.x, ground_height(world, pose.pos.x, pose.pos.z) + 0.08f, pose.pos.z}, {}, {s, s, s}});
   visibility.set_if_changed(engine::Visibility::Inherited);
   if (materials->contains(engaged_ring.material)) {
     materials.write().get_mut(engaged_ring.material)->base_color.a = engaged_ring_alpha(gs.clock);
@@ -60,11 +60,11 @@ void update_target_rings(
   }
 }
 
-void flash_hit_actors(engine::Commands commands, engine::Res<GameState> game, engine::Res<ActorVisuals> visuals,
-                      engine::Query<const engine::Children> children,
-                      engine::Query<engine::MeshMaterial3d, engine::Option<const Flashed>, engine::Without<Pillar>> meshes,
-                      engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
-                      engine::Local<FlashState> state) {
+void flash_hit_actors(
+    engine::Commands commands, engine::Res<GameState> game, engine::Res<ActorVisuals> visuals,
+    engine::Query<const engine::Children> children,
+    engine::Query<engine::MeshMaterial3d, engine::Option<const Flashed>, engine::Without<Pillar>> meshes,
+    engine::ResMut<engine::Assets<engine::StandardMaterial>> materials, engine::Local<FlashState> state) {
   const GameState& gs = *game;
   std::unordered_set<std::uint64_t> now;
   for (const auto& [id, hit] : gs.recent_hits) {
@@ -143,11 +143,12 @@ void apply_model_tints(
   }
 }
 
-void actor_update_rate(engine::Query<const engine::GlobalTransform, engine::With<engine::Camera3d>> cameras,
-                       engine::Query<engine::Entity, const engine::GlobalTransform, engine::AnimationPlayer,
-                                     engine::Option<const engine::AnimationTransitions>, engine::Without<engine::Camera3d>>
-                           players,
-                       engine::Local<std::uint32_t> frame) {
+void actor_update_rate(
+    engine::Query<const engine::GlobalTransform, engine::With<engine::Camera3d>> cameras,
+    engine::Query<engine::Entity, const engine::GlobalTransform, engine::AnimationPlayer,
+                  engine::Option<const engine::AnimationTransitions>, engine::Without<engine::Camera3d>>
+        players,
+    engine::Local<std::uint32_t> frame) {
   const std::uint32_t n = *frame;
   *frame = n + 1u;
   auto cam = cameras.begin();

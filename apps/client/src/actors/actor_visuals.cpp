@@ -90,7 +90,8 @@ std::vector<BodyPart> primitive_body(const protocol::EntityInfo& info) {
   if (monster == nullptr) return parts;
   if (four_legged(monster->kind)) {
     parts.push_back({S::Capsule, P::Kind,
-                     Transform{{0.0f, 0.75f * t, 0.0f}, Quat::rotation_x(std::numbers::pi_v<float> / 2.0f),
+                     Transform{{0.0f, 0.75f * t, 0.0f},
+                               Quat::rotation_x(std::numbers::pi_v<float> / 2.0f),
                                {1.1f * t, 1.1f * t, 1.1f * t}}});
     parts.push_back({S::Sphere, P::Kind, Transform{{0.0f, 1.05f * t, -1.21f * t}, {}, {0.9f * t, 0.9f * t, 0.9f * t}}});
     return parts;
@@ -130,8 +131,8 @@ void setup_actor_assets(engine::Commands commands, engine::ResMut<engine::Assets
   commands.spawn(engine::Mesh3d{target_mesh}, engine::MeshMaterial3d{target_mat}, Transform::identity(),
                  engine::Visibility::Hidden, TargetRing{});
   auto engaged_mesh = ms.add(engine::torus_mesh(0.1f, 1.0f, 24, 32));
-  auto engaged_mat = mats.add(ring_material(Color::srgba(0.9607843f, 0.6509804f, 0.13725491f, 1.0f),
-                                            engine::LinearRgba::BLACK(), true));
+  auto engaged_mat = mats.add(
+      ring_material(Color::srgba(0.9607843f, 0.6509804f, 0.13725491f, 1.0f), engine::LinearRgba::BLACK(), true));
   commands.spawn(engine::Mesh3d{engaged_mesh}, engine::MeshMaterial3d{engaged_mat}, Transform::identity(),
                  engine::Visibility::Hidden, EngagedRing{engaged_mat});
   commands.insert_resource(std::move(a));
@@ -140,9 +141,8 @@ void setup_actor_assets(engine::Commands commands, engine::ResMut<engine::Assets
 
 namespace {
 
-void spawn_actor(engine::Commands& commands, ActorVisuals& visuals, ActorAssets& assets,
-                 engine::AssetServer* server, engine::Assets<engine::StandardMaterial>& materials,
-                 std::uint64_t id, const EntityEntry& entry) {
+void spawn_actor(engine::Commands& commands, ActorVisuals& visuals, ActorAssets& assets, engine::AssetServer* server,
+                 engine::Assets<engine::StandardMaterial>& materials, std::uint64_t id, const EntityEntry& entry) {
   const protocol::EntityInfo& info = entry.info;
   std::optional<ModelChoice> choice = model_for_actor(info.kind, info.main_hand);
   auto root = commands.spawn(Transform::identity(), engine::Visibility::Inherited, Visual{id});
@@ -153,9 +153,9 @@ void spawn_actor(engine::Commands& commands, ActorVisuals& visuals, ActorAssets&
       scene = server->load_scene(std::string(*file) + "#Scene0");
     }
     const float s = choice->scale;
-    commands.spawn(engine::SceneRoot{scene},
-                   Transform{{}, Quat::rotation_y(std::numbers::pi_v<float>), {s, s, s}},
-                   engine::Visibility::Inherited)
+    commands
+        .spawn(engine::SceneRoot{scene}, Transform{{}, Quat::rotation_y(std::numbers::pi_v<float>), {s, s, s}},
+               engine::Visibility::Inherited)
         .set_parent(root_id);
     Animated animated;
     animated.model = choice->model;
@@ -164,14 +164,15 @@ void spawn_actor(engine::Commands& commands, ActorVisuals& visuals, ActorAssets&
     if (!choice->weapons.empty()) root.insert(HeroWeapons{choice->weapons});
     if (choice->tint) root.insert(Tint{*choice->tint});
     if (std::holds_alternative<protocol::entity_kind::Player>(info.kind)) {
-      commands.spawn(engine::Mesh3d{assets.pillar}, engine::MeshMaterial3d{assets.glow},
-                     Transform::from_xyz(0.0f, 30.0f, 0.0f), engine::Visibility::Hidden, Pillar{},
-                     engine::NotShadowCaster{})
+      commands
+          .spawn(engine::Mesh3d{assets.pillar}, engine::MeshMaterial3d{assets.glow},
+                 Transform::from_xyz(0.0f, 30.0f, 0.0f), engine::Visibility::Hidden, Pillar{},
+                 engine::NotShadowCaster{})
           .set_parent(root_id);
     }
   } else {
     for (const BodyPart& part : primitive_body(info)) {
-      engine::Handle<engine::Mesh> mesh = part.shape == BodyPart::Shape::Capsule ? assets.capsule
+      engine::Handle<engine::Mesh> mesh = part.shape == BodyPart::Shape::Capsule  ? assets.capsule
                                           : part.shape == BodyPart::Shape::Sphere ? assets.sphere
                                           : part.shape == BodyPart::Shape::Cube   ? assets.cube
                                                                                   : assets.cone;
@@ -279,8 +280,8 @@ void sync_actor_visuals(
   }
   InterpolatedPose pose = displayed_pose(gs, *gs.target, *target);
   const float s = std::max(target->info.size, 0.5f) * 1.3f;
-  ring_transform.set(Transform{{pose.pos.x, ground_height(world, pose.pos.x, pose.pos.z) + 0.08f, pose.pos.z}, {},
-                               {s, s, s}});
+  ring_transform.set(
+      Transform{{pose.pos.x, ground_height(world, pose.pos.x, pose.pos.z) + 0.08f, pose.pos.z}, {}, {s, s, s}});
   ring_visibility.set_if_changed(engine::Visibility::Inherited);
 }
 

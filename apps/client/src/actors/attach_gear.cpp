@@ -8,11 +8,14 @@
 namespace tw::client {
 namespace {
 
-constexpr std::array<std::string_view, 22> GEAR_NODES{
-    "1H_Sword_Offhand", "Badge_Shield", "Rectangle_Shield", "Round_Shield", "Spike_Shield", "1H_Sword",
-    "2H_Sword",         "1H_Axe_Offhand", "Barbarian_Round_Shield", "1H_Axe", "2H_Axe", "Mug",
-    "Spellbook",        "Spellbook_open", "1H_Wand", "2H_Staff", "Knife_Offhand", "1H_Crossbow",
-    "2H_Crossbow",      "Knife",          "Throwable", "Knight_Helmet"};
+constexpr std::array<std::string_view, 22> GEAR_NODES{"1H_Sword_Offhand", "Badge_Shield",   "Rectangle_Shield",
+                                                      "Round_Shield",     "Spike_Shield",   "1H_Sword",
+                                                      "2H_Sword",         "1H_Axe_Offhand", "Barbarian_Round_Shield",
+                                                      "1H_Axe",           "2H_Axe",         "Mug",
+                                                      "Spellbook",        "Spellbook_open", "1H_Wand",
+                                                      "2H_Staff",         "Knife_Offhand",  "1H_Crossbow",
+                                                      "2H_Crossbow",      "Knife",          "Throwable",
+                                                      "Knight_Helmet"};
 
 // The entity itself and at most `limit - 1` ancestors, up to the first model root.
 template <class Roots>
@@ -73,8 +76,8 @@ void attach_gear(engine::Commands commands,
     for (const HeroWeapon& w : weapons->weapons) {
       if (w.bone != name.value) continue;
       auto scene = (*server).bypass_change_detection().load_scene(std::string(w.scene) + "#Scene0");
-      commands.spawn(engine::SceneRoot{scene}, engine::Transform::identity(), engine::Visibility::Inherited,
-                     HeroWeapon3d{})
+      commands
+          .spawn(engine::SceneRoot{scene}, engine::Transform::identity(), engine::Visibility::Inherited, HeroWeapon3d{})
           .set_parent(node);
     }
   }

@@ -135,10 +135,10 @@ void update_effects(engine::Commands commands, engine::ResMut<GameState> game,
     for (const FxPiece& p : effect_pieces(ev, now)) {
       auto mat = effect_material(cache, materials.write(), p.fx.colour, effect_blend_mode(p.fx.style), p.fx.level);
       const float s = p.fx.size;
-      auto e = commands.spawn(engine::Mesh3d{cache.mesh}, engine::MeshMaterial3d{mat},
-                              engine::Transform{{ev.pos.x + p.offset.x, g + p.offset.y, ev.pos.z + p.offset.z}, {},
-                                                {s, s, s}},
-                              p.fx, engine::NotShadowCaster{}, engine::NotShadowReceiver{});
+      auto e = commands.spawn(
+          engine::Mesh3d{cache.mesh}, engine::MeshMaterial3d{mat},
+          engine::Transform{{ev.pos.x + p.offset.x, g + p.offset.y, ev.pos.z + p.offset.z}, {}, {s, s, s}}, p.fx,
+          engine::NotShadowCaster{}, engine::NotShadowReceiver{});
       spawned.push_back(e.id());
     }
   }

@@ -94,7 +94,8 @@ PlateLook plate_look(const EntityEntry& entry, std::uint8_t own_level) {
         look.background = RED_KARMA;
         break;
     }
-    if (!info.caption.empty() && (flags & ENTITY_OWN_SHOP) != 0) look.label = fmt::format("[{}]\n{}", info.caption, info.name);
+    if (!info.caption.empty() && (flags & ENTITY_OWN_SHOP) != 0)
+      look.label = fmt::format("[{}]\n{}", info.caption, info.name);
     if ((flags & ENTITY_LYING) != 0) look.label += " Zzz";
     if ((flags & 0x08) != 0) look.label += " (escaping)";
     if ((flags & ENTITY_SEATED) != 0 && (flags & (ENTITY_LYING | ENTITY_DEAD)) == 0) look.label += " (sitting)";
@@ -112,14 +113,15 @@ float float_text_alpha(float t) { return std::min(1.4f - t, 1.0f); }
 void update_plates(
     engine::Commands commands, engine::ResMut<GameState> game, engine::Option<engine::Res<WorldHandle>> world,
     engine::Option<engine::Res<PlateImage>> plate_image,
-    engine::Query<const engine::Camera, const engine::GlobalTransform, engine::Option<const engine::PerspectiveProjection>,
-                  engine::With<engine::Camera3d>>
+    engine::Query<const engine::Camera, const engine::GlobalTransform,
+                  engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>
         cameras,
     engine::Query<engine::Entity, const Plate, ui::Node, engine::Visibility, engine::Option<const engine::Children>,
                   engine::Option<const ui::ComputedNode>, ui::ImageNode, engine::Without<FloatText>>
         plates,
     engine::Query<ui::Text, engine::With<PlateText>, engine::Without<FloatText>> plate_texts,
-    engine::Query<engine::Entity, const FloatText, ui::Node, ui::Text, engine::Without<Plate>, engine::Without<PlateText>>
+    engine::Query<engine::Entity, const FloatText, ui::Node, ui::Text, engine::Without<Plate>,
+                  engine::Without<PlateText>>
         float_texts,
     engine::Local<PlateMap> map) {
   // 1. Exactly one 3D camera, else nothing this frame.
@@ -155,8 +157,7 @@ void update_plates(
     image.mode = ui::ImageMode::Sliced;
     image.slicer = ui::TextureSlicer::all(8.0f);
     auto root = commands.spawn(node, ui::GlobalZIndex{-1}, std::move(image), engine::Visibility::Inherited, Plate{id});
-    commands.spawn(ui::Node{}, ui::Text::plain("", 14.0f, Color::WHITE()), SHADOW, PlateText{})
-        .set_parent(root.id());
+    commands.spawn(ui::Node{}, ui::Text::plain("", 14.0f, Color::WHITE()), SHADOW, PlateText{}).set_parent(root.id());
     map->plates.emplace(id, root.id());
   }
 
@@ -211,8 +212,8 @@ void update_plates(
     for (const FloatTextRequest& r : requests) {
       ui::Node node;
       node.position_type = ui::PositionType::Absolute;
-      commands.spawn(node, ui::Text::plain(r.text, 20.0f, r.colour),
-                     SHADOW, FloatText{r.born, r.anchor.x, r.anchor.y, r.anchor.z});
+      commands.spawn(node, ui::Text::plain(r.text, 20.0f, r.colour), SHADOW,
+                     FloatText{r.born, r.anchor.x, r.anchor.y, r.anchor.z});
     }
   }
 

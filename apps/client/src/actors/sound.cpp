@@ -66,8 +66,7 @@ std::string audio_settings_text(const AudioSettings& settings) {
   // The shortest form that reads back as the same value, without a ".0" on whole numbers.
   std::string volume = tw::debug_float(settings.sfx_volume);
   if (volume.ends_with(".0")) volume.resize(volume.size() - 2);
-  return fmt::format("sfx_volume={}\nsfx_muted={}\n", volume,
-                     settings.sfx_muted ? "true" : "false");
+  return fmt::format("sfx_volume={}\nsfx_muted={}\n", volume, settings.sfx_muted ? "true" : "false");
 }
 
 void save_audio_settings(const AudioSettings& settings) {

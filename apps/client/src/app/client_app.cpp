@@ -74,13 +74,13 @@ void add_startup_chain(engine::App& app) {
 // chat and clicked buttons before keys, the pointer's place before the
 // control systems, the keep-alive last.
 void add_update_chain(engine::App& app) {
-  app.add_systems(engine::Update,
-                  chain(sys<app::net_pump>, sys<ph::submit_chat_line>, sys<ph::dispatch_ui_actions>,
-                        sys<ph::track_pointer_over_ui>, sys<keyboard_shortcuts>, sys<move_and_camera>,
-                        sys<act_on_arrival>, sys<sync_actor_visuals>, sys<build_animation_graphs>, sys<attach_gear>,
-                        sys<apply_model_tints>, sys<play_actor_animations>, sys<update_plates>, sys<ph::update_hud>,
-                        sys<ph::flag_signature_change>, sys<ph::windows_system>, sys<update_veil_walls>,
-                        sys<generate_mipmaps>, sys<ph::run_login_tour_scenario>, sys<app::net_keepalive>));
+  app.add_systems(
+      engine::Update,
+      chain(sys<app::net_pump>, sys<ph::submit_chat_line>, sys<ph::dispatch_ui_actions>, sys<ph::track_pointer_over_ui>,
+            sys<keyboard_shortcuts>, sys<move_and_camera>, sys<act_on_arrival>, sys<sync_actor_visuals>,
+            sys<build_animation_graphs>, sys<attach_gear>, sys<apply_model_tints>, sys<play_actor_animations>,
+            sys<update_plates>, sys<ph::update_hud>, sys<ph::flag_signature_change>, sys<ph::windows_system>,
+            sys<update_veil_walls>, sys<generate_mipmaps>, sys<ph::run_login_tour_scenario>, sys<app::net_keepalive>));
 }
 
 void add_further_systems(engine::App& app) {
@@ -118,17 +118,15 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<ph::update_minimap>.after(sys<ph::update_world_map>));
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ph::dispatch_ui_actions>));
-  app.add_systems(U,
-                  sys<ph::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ph::windows_system>));
+  app.add_systems(U, sys<ph::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ph::windows_system>));
   app.add_systems(U, sys<ph::run_ui_tour>.after(sys<ph::run_login_tour_scenario>));
   app.add_systems(U, sys<ph::run_inv_tour>.after(sys<ph::run_login_tour_scenario>));
   app.add_systems(U, sys<ph::run_move_tour>.after(sys<ph::run_login_tour_scenario>));
   app.add_systems(U, sys<ph::run_hero_tour>.after(sys<ph::run_login_tour_scenario>));
   app.add_systems(U, sys<ph::inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
   app.add_systems(U, sys<ph::run_map_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_beauty_scenario>
-                         .after(sys<ph::run_login_tour_scenario>)
-                         .before(sys<follow_camera_sky>));
+  app.add_systems(U,
+                  sys<ph::run_beauty_scenario>.after(sys<ph::run_login_tour_scenario>).before(sys<follow_camera_sky>));
   app.add_systems(U, sys<ph::hotbar_tour>.after(sys<ph::run_login_tour_scenario>));
 
   app.add_systems(engine::PostUpdate, sys<ph::hide_ui_for_beauty>.before(engine::sets::Visibility));
@@ -158,9 +156,9 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   setup_input_probe(application);
 
   // Far models skip pose evaluation: between the transition step and the evaluation.
-  application.add_systems(engine::PostUpdate, sys<actor_update_rate>
-                                                  .after(engine::sets::AnimationTransitions)
-                                                  .before(engine::sets::Animation));
+  application.add_systems(
+      engine::PostUpdate,
+      sys<actor_update_rate>.after(engine::sets::AnimationTransitions).before(engine::sets::Animation));
 
   application.insert_resource(ModelCache{});
   application.insert_resource(engine::ClearColor{CLEAR_COLOR});

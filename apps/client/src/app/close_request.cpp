@@ -3,7 +3,7 @@
 namespace tw::client::app {
 
 void handle_close_request(engine::EventReader<engine::WindowCloseRequested> requests,
-                           engine::EventWriter<engine::AppExit> exit) {
+                          engine::EventWriter<engine::AppExit> exit) {
   if (requests.is_empty()) return;
   requests.clear();
   // The in-game menu with its quit confirmation does not exist yet: until it

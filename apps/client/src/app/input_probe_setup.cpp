@@ -17,9 +17,8 @@ void add_input_probe_systems(engine::App& app) {
   app.add_systems(engine::Update, sys<probe_window_events>.before(sys<ph::dispatch_ui_actions>));
   app.add_systems(engine::Update, sys<probe_primary_window>.before(sys<ph::dispatch_ui_actions>));
   app.add_systems(engine::Update, sys<probe_ui_interactions>.before(sys<ph::dispatch_ui_actions>));
-  app.add_systems(engine::Update, sys<probe_slot_presses>
-                                      .after(sys<ph::dispatch_ui_actions>)
-                                      .before(sys<ph::track_pointer_over_ui>));
+  app.add_systems(engine::Update,
+                  sys<probe_slot_presses>.after(sys<ph::dispatch_ui_actions>).before(sys<ph::track_pointer_over_ui>));
   app.add_systems(engine::Update, sys<probe_game_state>.after(sys<act_on_arrival>));
 }
 

@@ -32,8 +32,7 @@ void spawn_startup_scene(engine::Commands commands, engine::ResMut<engine::Asset
   fog.start = FOG_START_M;
   fog.end = FOG_END_M;
   const engine::Vec3 eye = STARTUP_CAMERA_POS;
-  const engine::Vec3 ahead{eye.x + STARTUP_CAMERA_LOOK.x, eye.y + STARTUP_CAMERA_LOOK.y,
-                           eye.z + STARTUP_CAMERA_LOOK.z};
+  const engine::Vec3 ahead{eye.x + STARTUP_CAMERA_LOOK.x, eye.y + STARTUP_CAMERA_LOOK.y, eye.z + STARTUP_CAMERA_LOOK.z};
   commands.spawn(engine::Camera3d{}, std::move(camera), engine::PerspectiveProjection{},
                  engine::ui::IsDefaultUiCamera{},
                  engine::Transform::from_translation(eye).looking_at(ahead, engine::Vec3{0.0f, 1.0f, 0.0f}), fog,

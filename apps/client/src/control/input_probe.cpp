@@ -58,9 +58,8 @@ std::string probe_window_text(const engine::Window& window, const engine::Button
 
 std::string probe_game_text(const GameState& gs, bool over_ui) {
   const std::string pending = gs.pending ? "Some(" + pending_action_text(*gs.pending) + ")" : "None";
-  return fmt::format("pending {} target {} attacking {} over_ui {}", pending,
-                     protocol::text_form(gs.target), protocol::text_form(gs.own_stats.attacking),
-                     over_ui ? "true" : "false");
+  return fmt::format("pending {} target {} attacking {} over_ui {}", pending, protocol::text_form(gs.target),
+                     protocol::text_form(gs.own_stats.attacking), over_ui ? "true" : "false");
 }
 
 void probe_window_events(engine::Res<engine::FrameCount> frame, engine::EventReader<engine::CursorMoved> moved,
@@ -70,8 +69,8 @@ void probe_window_events(engine::Res<engine::FrameCount> frame, engine::EventRea
                          engine::EventReader<engine::CursorLeft> left) {
   const std::uint32_t n = frame->value;
   for (const auto& e : moved.read()) {
-    probe_line(n, fmt::format("CursorMoved {} pos {:.1f},{:.1f}", engine::to_string(e.window), e.position.x,
-                              e.position.y));
+    probe_line(
+        n, fmt::format("CursorMoved {} pos {:.1f},{:.1f}", engine::to_string(e.window), e.position.x, e.position.y));
   }
   for (const auto& e : buttons.read()) {
     probe_line(n, fmt::format("MouseInput {} {} {}", engine::to_string(e.window), engine::mouse_button_name(e.button),

@@ -15,8 +15,8 @@ namespace ow = open_window;
 
 // Flags of the own entity under which no jump starts: casting, lying,
 // seated, shop open, and the server's own no-jump mark.
-constexpr std::uint16_t NO_JUMP_FLAGS = ENTITY_CASTING | ENTITY_LONG_CAST | ENTITY_LYING | ENTITY_SEATED |
-                                        ENTITY_OWN_SHOP | ENTITY_NO_JUMP;
+constexpr std::uint16_t NO_JUMP_FLAGS =
+    ENTITY_CASTING | ENTITY_LONG_CAST | ENTITY_LYING | ENTITY_SEATED | ENTITY_OWN_SHOP | ENTITY_NO_JUMP;
 
 constexpr std::array<KeyCode, 11> HOTBAR_KEYCODES{KeyCode::Digit2, KeyCode::Digit3, KeyCode::Digit4, KeyCode::Digit5,
                                                   KeyCode::Digit6, KeyCode::Digit7, KeyCode::Digit8, KeyCode::Digit9,
@@ -55,8 +55,8 @@ void clear_target_and_stop(GameState& gs, const ServerConnection& connection) {
 void sprint_step(const engine::ButtonInput<KeyCode>& keys, bool chat_focus, const ServerConnection& connection,
                  GameState& gs) {
   const bool want = !chat_focus && keys.pressed(KeyCode::ShiftLeft);
-  const bool retry = want && gs.sprint_sent && !gs.own_stats.sprinting &&
-                     gs.clock - gs.sprint_sent_at >= SPRINT_RETRY_S;
+  const bool retry =
+      want && gs.sprint_sent && !gs.own_stats.sprinting && gs.clock - gs.sprint_sent_at >= SPRINT_RETRY_S;
   if (want == gs.sprint_sent && !retry) return;
   gs.sprint_sent = want;
   gs.sprint_sent_at = gs.clock;
@@ -201,7 +201,7 @@ void keyboard_shortcuts(engine::Res<engine::ButtonInput<KeyCode>> keys,
       const auto& [cam, projection, transform] = *camera;
       if (auto cursor = w.cursor_position()) {
         if (auto ray = engine::viewport_to_world(cam, projection, transform, *cursor)) {
-          click.ray = PickRay{ray->origin.x, ray->origin.y,    ray->origin.z,
+          click.ray = PickRay{ray->origin.x,    ray->origin.y,    ray->origin.z,
                               ray->direction.x, ray->direction.y, ray->direction.z};
         }
       }

@@ -51,8 +51,8 @@ float hero_speed(const GameState& gs, bool sprint_key) {
   return base * load * slow * sprint * 0.97f;
 }
 
-MoveOutcome move_and_camera_step(const MoveInput& in, const tw::world::World& world,
-                                 const ServerConnection& connection, CameraRig& rig, GameState& gs) {
+MoveOutcome move_and_camera_step(const MoveInput& in, const tw::world::World& world, const ServerConnection& connection,
+                                 CameraRig& rig, GameState& gs) {
   MoveOutcome out;
   gs.clock += static_cast<double>(in.dt);
   const bool had_marker = gs.pack_spot.has_value();

@@ -69,8 +69,7 @@ void click_target(GameState& gs, const ServerConnection& connection, EntityId id
     gs.pending = PendingAction{pending_action::TakeFromBag{id}};
   } else if (is_kind<protocol::entity_kind::Player>(*e) && (e->state.flags & ENTITY_OWN_SHOP) != 0) {
     gs.pending = PendingAction{pending_action::ViewShop{id}};
-  } else if (was_target && gs.own_id != id && (e->state.flags & ENTITY_DEAD) == 0 &&
-             (ctrl || is_attackable(gs, id))) {
+  } else if (was_target && gs.own_id != id && (e->state.flags & ENTITY_DEAD) == 0 && (ctrl || is_attackable(gs, id))) {
     gs.pending = PendingAction{pending_action::Attack{id, ctrl}};
   }
 }

@@ -48,9 +48,8 @@ std::vector<std::string> trace_frame_lines(const GameState& gs, TraceMemory& mem
     }
     memory.chat_len = gs.chat.size();
   }
-  std::string state = fmt::format("pos {:.1f},{:.1f} hp {} mp {} weight {} window_phase {}", gs.own_pos.x,
-                                  gs.own_pos.z, gs.own_stats.hp, gs.own_stats.mp, gs.own_stats.load,
-                                  phase_name(gs.phase));
+  std::string state = fmt::format("pos {:.1f},{:.1f} hp {} mp {} weight {} window_phase {}", gs.own_pos.x, gs.own_pos.z,
+                                  gs.own_stats.hp, gs.own_stats.mp, gs.own_stats.load, phase_name(gs.phase));
   if (state != memory.state) {
     lines.push_back(state);
     memory.state = std::move(state);

@@ -35,8 +35,7 @@ bool number_less(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-tw::Result<std::filesystem::path, std::string> write_report(const std::string& thread,
-                                                            const std::string& location_text,
+tw::Result<std::filesystem::path, std::string> write_report(const std::string& thread, const std::string& location_text,
                                                             const std::string& message) {
   GameLog* log = game_log();
   if (log == nullptr) return tw::unexpected(std::string("no game.log folder"));

@@ -164,8 +164,7 @@ tw::Result<std::string, std::string> read_from(int fd, std::uint64_t max_bytes, 
 
 std::string last_os_error() { return std::strerror(errno); }
 
-tw::Result<std::string, std::string> read_file_tail(const std::filesystem::path& path,
-                                                     std::uint64_t max_bytes) {
+tw::Result<std::string, std::string> read_file_tail(const std::filesystem::path& path, std::uint64_t max_bytes) {
   OpenResult opened = open_checked(path, O_RDONLY, false);
   if (opened.fd < 0) return tw::unexpected(opened.error);
   auto r = read_from(opened.fd, max_bytes, READ_FILE_MAX_BYTES);

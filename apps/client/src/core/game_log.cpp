@@ -181,7 +181,8 @@ std::filesystem::path GameLog::log_path_without_waiting() const {
 void GameLog::write_line(std::string_view tag, std::string_view text, bool bounded_wait) {
   // Everything but the size test and the write happens before the lock.
   std::string body = fold_log_text(scrub(text));
-  std::string line = fmt::format("{} [{}] {} {}\n", utc_stamp(std::chrono::system_clock::now()), process_id(), tag, body);
+  std::string line =
+      fmt::format("{} [{}] {} {}\n", utc_stamp(std::chrono::system_clock::now()), process_id(), tag, body);
 
   std::unique_lock<std::mutex> guard(lock_, std::defer_lock);
   if (bounded_wait) {

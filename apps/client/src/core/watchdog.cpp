@@ -19,19 +19,15 @@ double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double
 
 std::string_view stage_name(std::uint8_t stage) {
   switch (stage) {
-    case 1:
-      return "login";
-    case 2:
-      return "characters";
-    case 3:
-      return "world";
-    default:
-      return "boot";
+    case 1: return "login";
+    case 2: return "characters";
+    case 3: return "world";
+    default: return "boot";
   }
 }
 
-std::optional<std::string> count_frame(FrameCounters& counters, std::chrono::nanoseconds frame_time,
-                                       std::uint8_t phase, double uptime_s) {
+std::optional<std::string> count_frame(FrameCounters& counters, std::chrono::nanoseconds frame_time, std::uint8_t phase,
+                                       double uptime_s) {
   counters.frame_count.fetch_add(1, std::memory_order_relaxed);
   const std::uint64_t us = frame_time.count() <= 0 ? 0 : static_cast<std::uint64_t>(frame_time.count() / 1000);
   // A loop, so that a reset by the watchdog in between is neither lost nor undone.

@@ -107,9 +107,8 @@ void apply_server_message(GameState& gs, protocol::S2C message) {
           [&](s2c::Trade& m) {
             gs.trade_rev = m.rev;
             gs.revisions.trade += 1;
-            gs.trade = TradeState{std::move(m.partner), std::move(m.mine),  std::move(m.theirs),
-                                  m.my_money,           m.their_money,      m.mine_confirmed,
-                                  m.theirs_confirmed};
+            gs.trade = TradeState{std::move(m.partner), std::move(m.mine), std::move(m.theirs), m.my_money,
+                                  m.their_money,        m.mine_confirmed,  m.theirs_confirmed};
             gs.open_window = OpenWindow{open_window::Trade{}};
             gs.dirty = true;
           },
@@ -137,8 +136,7 @@ void apply_server_message(GameState& gs, protocol::S2C message) {
             }
           },
           [&](s2c::WorkshopView& m) {
-            gs.open_window =
-                OpenWindow{open_window::Workshop{std::move(m.title), m.crafter, std::move(m.lines)}};
+            gs.open_window = OpenWindow{open_window::Workshop{std::move(m.title), m.crafter, std::move(m.lines)}};
             gs.dirty = true;
           },
           [&](s2c::BuyShopView& m) {

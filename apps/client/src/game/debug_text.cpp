@@ -42,12 +42,12 @@ void fields(R& r, V&& v) {
 namespace open_window {
 // Windows without data print their name alone.
 template <class R, class V>
-  requires(std::is_same_v<std::remove_const_t<R>, Inventory> || std::is_same_v<std::remove_const_t<R>, Character> ||
-           std::is_same_v<std::remove_const_t<R>, Skills> || std::is_same_v<std::remove_const_t<R>, Craft> ||
-           std::is_same_v<std::remove_const_t<R>, Map> || std::is_same_v<std::remove_const_t<R>, OpenShop> ||
-           std::is_same_v<std::remove_const_t<R>, Trade> || std::is_same_v<std::remove_const_t<R>, Help> ||
-           std::is_same_v<std::remove_const_t<R>, Menu> || std::is_same_v<std::remove_const_t<R>, Friends>)
-void fields(R&, V&&) {}
+requires(std::is_same_v<std::remove_const_t<R>, Inventory> || std::is_same_v<std::remove_const_t<R>, Character> ||
+         std::is_same_v<std::remove_const_t<R>, Skills> || std::is_same_v<std::remove_const_t<R>, Craft> ||
+         std::is_same_v<std::remove_const_t<R>, Map> || std::is_same_v<std::remove_const_t<R>, OpenShop> ||
+         std::is_same_v<std::remove_const_t<R>, Trade> || std::is_same_v<std::remove_const_t<R>, Help> ||
+         std::is_same_v<std::remove_const_t<R>, Menu> ||
+         std::is_same_v<std::remove_const_t<R>, Friends>) void fields(R&, V&&) {}
 template <protocol::RecordOf<Npc> R, class V>
 void fields(R& r, V&& v) {
   v("npc", r.npc);

@@ -15,12 +15,9 @@ GameState::~GameState() = default;
 
 std::string_view phase_name(GamePhase phase) {
   switch (phase) {
-    case GamePhase::Login:
-      return "Login";
-    case GamePhase::Characters:
-      return "Characters";
-    case GamePhase::World:
-      return "World";
+    case GamePhase::Login: return "Login";
+    case GamePhase::Characters: return "Characters";
+    case GamePhase::World: return "World";
   }
   return "Login";
 }
@@ -73,8 +70,7 @@ C2S stamp_nonce(GameState& gs, C2S message) {
   std::visit(
       [&gs](auto& m) {
         using M = std::decay_t<decltype(m)>;
-        if constexpr (std::is_same_v<M, protocol::c2s::BuyFromShop> ||
-                      std::is_same_v<M, protocol::c2s::SellToShop> ||
+        if constexpr (std::is_same_v<M, protocol::c2s::BuyFromShop> || std::is_same_v<M, protocol::c2s::SellToShop> ||
                       std::is_same_v<M, protocol::c2s::OrderCraft>) {
           gs.request_counter += 1;  // wraps at 2^32 like the server's counter
           m.nonce = gs.request_counter;

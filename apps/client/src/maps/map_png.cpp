@@ -63,9 +63,10 @@ Result<void, std::string> write_file_bytes(const std::string& path, const std::v
 Result<std::string, std::string> encode_map_png(const tw::world::World& world, const std::string& path) {
   const MapSize size = map_raster_size(world);
   if (size.width * size.height > MAX_MAP_FILE_PIXELS) {
-    return tw::unexpected(fmt::format(
-        "the map of this world would be {}x{} px, more than the {} px this program draws; its regions lie too far apart",
-        size.width, size.height, MAX_MAP_FILE_PIXELS));
+    return tw::unexpected(
+        fmt::format("the map of this world would be {}x{} px, more than the {} px this program draws; its regions lie "
+                    "too far apart",
+                    size.width, size.height, MAX_MAP_FILE_PIXELS));
   }
   // Without server states every region shows the state its own rule gives.
   const MapRaster raster = rasterize_world_map(world, {});

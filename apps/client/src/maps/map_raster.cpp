@@ -9,9 +9,9 @@
 
 namespace tw::client::maps {
 
-using tw::world::Ground;
 using tw::world::GRID_POINTS;
 using tw::world::GRID_SIDE;
+using tw::world::Ground;
 using tw::world::Landmark;
 using tw::world::Region;
 using tw::world::World;
@@ -185,8 +185,9 @@ void draw_region(MapRaster& out, const MapBounds& b, const Region& region, Regio
       if (sealed) {
         out.set(x, y, sealed_colour(x, y));
       } else {
-        out.set(x, y, open_ground_colour(region, tw::world::grid_index(static_cast<int>(i), static_cast<int>(j)),
-                                         water_level, hr, quiet));
+        out.set(x, y,
+                open_ground_colour(region, tw::world::grid_index(static_cast<int>(i), static_cast<int>(j)), water_level,
+                                   hr, quiet));
       }
     }
   }

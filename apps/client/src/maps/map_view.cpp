@@ -31,8 +31,8 @@ MapCentre clamp_map_centre(float cx, float cz, float scale, float w, float h, co
   return MapCentre{clamp_axis(cx, w, scale, b.min_x, b.max_x), clamp_axis(cz, h, scale, b.min_z, b.max_z)};
 }
 
-MapView zoom_map_view(std::uint8_t level, float centre_x, float centre_z, float pointer_x, float pointer_y,
-                      int step, float w, float h, const MapBounds& bounds) {
+MapView zoom_map_view(std::uint8_t level, float centre_x, float centre_z, float pointer_x, float pointer_y, int step,
+                      float w, float h, const MapBounds& bounds) {
   const std::int64_t wanted = std::clamp<std::int64_t>(std::int64_t{level} + step, 0, 2);
   const auto next = static_cast<std::uint8_t>(wanted);
   if (next == level) return MapView{level, centre_x, centre_z};

@@ -52,8 +52,8 @@ void hunting_marks(const Region& r, RegionState state, std::vector<MapPoi>& out)
     if (state == RegionState::Open) {
       out.push_back({fmt::format("{}: drop point, {} crowns, open", i.name, fee), i.pos, 0, PoiKind::DropPoint});
     } else {
-      out.push_back({fmt::format("{}: drop point, closed while the region is Quiet", i.name), i.pos, 1,
-                     PoiKind::DropPoint});
+      out.push_back(
+          {fmt::format("{}: drop point, closed while the region is Quiet", i.name), i.pos, 1, PoiKind::DropPoint});
     }
   }
   for (const tw::world::Spot& s : r.spots) {

@@ -19,8 +19,7 @@ float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 
 }  // namespace
 
-float veil_noise_layer(std::uint32_t x, std::uint32_t y, std::uint32_t cell, std::uint32_t period,
-                       std::uint32_t seed) {
+float veil_noise_layer(std::uint32_t x, std::uint32_t y, std::uint32_t cell, std::uint32_t period, std::uint32_t seed) {
   const float fx = static_cast<float>(x) / static_cast<float>(cell);
   const float fy = static_cast<float>(y) / static_cast<float>(cell);
   const float flx = std::floor(fx);

@@ -66,8 +66,8 @@ ModelChoice player_choice(const protocol::entity_kind::Player& p, const std::opt
 
 std::optional<ModelChoice> monster_choice(const std::string& kind) {
   if (auto c = creature_model_key(kind)) return c;
-  if (kind == "troll") return choice({"2H_Axe"}, "barbarian", Tint{0.55f, 0.7f, 0.62f, 1.0f}, 0.901f,
-                                     ModelFamily::mossbell());
+  if (kind == "troll")
+    return choice({"2H_Axe"}, "barbarian", Tint{0.55f, 0.7f, 0.62f, 1.0f}, 0.901f, ModelFamily::mossbell());
   if (kind == "wraith") return choice({}, "skel_mage", Tint{0.6f, 0.75f, 1.3f, 1.0f}, 0.7875f, ModelFamily::mossbell());
   if (kind == "kobold")
     return choice({}, "skel_minion", Tint{0.85f, 0.65f, 0.45f, 1.0f}, 0.5625f, model_family("skel_minion"));
@@ -80,18 +80,13 @@ std::optional<ModelChoice> monster_choice(const std::string& kind) {
 ModelChoice npc_choice(protocol::NpcRole role) {
   const ModelFamily m = ModelFamily::mossbell();
   switch (role) {
-    case protocol::NpcRole::Gatekeeper:
-      return choice({"2H_Staff"}, "mage", Tint{0.75f, 0.85f, 1.2f, 1.0f}, 0.53f, m);
-    case protocol::NpcRole::Grocer:
-      return choice({"Mug"}, "barbarian", std::nullopt, 0.53f, m);
-    case protocol::NpcRole::Smith:
-      return choice({"1H_Axe"}, "barbarian", Tint{0.9f, 0.85f, 0.8f, 1.0f}, 0.5565f, m);
-    case protocol::NpcRole::Warehouse:
-      return choice({}, "rogue", Tint{1.0f, 0.95f, 0.8f, 1.0f}, 0.53f, m);
+    case protocol::NpcRole::Gatekeeper: return choice({"2H_Staff"}, "mage", Tint{0.75f, 0.85f, 1.2f, 1.0f}, 0.53f, m);
+    case protocol::NpcRole::Grocer: return choice({"Mug"}, "barbarian", std::nullopt, 0.53f, m);
+    case protocol::NpcRole::Smith: return choice({"1H_Axe"}, "barbarian", Tint{0.9f, 0.85f, 0.8f, 1.0f}, 0.5565f, m);
+    case protocol::NpcRole::Warehouse: return choice({}, "rogue", Tint{1.0f, 0.95f, 0.8f, 1.0f}, 0.53f, m);
     case protocol::NpcRole::Guard:
       return choice({"1H_Sword", "Rectangle_Shield", "Knight_Helmet"}, "knight", std::nullopt, 0.5565f, m);
-    case protocol::NpcRole::Crier:
-      return choice({"Spellbook"}, "rogue", Tint{1.1f, 0.95f, 0.75f, 1.0f}, 0.53f, m);
+    case protocol::NpcRole::Crier: return choice({"Spellbook"}, "rogue", Tint{1.1f, 0.95f, 0.75f, 1.0f}, 0.53f, m);
   }
   return choice({}, "rogue", std::nullopt, 0.53f, m);
 }

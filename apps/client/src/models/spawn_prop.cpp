@@ -9,8 +9,8 @@
 
 namespace tw::client {
 
-engine::Transform prop_transform(engine::Vec3 native, float lift, engine::Vec3 position, float yaw,
-                                 engine::Vec3 size, bool fit) {
+engine::Transform prop_transform(engine::Vec3 native, float lift, engine::Vec3 position, float yaw, engine::Vec3 size,
+                                 bool fit) {
   const engine::Vec3 r{size.x / native.x, size.y / native.y, size.z / native.z};
   engine::Vec3 scale = r;
   if (fit) {

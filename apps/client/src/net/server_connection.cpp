@@ -14,17 +14,15 @@ namespace {
 
 template <class Body>
 std::thread start_thread(std::string_view name, Body body) {
-  return std::thread([name = std::string(name), body = std::move(body)]() mutable {
-    run_thread_body(name, [&] { body(); });
-  });
+  return std::thread(
+      [name = std::string(name), body = std::move(body)]() mutable { run_thread_body(name, [&] { body(); }); });
 }
 
 }  // namespace
 
 std::string inbound_overflow_reason(std::size_t limit) {
   constexpr std::size_t MIB = std::size_t{1} << 20;
-  const std::string amount =
-      limit % MIB == 0 ? fmt::format("{} MiB", limit / MIB) : fmt::format("{} bytes", limit);
+  const std::string amount = limit % MIB == 0 ? fmt::format("{} MiB", limit / MIB) : fmt::format("{} bytes", limit);
   return "connection closed: the server sent more than " + amount + " that the game has not taken in yet";
 }
 

@@ -99,7 +99,8 @@ std::vector<ShapePart> landmark_shape_parts(const tw::world::Landmark& landmark,
     const S canopy = p > 0.5f ? S::RedCloth : S::BlueCloth;
     part(M::Cube, S::Wood, {0.0f, 0.5f, 0.0f}, {sx, 1.0f, sz});
     part(M::Pyramid, canopy, {0.0f, 2.0f, 0.0f}, {1.2f * sx, 0.5f * fmax(sy, 1.0f), 1.2f * sz});
-    const std::array<std::array<float, 2>, 4> posts{{{-0.45f, -0.45f}, {0.45f, -0.45f}, {-0.45f, 0.45f}, {0.45f, 0.45f}}};
+    const std::array<std::array<float, 2>, 4> posts{
+        {{-0.45f, -0.45f}, {0.45f, -0.45f}, {-0.45f, 0.45f}, {0.45f, 0.45f}}};
     for (const auto& f : posts) part(M::Cube, S::Wood, {f[0] * sx, 1.0f, f[1] * sz}, {0.15f, 2.0f, 0.15f});
   } else if (kind == "wall" || kind == "fence") {
     part(M::Cube, S::GreyStone, {0.0f, 0.5f * sy, 0.0f}, {sx, sy, sz});
@@ -168,8 +169,8 @@ void spawn_intersection_marker(engine::Commands& commands, const ShapeKit& kit, 
   engine::Transform t;
   t.translation = ground + engine::Vec3{0.0f, 0.05f, 0.0f};
   t.scale = engine::Vec3{6.0f, 0.1f, 6.0f};
-  commands.spawn(engine::Mesh3d{kit.mesh(ShapeMesh::Cylinder)},
-                 engine::MeshMaterial3d{kit.material(Swatch::CoolGlow)}, t);
+  commands.spawn(engine::Mesh3d{kit.mesh(ShapeMesh::Cylinder)}, engine::MeshMaterial3d{kit.material(Swatch::CoolGlow)},
+                 t);
 }
 
 }  // namespace tw::client

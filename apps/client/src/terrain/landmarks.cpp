@@ -94,8 +94,8 @@ bool place_rock(engine::Commands& commands, const ModelCache& cache, const tw::w
   const bool boulder = model_pick < 0.5f;
   const float factor = boulder ? 0.7f : 0.35f;
   const float m = fmax(fmax(l.size[0], l.size[2]), 1.0f);
-  return spawn_prop(commands, cache, boulder ? "rock_boulder" : "rock_cluster",
-                    {ground.x, ground.y - 0.1f, ground.z}, model_pick * TWO_PI_F, {m, factor * m, m}, true, 300.0f);
+  return spawn_prop(commands, cache, boulder ? "rock_boulder" : "rock_cluster", {ground.x, ground.y - 0.1f, ground.z},
+                    model_pick * TWO_PI_F, {m, factor * m, m}, true, 300.0f);
 }
 
 bool place_model(engine::Commands& commands, const ModelCache& cache, const tw::world::Landmark& l, Vec3 ground,
@@ -107,8 +107,8 @@ bool place_model(engine::Commands& commands, const ModelCache& cache, const tw::
     if (l.kind != rule.kind) continue;
     const char* key = model_pick < 0.5f ? rule.key_low : rule.key_high;
     const float yaw = rule.half_turn ? l.yaw + PI_F : l.yaw;
-    return spawn_prop(commands, cache, key, ground, yaw, table_size(l.kind, l.size[0], l.size[1], l.size[2]),
-                      rule.fit, rule.view_distance);
+    return spawn_prop(commands, cache, key, ground, yaw, table_size(l.kind, l.size[0], l.size[1], l.size[2]), rule.fit,
+                      rule.view_distance);
   }
   return false;
 }

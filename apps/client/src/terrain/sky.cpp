@@ -66,8 +66,8 @@ engine::Mesh build_dome_mesh(Vec3 sun, Rgb below) {
   mesh.colors.reserve(mesh.positions.size());
   for (const Vec3& p : mesh.positions) {
     const Rgb c = sky_color_for_direction(p, sun, below);
-    mesh.colors.push_back(engine::Vec4{engine::srgb_to_linear(c[0]), engine::srgb_to_linear(c[1]),
-                                       engine::srgb_to_linear(c[2]), 1.0f});
+    mesh.colors.push_back(
+        engine::Vec4{engine::srgb_to_linear(c[0]), engine::srgb_to_linear(c[1]), engine::srgb_to_linear(c[2]), 1.0f});
   }
   return mesh;
 }
@@ -88,8 +88,9 @@ void spawn_sky_dome(engine::Commands& commands, engine::Assets<engine::Mesh>& me
                  engine::NotShadowReceiver{});
 }
 
-void follow_camera_sky(engine::Query<const engine::Transform, engine::With<engine::Camera3d>> cameras,
-                       engine::Query<engine::Transform, engine::With<SkyDome>, engine::Without<engine::Camera3d>> domes) {
+void follow_camera_sky(
+    engine::Query<const engine::Transform, engine::With<engine::Camera3d>> cameras,
+    engine::Query<engine::Transform, engine::With<SkyDome>, engine::Without<engine::Camera3d>> domes) {
   auto camera = cameras.single();
   if (!camera) return;
   const Vec3 at = camera->get().translation;

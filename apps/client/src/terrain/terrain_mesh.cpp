@@ -209,8 +209,8 @@ class ChunkBuilder {
         if (n == own) continue;
         if (n == TerrainMaterial::PlazaStone && own_soft) continue;
         if (own == TerrainMaterial::PlazaStone && is_soft(n)) continue;
-        auto it = std::find_if(transitions.begin(), transitions.end(),
-                               [n](const Transition& t) { return t.material == n; });
+        auto it =
+            std::find_if(transitions.begin(), transitions.end(), [n](const Transition& t) { return t.material == n; });
         if (it == transitions.end()) it = &transitions.push_back(Transition{n, {}});
         it->weights[c] = blend_strength(n) / (blend_strength(own) + blend_strength(n));
       }
@@ -302,8 +302,7 @@ class ChunkBuilder {
         const std::size_t r = f / 8;
         table = (c + r == 7) ? &CENTRE_FAN : &SPLIT_00_11;
       }
-      emit_fan(out[LayerKey{own, false}], i, k, fan, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, *table, heights, normals,
-               colours);
+      emit_fan(out[LayerKey{own, false}], i, k, fan, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, *table, heights, normals, colours);
       for (const Transition& t : transitions) {
         std::array<float, 5> alphas{};
         for (std::size_t p = 0; p < 5; ++p) alphas[p] = interpolate(t.weights, fan.points[p][0], fan.points[p][1]);
@@ -417,8 +416,8 @@ std::array<float, 3> vertex_colour(const TerrainGrid& g, std::int32_t i, std::in
                              static_cast<std::int32_t>(static_cast<std::uint32_t>(iz) + static_cast<std::uint32_t>(k)));
   const float n11 = value_noise(x, z, 11.0f, 0xEFA9CFABu, 0x9600F229u);
   const float n37 = value_noise(x, z, 37.0f, 0x94034D0Fu, 0xB70B9535u);
-  const float b = tw::clamp_keep_nan(1.0f + 0.36f * (n11 - 0.5f) + 0.24f * (n37 - 0.5f) + 0.36f * (p - 0.5f), 0.6f,
-                                     1.4f);
+  const float b =
+      tw::clamp_keep_nan(1.0f + 0.36f * (n11 - 0.5f) + 0.24f * (n37 - 0.5f) + 0.36f * (p - 0.5f), 0.6f, 1.4f);
   const float w = 0.16f * (value_noise(x, z, 29.0f, 0xDA96BD61u, 0xC4C9DE9Bu) - 0.5f);
 
   std::array<float, 3> rgb{b * (1.0f + w) * (1.0f - d), b * (1.0f - d) * (1.0f - 0.04f * e),

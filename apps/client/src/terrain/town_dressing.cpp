@@ -14,9 +14,9 @@ struct KindSize {
   float size;
 };
 constexpr KindSize KIND_SIZES[] = {
-    {"barrel", 0.9f},      {"crate_A_big", 1.0f},    {"sack", 0.9f},  {"fence_wood_straight", 2.2f},
-    {"weaponrack", 1.4f},  {"wheelbarrow", 1.6f},    {"log_pile", 2.2f}, {"hay_cart", 3.2f},
-    {"grass_clump", 1.6f}, {"mushrooms", 0.9f},      {"bush_1", 2.2f},   {"campfire_tents", 6.0f},
+    {"barrel", 0.9f},      {"crate_A_big", 1.0f}, {"sack", 0.9f},     {"fence_wood_straight", 2.2f},
+    {"weaponrack", 1.4f},  {"wheelbarrow", 1.6f}, {"log_pile", 2.2f}, {"hay_cart", 3.2f},
+    {"grass_clump", 1.6f}, {"mushrooms", 0.9f},   {"bush_1", 2.2f},   {"campfire_tents", 6.0f},
     {"tent", 3.5f},        {"stump", 1.2f},
 };
 

@@ -13,7 +13,7 @@ struct Wave {
 };
 // Integer frequencies keep the field seamless across the texture's edges.
 constexpr Wave WAVES[] = {
-    {5.0f, 2.0f, 1.0f}, {8.0f, -5.0f, 0.4f}, {2.0f, 11.0f, 0.3f},
+    {5.0f, 2.0f, 1.0f},   {8.0f, -5.0f, 0.4f}, {2.0f, 11.0f, 0.3f},
     {-13.0f, 4.0f, 0.2f}, {7.0f, 9.0f, 0.25f}, {-3.0f, 6.0f, 0.7f},
 };
 

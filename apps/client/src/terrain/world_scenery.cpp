@@ -58,8 +58,8 @@ void spawn_terrain(engine::Commands& commands, RegionChunks& chunks,
     {
       // The map's order is the spawn order: base layers, then overlays, by material code.
       for (auto& [key, mesh] : layers) {
-        auto entity = commands.spawn(engine::Mesh3d{meshes.add(std::move(mesh))},
-                                     engine::MeshMaterial3d{table.at(key)}, engine::Transform::identity());
+        auto entity = commands.spawn(engine::Mesh3d{meshes.add(std::move(mesh))}, engine::MeshMaterial3d{table.at(key)},
+                                     engine::Transform::identity());
         if (key.overlay) entity.insert(engine::NotShadowCaster{});
         ++counts.terrain_layers;
       }
@@ -72,7 +72,8 @@ void spawn_terrain(engine::Commands& commands, RegionChunks& chunks,
 std::uint32_t spawn_veil_walls(engine::Commands& commands, const tw::world::World& world,
                                engine::Assets<engine::Mesh>& meshes,
                                engine::Assets<engine::StandardMaterial>& materials) {
-  engine::StandardMaterial veil = engine::StandardMaterial::from_color(engine::Color::srgba(0.85f, 0.88f, 0.95f, 0.55f));
+  engine::StandardMaterial veil =
+      engine::StandardMaterial::from_color(engine::Color::srgba(0.85f, 0.88f, 0.95f, 0.55f));
   veil.emissive = engine::LinearRgba::rgb(0.4f, 0.42f, 0.48f);
   veil.perceptual_roughness = 0.5f;
   veil.unlit = true;
@@ -211,8 +212,8 @@ void build_world_scenery(engine::Commands commands, engine::Res<WorldHandle> wor
   if (!world->world) return;
   const std::filesystem::path root = asset_dir ? asset_dir->path : std::filesystem::path("assets");
   auto& image_store = images.bypass_change_detection();
-  build_scenery(commands, *world->world, *cache, file_texture_source(root, image_store), meshes.write(), materials.write(),
-                image_store);
+  build_scenery(commands, *world->world, *cache, file_texture_source(root, image_store), meshes.write(),
+                materials.write(), image_store);
 }
 
 }  // namespace tw::client

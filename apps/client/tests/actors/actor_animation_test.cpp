@@ -101,8 +101,7 @@ struct Rig {
 };
 
 TEST(PlayAnimations, DeathOnceLieRestartsSeatedHolds) {
-  Rig r("hero_plate", ModelFamily::hero(HeroStyle::Warden),
-        {{"Idle_Shield", 2.0f}, {"Death", 1.5f}, {"Run", 0.8f}}, 4,
+  Rig r("hero_plate", ModelFamily::hero(HeroStyle::Warden), {{"Idle_Shield", 2.0f}, {"Death", 1.5f}, {"Run", 0.8f}}, 4,
         ek::Player{catalog::Race::Human, catalog::Class::Knight});
   r.frame(1.0);
   ASSERT_TRUE(r.animated().current);
@@ -187,8 +186,8 @@ TEST(PlayAnimations, OwnRunningSwingAndAttackNames) {
   EXPECT_EQ(choose_animation(gs, protocol::EntityId{8}, e, barbarian, none).standard, "1H_Melee_Attack_Chop");
   EntityEntry wizard = new_entity_entry(info_of(9, ek::Player{catalog::Race::Human, catalog::Class::Wizard}));
   gs.action_times[protocol::EntityId{9}] = gs.clock;
-  const Animated robes{std::nullopt, 0.0, std::nullopt, "hero_robes", std::nullopt,
-                       ModelFamily::hero(HeroStyle::Battlemage)};
+  const Animated robes{std::nullopt, 0.0,          std::nullopt,
+                       "hero_robes", std::nullopt, ModelFamily::hero(HeroStyle::Battlemage)};
   EXPECT_EQ(choose_animation(gs, protocol::EntityId{9}, wizard, robes, none).standard, "Spellcast_Shoot");
 }
 

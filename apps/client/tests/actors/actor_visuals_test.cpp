@@ -281,9 +281,8 @@ TEST(UpdateRate, DistanceBands) {
     std::uint32_t frame, index;
     bool updates;
   };
-  const Case cases[] = {{35.0f, 1, 0, true},   {35.01f, 1, 0, false}, {35.01f, 2, 0, true},
-                        {70.0f, 5, 4, false},  {70.01f, 6, 2, true},  {70.01f, 7, 2, false},
-                        {200.0f, 0, 1, false}, {200.0f, 1, 1, true}};
+  const Case cases[] = {{35.0f, 1, 0, true},  {35.01f, 1, 0, false}, {35.01f, 2, 0, true},  {70.0f, 5, 4, false},
+                        {70.01f, 6, 2, true}, {70.01f, 7, 2, false}, {200.0f, 0, 1, false}, {200.0f, 1, 1, true}};
   for (const Case& c : cases) EXPECT_EQ(updates_this_frame(c.d, c.frame, c.index), c.updates) << c.d << " " << c.frame;
 }
 

@@ -29,10 +29,10 @@ TEST(Plates, WhoGetsOneByKindAndDistance) {
     bool want;
   };
   const Case cases[] = {
-      {ek::Monster{"boar"}, 24.9f, false, true},  {ek::Monster{"boar"}, 25.0f, false, false},
-      {ek::Monster{"boar"}, 300.0f, true, true},  {ek::Player{}, 69.9f, false, true},
-      {ek::Player{}, 70.0f, false, false},        {ek::Npc{protocol::NpcRole::Guard}, 69.0f, false, true},
-      {ek::Bag{}, 24.0f, false, true},            {ek::Bag{}, 26.0f, false, false},
+      {ek::Monster{"boar"}, 24.9f, false, true}, {ek::Monster{"boar"}, 25.0f, false, false},
+      {ek::Monster{"boar"}, 300.0f, true, true}, {ek::Player{}, 69.9f, false, true},
+      {ek::Player{}, 70.0f, false, false},       {ek::Npc{protocol::NpcRole::Guard}, 69.0f, false, true},
+      {ek::Bag{}, 24.0f, false, true},           {ek::Bag{}, 26.0f, false, false},
   };
   for (const Case& c : cases) {
     EntityEntry& e = put_entity(gs, info_of(5, c.kind), c.x, 0);
@@ -54,8 +54,10 @@ TEST(Plates, AnchorHeightsLabelsAndColours) {
     int level;
     Color colour;
   };
-  const MonsterCase monsters[] = {{13, Color::srgb(1.0f, 0.85f, 0.2f)}, {16, Color::srgb(1.0f, 0.25f, 0.2f)},
-                                  {5, Color::srgb(0.35f, 0.65f, 1.0f)}, {4, Color::srgb(0.55f, 0.55f, 0.55f)},
+  const MonsterCase monsters[] = {{13, Color::srgb(1.0f, 0.85f, 0.2f)},
+                                  {16, Color::srgb(1.0f, 0.25f, 0.2f)},
+                                  {5, Color::srgb(0.35f, 0.65f, 1.0f)},
+                                  {4, Color::srgb(0.55f, 0.55f, 0.55f)},
                                   {10, Color::WHITE()}};
   for (const MonsterCase& m : monsters) {
     EntityEntry e = new_entity_entry(info_of(2, ek::Monster{"boar"}, 1.0f, "Boar"));
@@ -190,7 +192,8 @@ struct SoundApp {
   std::vector<std::pair<std::uint64_t, float>> players() {
     std::vector<std::pair<std::uint64_t, float>> out;
     auto* s = app.world().storage<engine::AudioPlayer>();
-    for (std::size_t i = 0; s && i < s->size(); ++i) out.emplace_back(s->value_at(i).clip.id, s->value_at(i).settings.volume);
+    for (std::size_t i = 0; s && i < s->size(); ++i)
+      out.emplace_back(s->value_at(i).clip.id, s->value_at(i).settings.volume);
     return out;
   }
   // Players of the last frame are dropped so each frame shows only its own.

@@ -107,9 +107,10 @@ TEST(TownActorsPicture, HeroMonsterAndNpcWithPlatesAndTargetRing) {
           engine::Transform::from_xyz(0.0f, 3.2f, 7.5f).looking_at({0.0f, 1.0f, 0.0f}, {0, 1, 0}));
   auto& meshes = *w.get_resource_unmarked<engine::Assets<engine::Mesh>>();
   auto& mats = *w.get_resource_unmarked<engine::Assets<engine::StandardMaterial>>();
-  w.spawn(engine::Mesh3d{meshes.add(engine::plane_mesh(20.0f))},
-          engine::MeshMaterial3d{mats.add(engine::StandardMaterial::from_color(engine::Color::srgb(0.55f, 0.52f, 0.45f)))},
-          engine::Transform::identity());
+  w.spawn(
+      engine::Mesh3d{meshes.add(engine::plane_mesh(20.0f))},
+      engine::MeshMaterial3d{mats.add(engine::StandardMaterial::from_color(engine::Color::srgb(0.55f, 0.52f, 0.45f)))},
+      engine::Transform::identity());
 
   GameState& gs = *w.get_resource_unmarked<GameState>();
   gs.phase = GamePhase::World;

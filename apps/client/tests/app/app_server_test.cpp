@@ -34,7 +34,8 @@ void send_login(ServerConnection& connection, const tw::world::World& world) {
   send_c2s(connection, c2s::Login{protocol::PROTOCOL_VERSION,
                                   compatibility_value(world.fingerprint, catalog::catalog_fingerprint(),
                                                       protocol::PROTOCOL_VERSION),
-                                  "ann", {"secret-of-the-test"}});
+                                  "ann",
+                                  {"secret-of-the-test"}});
 }
 
 TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
@@ -42,8 +43,8 @@ TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
   test::TempDir dir;
   auto world = load_tiny_world(dir / "world");
   ASSERT_NE(world, nullptr);
-  nettest::TestServerProcess server({"--world", (dir / "world").string(), "--max-seconds", "9", "--tick-ms", "25",
-                                     "--hero", "Alda"});
+  nettest::TestServerProcess server(
+      {"--world", (dir / "world").string(), "--max-seconds", "9", "--tick-ms", "25", "--hero", "Alda"});
   ASSERT_NE(server.port(), 0);
 
   engine::App app;
@@ -53,20 +54,22 @@ TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
   ASSERT_TRUE(connect_server(connection, server.address()).has_value());
   send_login(connection, *world);
 
-  ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::Characters; }, 3s)) << gs.notice;
+  ASSERT_TRUE(run_frames_until(
+      app, [&] { return gs.phase == GamePhase::Characters; }, 3s))
+      << gs.notice;
   ASSERT_EQ(gs.characters.size(), 1u);
   EXPECT_EQ(gs.characters[0].name, "Alda");
 
   send_c2s(connection, c2s::EnterWorld{"Alda"});
   ASSERT_TRUE(run_frames_until(
-      app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr && !gs.region_states.empty(); },
-      3s));
+      app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr && !gs.region_states.empty(); }, 3s));
   const std::uint64_t tick = gs.server_tick;
   // Game time runs at 50 ms a frame: the first ping leaves after 2 s of it.
   // The pump runs before the clock moves on in a frame, so a pong answered
   // within one frame measures 0 ms; a mark no pong can leave shows its arrival.
   app.world().get_resource_unmarked<GameState>()->ping_ms = -1.0f;
-  ASSERT_TRUE(run_frames_until(app, [&] { return gs.ping_ms >= 0.0f; }, 3s));
+  ASSERT_TRUE(run_frames_until(
+      app, [&] { return gs.ping_ms >= 0.0f; }, 3s));
   EXPECT_GT(gs.clock, 2.0);
   EXPECT_GT(gs.server_tick, tick);
   EXPECT_TRUE(connection.connected);
@@ -79,8 +82,8 @@ TEST(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnACloseRequest) {
   test::TempDir dir;
   auto world = load_tiny_world(dir / "world");
   ASSERT_NE(world, nullptr);
-  nettest::TestServerProcess server({"--world", (dir / "world").string(), "--max-seconds", "9", "--tick-ms", "25",
-                                     "--hero", "Alda"});
+  nettest::TestServerProcess server(
+      {"--world", (dir / "world").string(), "--max-seconds", "9", "--tick-ms", "25", "--hero", "Alda"});
   ASSERT_NE(server.port(), 0);
 
   engine::App app;
@@ -89,16 +92,20 @@ TEST(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnACloseRequest) {
   const GameState& gs = *app.world().get_resource<GameState>();
   ASSERT_TRUE(connect_server(connection, server.address()).has_value());
   send_login(connection, *world);
-  ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::Characters; }, 3s)) << gs.notice;
+  ASSERT_TRUE(run_frames_until(
+      app, [&] { return gs.phase == GamePhase::Characters; }, 3s))
+      << gs.notice;
   send_c2s(connection, c2s::EnterWorld{"Alda"});
-  ASSERT_TRUE(run_frames_until(app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr; }, 3s));
+  ASSERT_TRUE(run_frames_until(
+      app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr; }, 3s));
 
   const P2 start = gs.own_pos;
   const std::uint32_t seq = gs.move_seq;
   engine::KeyboardInput w;
   w.key_code = engine::KeyCode::KeyW;
   app.world().send_event(w);
-  ASSERT_TRUE(run_frames_until(app, [&] { return gs.move_seq >= seq + 3 && gs.moving; }, 3s));
+  ASSERT_TRUE(run_frames_until(
+      app, [&] { return gs.move_seq >= seq + 3 && gs.moving; }, 3s));
   EXPECT_LT(gs.own_pos.z, start.z) << "W walks north with the camera behind the hero";
   EXPECT_TRUE(connection.connected);
 

@@ -95,8 +95,8 @@ inline void publish_test_log(const std::filesystem::path& folder, std::optional<
   auto handle = AppendFile::open(file.path, true);
   ASSERT_TRUE(handle.has_value());
   file.handle = std::move(*handle);
-  ASSERT_TRUE(publish_game_log(std::make_unique<GameLog>(folder, "test", std::move(secret),
-                                                         std::chrono::steady_clock::now(), std::move(file))));
+  ASSERT_TRUE(publish_game_log(
+      std::make_unique<GameLog>(folder, "test", std::move(secret), std::chrono::steady_clock::now(), std::move(file))));
 }
 
 // A child process with exactly the given environment (plus PATH and HOME),
@@ -109,7 +109,8 @@ class ChildProcess {
       : out_file_(cwd / ".child-stdout"), err_file_(cwd / ".child-stderr") {
     std::vector<std::string> env_texts;
     for (const char* keep : {"PATH", "HOME"}) {
-      if (const char* v = std::getenv(keep); v && env.count(keep) == 0) env_texts.push_back(std::string(keep) + "=" + v);
+      if (const char* v = std::getenv(keep); v && env.count(keep) == 0)
+        env_texts.push_back(std::string(keep) + "=" + v);
     }
     for (const auto& [k, v] : env) env_texts.push_back(k + "=" + v);
     std::vector<std::string> argv_texts{program};
@@ -174,7 +175,8 @@ inline std::optional<int> run_self_bounded(const std::string& test_name, std::ma
                                            const std::filesystem::path& cwd, std::chrono::milliseconds limit,
                                            std::string* output = nullptr) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && env.count("ASAN_OPTIONS") == 0) env["ASAN_OPTIONS"] = asan;
+  if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && env.count("ASAN_OPTIONS") == 0)
+    env["ASAN_OPTIONS"] = asan;
   ChildProcess child(self, {"--gtest_filter=" + test_name}, env, cwd);
   auto status = child.wait_for(limit);
   child.kill_now();

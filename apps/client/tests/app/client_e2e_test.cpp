@@ -31,8 +31,8 @@ TEST(ClientE2e, StartsOpensItsWindowAndRunsFrames) {
   test::TempDir dir;
   load_tiny_world(dir / "world");
   ChildProcess client(CLIENT_EXE,
-                      {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--size",
-                       "640x360", "--account", "ann"},
+                      {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--size", "640x360",
+                       "--account", "ann"},
                       {{"TW_DATA_DIR", (dir / "data").string()},
                        {"TW_CONFIG_DIR", (dir / "config").string()},
                        {"SDL_VIDEODRIVER", "offscreen"},

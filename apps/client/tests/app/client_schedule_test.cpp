@@ -74,12 +74,26 @@ class ClientSchedule : public ::testing::Test {
 };
 
 // The update chain, strictly in this order.
-const std::vector<std::string> UPDATE_CHAIN{
-    "net_pump",           "submit_chat_line",     "dispatch_ui_actions", "track_pointer_over_ui",
-    "keyboard_shortcuts", "move_and_camera",      "act_on_arrival",      "sync_actor_visuals",
-    "build_animation_graphs", "attach_gear",      "apply_model_tints",   "play_actor_animations",
-    "update_plates",      "update_hud",           "flag_signature_change", "windows_system",
-    "update_veil_walls",  "generate_mipmaps",     "run_login_tour_scenario", "net_keepalive"};
+const std::vector<std::string> UPDATE_CHAIN{"net_pump",
+                                            "submit_chat_line",
+                                            "dispatch_ui_actions",
+                                            "track_pointer_over_ui",
+                                            "keyboard_shortcuts",
+                                            "move_and_camera",
+                                            "act_on_arrival",
+                                            "sync_actor_visuals",
+                                            "build_animation_graphs",
+                                            "attach_gear",
+                                            "apply_model_tints",
+                                            "play_actor_animations",
+                                            "update_plates",
+                                            "update_hud",
+                                            "flag_signature_change",
+                                            "windows_system",
+                                            "update_veil_walls",
+                                            "generate_mipmaps",
+                                            "run_login_tour_scenario",
+                                            "net_keepalive"};
 
 // Every further update system with the members it must follow and precede.
 struct Place {
@@ -166,9 +180,9 @@ TEST_F(ClientSchedule, StartupChainUpdateChainAndFurtherSystemsTakeTheirPlaces) 
   print_order("Startup", startup);
   print_order("Update", update);
 
-  EXPECT_EQ(startup, (std::vector<std::string>{"load_model_catalog", "spawn_startup_scene", "build_world_scenery",
-                                               "setup_actor_assets", "setup_hud", "draw_map_icons", "load_music",
-                                               "load_sfx"}));
+  EXPECT_EQ(startup,
+            (std::vector<std::string>{"load_model_catalog", "spawn_startup_scene", "build_world_scenery",
+                                      "setup_actor_assets", "setup_hud", "draw_map_icons", "load_music", "load_sfx"}));
   // Exactly the chain and the further systems: 20 + 45, nothing else.
   ASSERT_EQ(FURTHER.size(), 45u);
   std::set<std::string> expected = names_of(FURTHER);
@@ -307,10 +321,9 @@ TEST_F(ClientSchedule, WhatTheHandlersRecordIsCarriedOutInTheSameFrame) {
   engine::App app;
   assemble_headless(app, test_values(world_), std::move(resources), 16ms);
   app.insert_resource(AfterPump{});
-  app.add_systems(engine::Update, engine::sys<look_after_pump>
-                                      .after(engine::sys<app::net_pump>)
-                                      .before(engine::sys<play_sfx>)
-                                      .before(engine::sys<update_effects>));
+  app.add_systems(
+      engine::Update,
+      engine::sys<look_after_pump>.after(engine::sys<app::net_pump>).before(engine::sys<play_sfx>).before(engine::sys<update_effects>));
   FakeLink link = install_fake_link(*app.world().get_resource_unmarked<ServerConnection>());
   app.update();
 

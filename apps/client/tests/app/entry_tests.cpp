@@ -62,12 +62,17 @@ TEST(PreviousRun, ReportsARunWithoutExitLine) {
   // Ended properly: no report, even after PANIC lines.
   EXPECT_FALSE(previous_run_report(L{line("5", "START", "x"), line("5", "PANIC", "p"), line("5", "EXIT", "code 0")}));
   // START, ALIVE lines and a PANIC, then nothing.
-  const L panicked{line("4", "START", "old"), line("4", "EXIT", "code 0"), line("5", "START", "a"),
-                   line("5", "ALIVE", "up 5 s"), line("6", "LOG", "other process"), "garbage",
+  const L panicked{line("4", "START", "old"),
+                   line("4", "EXIT", "code 0"),
+                   line("5", "START", "a"),
+                   line("5", "ALIVE", "up 5 s"),
+                   line("6", "LOG", "other process"),
+                   "garbage",
                    line("5", "PANIC", "thread 'main': boom")};
   EXPECT_EQ(previous_run_report(panicked).value_or(""),
             "run of pid 5 has no EXIT line: it panicked, was killed, crashed natively or is still running; "
-            "its last line: " + line("5", "PANIC", "thread 'main': boom"));
+            "its last line: " +
+                line("5", "PANIC", "thread 'main': boom"));
   // The last START line quotes itself.
   EXPECT_EQ(previous_run_report(L{line("9", "START", "args x")}).value_or(""),
             "run of pid 9 has no EXIT line: it was killed, crashed natively or is still running; its last line: " +

@@ -19,9 +19,7 @@ using namespace apptest;
 constexpr const char* CHILD_SWITCH = "TW_APP_TEST_CHILD";
 constexpr const char* DATA_DIR = "TW_APP_TEST_DATA";
 
-void set_phase(engine::App& app, GamePhase phase) {
-  app.world().get_resource_unmarked<GameState>()->phase = phase;
-}
+void set_phase(engine::App& app, GamePhase phase) { app.world().get_resource_unmarked<GameState>()->phase = phase; }
 void set_step(engine::App& app, engine::Time::Duration step) {
   app.insert_resource(engine::TimeUpdateStrategy::manual(step));
 }
@@ -60,8 +58,9 @@ TEST(AppStageChild, RunsThroughTheStages) {
 TEST(AppStage, WritesStageLinesOnChangesAndEngineEventsAsLogLines) {
   test::TempDir dir;
   std::string output;
-  const auto status = run_self_bounded("AppStageChild.RunsThroughTheStages",
-                                       {{CHILD_SWITCH, "1"}, {DATA_DIR, dir.path().string()}}, dir.path(), 10s, &output);
+  const auto status =
+      run_self_bounded("AppStageChild.RunsThroughTheStages", {{CHILD_SWITCH, "1"}, {DATA_DIR, dir.path().string()}},
+                       dir.path(), 10s, &output);
   ASSERT_TRUE(status.has_value()) << "the child did not end in time\n" << output;
   ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output;
   ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
@@ -75,8 +74,7 @@ TEST(AppStage, WritesStageLinesOnChangesAndEngineEventsAsLogLines) {
   EXPECT_EQ(stages[3], "login");
 
   const auto logs = lines_with_tag(log, "LOG");
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "INFO tw_client::app_test: loaded count=3 name=x"), logs.end())
-      << log;
+  EXPECT_NE(std::find(logs.begin(), logs.end(), "INFO tw_client::app_test: loaded count=3 name=x"), logs.end()) << log;
   EXPECT_EQ(log.find("below the default level"), std::string::npos);
 }
 

@@ -46,8 +46,8 @@ TEST(AppWindowChild, RunsUntilTheWindowIsClosed) {
 
   std::atomic<bool> finished{false};
   std::thread closer(close_the_window_after_frames, std::cref(finished));
-  run_client({"tw_client", "--world", (folder / "world").string(), "--assets", (folder / "assets").string(),
-              "--size", "320x200"});
+  run_client({"tw_client", "--world", (folder / "world").string(), "--assets", (folder / "assets").string(), "--size",
+              "320x200"});
   finished = true;
   closer.join();
   EXPECT_GE(FRAME_COUNTERS.frame_count.load(), 3u);
@@ -78,7 +78,8 @@ TEST(AppWindow, CloseRequestEndsTheRunCleanly) {
   EXPECT_EQ(stages[0].rfind("login (first frame after ", 0), 0u);
   const auto exits = lines_with_tag(log, "EXIT");
   ASSERT_EQ(exits.size(), 1u) << log;
-  EXPECT_TRUE(std::regex_match(exits[0], std::regex(R"(code 0 clean \(Success\) \(up [0-9]+\.[0-9] s, [0-9]+ frames\))")))
+  EXPECT_TRUE(
+      std::regex_match(exits[0], std::regex(R"(code 0 clean \(Success\) \(up [0-9]+\.[0-9] s, [0-9]+ frames\))")))
       << exits[0];
 }
 

@@ -437,8 +437,8 @@ TEST(Targeting, TabCyclesNearestFirstInsideFortyMetres) {
   Fixture f;
   f.gs.own_id = OWN;
   for (auto [id, d] : {std::pair{2, 10.0f}, {3, 5.0f}, {4, 39.0f}, {5, 40.0f}}) {
-    f.gs.entities[EntityId{static_cast<std::uint64_t>(id)}] = entity(EntityId{static_cast<std::uint64_t>(id)},
-                                                                       ek::Monster{"wolf"}, P2{d, 0});
+    f.gs.entities[EntityId{static_cast<std::uint64_t>(id)}] =
+        entity(EntityId{static_cast<std::uint64_t>(id)}, ek::Monster{"wolf"}, P2{d, 0});
   }
   std::vector<std::uint64_t> seen;
   for (int i = 0; i < 4; ++i) {

@@ -55,7 +55,8 @@ TEST_F(ClientRun, ExitSwitchLeavesWithCodeThreeAndTheNextRunReportsIt) {
   ASSERT_NE(previous, lines.end());
   EXPECT_EQ(previous->rest, "run of pid " + first_pid +
                                 " has no EXIT line: it was killed, crashed natively or is still running; "
-                                "its last line: " + last_line);
+                                "its last line: " +
+                                last_line);
   // The second run ended properly: a third run reports nothing.
   run({"--world", (dir / "no-world").string()});
   lines = log();
@@ -83,11 +84,13 @@ TEST_F(ClientRun, PanicSwitchWritesPanicCrashAndExitLinesAndAReport) {
   const auto& crash = lines[lines.size() - 2];
   const auto& exit = lines[lines.size() - 1];
   EXPECT_EQ(panic.tag, "PANIC");
-  EXPECT_TRUE(std::regex_match(panic.rest, std::regex(R"(thread 'main' at .*startup\.cpp:\d+:\d+: TW_CRASH_TEST=panic: a test panic at boot)")))
+  EXPECT_TRUE(std::regex_match(
+      panic.rest, std::regex(R"(thread 'main' at .*startup\.cpp:\d+:\d+: TW_CRASH_TEST=panic: a test panic at boot)")))
       << panic.rest;
   EXPECT_EQ(crash.tag, "CRASH");
   EXPECT_EQ(exit.tag, "EXIT");
-  EXPECT_TRUE(std::regex_match(exit.rest, std::regex(R"(code 101 panic \(see the PANIC line\) \(up \d+\.\d s, 0 frames\))")))
+  EXPECT_TRUE(
+      std::regex_match(exit.rest, std::regex(R"(code 101 panic \(see the PANIC line\) \(up \d+\.\d s, 0 frames\))")))
       << exit.rest;
   EXPECT_NE(r.err.find("PANIC in thread 'main' at "), std::string::npos);
 
@@ -101,9 +104,13 @@ TEST_F(ClientRun, PanicSwitchWritesPanicCrashAndExitLinesAndAReport) {
       "Tarnwick client crash report\n"
       "time: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z \\(unix ms (\\d+)\\)\n"
       "version: 0\\.1\\.0 protocol 11 [a-z]+/[a-z0-9_]+\n"
-      "pid: " + panic.pid + ", up \\d+\\.\\d s, 0 frames, stage boot\n"
+      "pid: " +
+      panic.pid +
+      ", up \\d+\\.\\d s, 0 frames, stage boot\n"
       "args: .*tw_client\n"
-      "game log: " + (data() / "game.log").string() + "\n"
+      "game log: " +
+      (data() / "game.log").string() +
+      "\n"
       "thread: 'main' at .*startup\\.cpp:\\d+:\\d+\n"
       "panic: TW_CRASH_TEST=panic: a test panic at boot\n"
       "\n"
@@ -125,10 +132,10 @@ TEST_F(ClientRun, PasswordNeverReachesTheLogTheReportOrTheOutputs) {
                         {"T", "TW_CRASH_TEST", "<redacted>W_CRASH_<redacted>ES<redacted>=panic"}};
   for (const auto& c : cases) {
     TempDir data_dir;
-    auto r = run_process(TW_CLIENT_EXE, {"--account", "ann"},
-                         {{"TW_DATA_DIR", data_dir.path().string()}, {"TW_CRASH_TEST", "panic"},
-                          {"TW_PASSWORD", c.password}},
-                         dir.path());
+    auto r = run_process(
+        TW_CLIENT_EXE, {"--account", "ann"},
+        {{"TW_DATA_DIR", data_dir.path().string()}, {"TW_CRASH_TEST", "panic"}, {"TW_PASSWORD", c.password}},
+        dir.path());
     EXPECT_EQ(r.code, 101);
     std::string everything = read_all(data_dir / "game.log") + r.out + r.err;
     for (const auto& e : std::filesystem::directory_iterator(data_dir / "crashes")) everything += read_all(e.path());
@@ -157,9 +164,9 @@ TEST_F(ClientRun, MissingWorldEndsWithCodeTwo) {
 }
 
 TEST_F(ClientRun, PasswordOptionIsRefusedBeforeAnythingElse) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--password", "x"},
-                                               std::vector<std::string>{"--password=x"},
-                                               std::vector<std::string>{"--account", "a", "--password", "--x"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--password", "x"}, std::vector<std::string>{"--password=x"},
+        std::vector<std::string>{"--account", "a", "--password", "--x"}}) {
     auto r = run(args, {{"TW_CRASH_TEST", "exit"}});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.code, 2);

@@ -37,7 +37,7 @@ TEST(UtcStamp, FormatsProlepticGregorianDatesInUtc) {
   const Case cases[] = {
       {0, "1970-01-01T00:00:00.000Z"},
       {-5, "1970-01-01T00:00:00.000Z"},
-      {951782400123, "2000-02-29T00:00:00.123Z"},  // leap day of a year divisible by 400
+      {951782400123, "2000-02-29T00:00:00.123Z"},   // leap day of a year divisible by 400
       {4107542399999, "2100-02-28T23:59:59.999Z"},  // 2100 has no leap day
       {4107542400000, "2100-03-01T00:00:00.000Z"},
       {7258118399999, "2199-12-31T23:59:59.999Z"},
@@ -74,11 +74,11 @@ TEST(Fold, JoinsLinesWithoutTrailingSpace) {
   };
   const Case cases[] = {
       {"first  \r\n\n   \n last", "first |  last"},
-      {"a\rb", "a\rb"},                 // CR without LF: one line, CR kept
-      {"trailing  ", "trailing  "},     // no line break: unchanged
+      {"a\rb", "a\rb"},              // CR without LF: one line, CR kept
+      {"trailing  ", "trailing  "},  // no line break: unchanged
       {"x\n", "x"},
       {"\n\n", ""},
-      {"a\u3000\nb", "a | b"},          // Unicode white space is trimmed too
+      {"a\u3000\nb", "a | b"},  // Unicode white space is trimmed too
       {"  lead\nnext\t", "  lead | next"},
   };
   for (const auto& c : cases) EXPECT_EQ(fold_log_text(c.in), c.out) << c.in;
@@ -112,7 +112,11 @@ TEST(WriteLine, EightThreadsWriteWholeLinesThatNeverInterleave) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = 0; i < kLines; ++i) log->write_line("LOG", "thread " + std::to_string(t) + " line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), '.'), false);
+      for (int i = 0; i < kLines; ++i)
+        log->write_line("LOG",
+                        "thread " + std::to_string(t) + " line " + std::to_string(i) +
+                            std::string(static_cast<std::size_t>(i % 37), '.'),
+                        false);
     });
   }
   for (auto& th : threads) th.join();
@@ -206,8 +210,8 @@ TEST(WriteLine, BoundedWaitDropsTheLineWhileTheLockStaysBusy) {
   LogFile file;
   file.path = fifo;
   file.handle = AppendFile::adopt(writer);
-  auto log = std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(),
-                                       std::move(file));
+  auto log =
+      std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(), std::move(file));
   // A line bigger than the pipe holds blocks its writer, which keeps the lock.
   const std::string huge(1 << 20, 'h');
   std::thread holder([&] { log->write_line("LOG", huge, false); });

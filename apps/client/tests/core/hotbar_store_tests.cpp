@@ -22,8 +22,9 @@ TEST(HotbarStore, ANewCharacterGetsItsSkillsInOrderAndNothingIsWritten) {
   TempDir dir;
   auto store = load_hotbar(dir.path());
   const Skills skills{"power_strike", "shield_bash", "second_wind"};
-  EXPECT_EQ(character_hotbar_entry(store, "Hero", skills),
-            slots_of({{0, HotbarSkill{"power_strike"}}, {1, HotbarSkill{"shield_bash"}}, {2, HotbarSkill{"second_wind"}}}));
+  EXPECT_EQ(
+      character_hotbar_entry(store, "Hero", skills),
+      slots_of({{0, HotbarSkill{"power_strike"}}, {1, HotbarSkill{"shield_bash"}}, {2, HotbarSkill{"second_wind"}}}));
   EXPECT_FALSE(std::filesystem::exists(dir / "hotbar.txt"));
   Skills many;
   for (int i = 0; i < 13; ++i) many.push_back("s" + std::to_string(i));
@@ -41,8 +42,9 @@ TEST(HotbarStore, ARemovedSkillStaysOffAndANewSkillFillsTheLowestGap) {
             "hero\tslot\t0\tskill\tpower_strike\n"
             "hero\tslot\t2\tskill\tsecond_wind\n");
   const Skills level2{"power_strike", "shield_bash", "second_wind", "iron_guard"};
-  EXPECT_EQ(character_hotbar_entry(store, "Hero", level2),
-            slots_of({{0, HotbarSkill{"power_strike"}}, {1, HotbarSkill{"iron_guard"}}, {2, HotbarSkill{"second_wind"}}}));
+  EXPECT_EQ(
+      character_hotbar_entry(store, "Hero", level2),
+      slots_of({{0, HotbarSkill{"power_strike"}}, {1, HotbarSkill{"iron_guard"}}, {2, HotbarSkill{"second_wind"}}}));
   // Reading the bar never writes.
   EXPECT_EQ(read_all(dir / "hotbar.txt").find("iron_guard"), std::string::npos);
 }
@@ -69,7 +71,8 @@ TEST(HotbarStore, ASkillAboveTheHerosLevelShowsEmptyAndComesBack) {
   TempDir dir;
   auto store = load_hotbar(dir.path());
   const Skills high{"smite", "heal", "holy_bind"};
-  set_character_hotbar(store, "Priest", high, slots_of({{4, HotbarSkill{"holy_bind"}}, {0, HotbarSkill{"smite"}}, {1, HotbarSkill{"heal"}}}));
+  set_character_hotbar(store, "Priest", high,
+                       slots_of({{4, HotbarSkill{"holy_bind"}}, {0, HotbarSkill{"smite"}}, {1, HotbarSkill{"heal"}}}));
   const Skills low{"smite", "heal"};
   EXPECT_EQ(character_hotbar_entry(store, "Priest", low)[4], HotbarEntry(HotbarEmpty{}));
   EXPECT_EQ(character_hotbar_entry(store, "Priest", high)[4], HotbarEntry(HotbarSkill{"holy_bind"}));
@@ -89,15 +92,15 @@ TEST(HotbarStore, NamesThatDifferInCaseAndSpacesShareOneBar) {
 TEST(HotbarStore, LoadingAcceptsOnlyWellFormedLines) {
   TempDir dir;
   write_all(dir / "hotbar.txt",
-            "Hero\tslot\t11\titem\thealing_potion\n"          // slot past the bar
-            "Hero\tslot\t+3\titem\thealing_potion\r\n"        // "+3" reads as 3
-            "Hero\tslot\t4\titem\tworn_sword\n"               // not one of the three potions
-            "Hero\tslot\t5\tskill\tno_such_skill\n"           // unknown to the catalog
-            "Hero\tslot\t6\tskill\tfirebolt\textra\n"         // six fields
-            "Hero\tslot\t+\tskill\tfirebolt\n"                // a lone sign
+            "Hero\tslot\t11\titem\thealing_potion\n"    // slot past the bar
+            "Hero\tslot\t+3\titem\thealing_potion\r\n"  // "+3" reads as 3
+            "Hero\tslot\t4\titem\tworn_sword\n"         // not one of the three potions
+            "Hero\tslot\t5\tskill\tno_such_skill\n"     // unknown to the catalog
+            "Hero\tslot\t6\tskill\tfirebolt\textra\n"   // six fields
+            "Hero\tslot\t+\tskill\tfirebolt\n"          // a lone sign
             "Hero\tslot\t07\tskill\tfirebolt\n"
             "Hero\tslot\t8\tskill\tsmite\n"
-            "Hero\tslot\t8\tskill\theal\n"                    // a later line wins
+            "Hero\tslot\t8\tskill\theal\n"  // a later line wins
             "Hero\tplaced\t,firebolt,,smite,\n"
             "Other\tplaced\t\n"
             "Third\tslot\t99999999999999999999\titem\tmana_potion\n"
@@ -105,7 +108,8 @@ TEST(HotbarStore, LoadingAcceptsOnlyWellFormedLines) {
   auto store = load_hotbar(dir.path());
   ASSERT_EQ(store.bars.size(), 2u);
   const auto& hero = store.bars.at("hero");
-  EXPECT_EQ(hero.slots, slots_of({{3, HotbarItem{"healing_potion"}}, {7, HotbarSkill{"firebolt"}}, {8, HotbarSkill{"heal"}}}));
+  EXPECT_EQ(hero.slots,
+            slots_of({{3, HotbarItem{"healing_potion"}}, {7, HotbarSkill{"firebolt"}}, {8, HotbarSkill{"heal"}}}));
   EXPECT_EQ(hero.placed, (std::vector<std::string>{"firebolt", "smite"}));
   EXPECT_TRUE(store.bars.at("other").placed.empty());
   EXPECT_EQ(store.bars.at("other").slots, empty_hotbar_slots());
@@ -114,7 +118,8 @@ TEST(HotbarStore, LoadingAcceptsOnlyWellFormedLines) {
 TEST(HotbarStore, SavedFileReadsBackTheSame) {
   TempDir dir;
   auto store = load_hotbar(dir / "new/config");
-  set_character_hotbar(store, "Zed", {"rend"}, slots_of({{0, HotbarSkill{"rend"}}, {10, HotbarItem{"greater_healing_potion"}}}));
+  set_character_hotbar(store, "Zed", {"rend"},
+                       slots_of({{0, HotbarSkill{"rend"}}, {10, HotbarItem{"greater_healing_potion"}}}));
   set_character_hotbar(store, "Amy", {}, empty_hotbar_slots());
   const std::string text = read_all(dir / "new/config/hotbar.txt");
   EXPECT_EQ(text,

@@ -20,12 +20,12 @@ TEST(NameKey, TrimsAndLowerCasesWithFullUnicodeRules) {
       {"  Alice\r", "alice"},
       {"\u3000BOB\u00a0", "bob"},
       {"\u00c9mile", "\u00e9mile"},
-      {"\u0130x", "i\u0307x"},                              // capital I with dot: two characters
-      {"\u039f\u0394\u03a3", "\u03bf\u03b4\u03c2"},         // a final capital sigma takes the final form
-      {"\u03a3\u039f", "\u03c3\u03bf"},                     // not at the end of a word
+      {"\u0130x", "i\u0307x"},                       // capital I with dot: two characters
+      {"\u039f\u0394\u03a3", "\u03bf\u03b4\u03c2"},  // a final capital sigma takes the final form
+      {"\u03a3\u039f", "\u03c3\u03bf"},              // not at the end of a word
       // The final-sigma rule goes by cased letters and skips case-ignorable marks.
-      {"\u03b1\u0301\u03a3", "\u03b1\u0301\u03c2"},        // a combining accent between
-      {"\u4e2d\u4e2d\u03a3", "\u4e2d\u4e2d\u03c3"},        // a letter without case before it
+      {"\u03b1\u0301\u03a3", "\u03b1\u0301\u03c2"},  // a combining accent between
+      {"\u4e2d\u4e2d\u03a3", "\u4e2d\u4e2d\u03c3"},  // a letter without case before it
       {"", ""},
       {"   ", ""},
   };

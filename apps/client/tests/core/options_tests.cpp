@@ -29,10 +29,10 @@ TEST(WindowSize, SplitsAtTheFirstLowerCaseX) {
     std::uint32_t w, h;
   };
   const Case cases[] = {
-      {"1280x720", 1280, 720},     {"1280X720", 1600, 900},  {"1280", 1600, 900},    {"abcx720", 1600, 720},
-      {"+1280x720", 1280, 720},    {"1280x", 1280, 900},     {"x", 1600, 900},        {"4294967295x1", 4294967295u, 1},
-      {"4294967296x1", 1600, 1},   {" 12x12", 1600, 12},     {"12x12x", 12, 900},     {std::nullopt, 1600, 900},
-      {"+x+", 1600, 900},          {"-5x5", 1600, 5},
+      {"1280x720", 1280, 720},   {"1280X720", 1600, 900}, {"1280", 1600, 900}, {"abcx720", 1600, 720},
+      {"+1280x720", 1280, 720},  {"1280x", 1280, 900},    {"x", 1600, 900},    {"4294967295x1", 4294967295u, 1},
+      {"4294967296x1", 1600, 1}, {" 12x12", 1600, 12},    {"12x12x", 12, 900}, {std::nullopt, 1600, 900},
+      {"+x+", 1600, 900},        {"-5x5", 1600, 5},
   };
   for (const auto& c : cases) {
     auto [w, h] = parse_window_size(c.value);
@@ -66,7 +66,8 @@ TEST(FindOptionDir, OptionThenCurrentFolderThenProgramAncestorsThenDefault) {
   std::filesystem::create_directories(cwd);
   const ArgList none{"prog"};
   // Nothing anywhere: the bare default, relative.
-  EXPECT_EQ(find_option_dir_from(none, "--assets", "assets", "LICENSES.md", cwd, prog), std::filesystem::path("assets"));
+  EXPECT_EQ(find_option_dir_from(none, "--assets", "assets", "LICENSES.md", cwd, prog),
+            std::filesystem::path("assets"));
   // An ancestor of the program's folder.
   write_all(dir / "a/assets/LICENSES.md", "");
   EXPECT_EQ(find_option_dir_from(none, "--assets", "assets", "LICENSES.md", cwd, prog), dir / "a/assets");

@@ -38,7 +38,8 @@ TEST(Panics, APanicOnAThreadEndsOnlyThatThreadAndIsReportedOnce) {
   ASSERT_EQ(g_seen.size(), 1u);
   EXPECT_EQ(g_seen[0].payload.value_or(""), "watchdog broke");
   ASSERT_TRUE(g_seen[0].location);
-  EXPECT_TRUE(std::regex_match(*g_seen[0].location, std::regex(R"(.*panic_tests\.cpp:\d+:\d+)"))) << *g_seen[0].location;
+  EXPECT_TRUE(std::regex_match(*g_seen[0].location, std::regex(R"(.*panic_tests\.cpp:\d+:\d+)")))
+      << *g_seen[0].location;
   EXPECT_EQ(g_threads[0], "tw-heartbeat");
 }
 
@@ -71,7 +72,8 @@ TEST(CrashHook, AtMostThreeReportsPerProcess) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(list_crash_reports(dir / "crashes").size(), 3u);
   std::vector<std::string> tags;
-  for (const auto& line : test::split_lines(test::read_all(dir / "game.log"))) tags.push_back(parse_log_line(line)->tag);
+  for (const auto& line : test::split_lines(test::read_all(dir / "game.log")))
+    tags.push_back(parse_log_line(line)->tag);
   EXPECT_EQ(tags, (std::vector<std::string>{"PANIC", "CRASH", "PANIC", "CRASH", "PANIC", "CRASH", "PANIC", "PANIC",
                                             "PANIC"}));
   const std::string log = test::read_all(dir / "game.log");
@@ -85,9 +87,8 @@ TEST(CrashHook, AtMostThreeReportsPerProcess) {
     EXPECT_NE(report.find("\nargs: prog --x\n"), std::string::npos);
     // The counters are the process's own: other tests of this binary may
     // already have counted frames.
-    const std::string counters =
-        ", " + std::to_string(FRAME_COUNTERS.frame_count.load()) + " frames, stage " +
-        std::string(stage_name(FRAME_COUNTERS.stage.load())) + "\n";
+    const std::string counters = ", " + std::to_string(FRAME_COUNTERS.frame_count.load()) + " frames, stage " +
+                                 std::string(stage_name(FRAME_COUNTERS.stage.load())) + "\n";
     EXPECT_NE(report.find(counters), std::string::npos) << report;
     EXPECT_EQ(report.find("pw1"), std::string::npos);
   }
@@ -101,8 +102,8 @@ TEST(CrashHook, AFileInPlaceOfTheCrashesFolderGivesACrashLineWithTheError) {
   LogFile file;
   file.path = dir / "game.log";
   file.handle = *AppendFile::open(file.path, false);
-  publish_game_log(std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(),
-                                             std::move(file)));
+  publish_game_log(
+      std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(), std::move(file)));
   ::testing::internal::CaptureStderr();
   crash_panic_hook(PanicInfo{std::string("x"), std::nullopt});
   const std::string err = ::testing::internal::GetCapturedStderr();

@@ -40,8 +40,7 @@ struct ProcessResult {
 // Runs `program` with `args` in `cwd`, with exactly the environment `env`
 // (plus PATH and HOME of this process), and waits for it.
 inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
-                                 const std::map<std::string, std::string>& env,
-                                 const std::filesystem::path& cwd) {
+                                 const std::map<std::string, std::string>& env, const std::filesystem::path& cwd) {
   const std::filesystem::path out_file = cwd / ".stdout";
   const std::filesystem::path err_file = cwd / ".stderr";
   std::vector<std::string> env_texts;

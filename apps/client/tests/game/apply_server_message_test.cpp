@@ -243,9 +243,8 @@ TEST_F(ApplyTest, SnapshotSitAndStandLines) {
     const char* line;  // null: no line
   };
   const Case cases[] = {
-      {0x00, 0x20, "You sit down."}, {0x20, 0x00, "You stand up."}, {0x20, 0x02, nullptr},
-      {0x60, 0x20, nullptr},         {0x60, 0x40, "You stand up."}, {0x40, 0x60, "You sit down."},
-      {0x20, 0x30, nullptr},         {0x00, 0x00, nullptr},
+      {0x00, 0x20, "You sit down."}, {0x20, 0x00, "You stand up."}, {0x20, 0x02, nullptr}, {0x60, 0x20, nullptr},
+      {0x60, 0x40, "You stand up."}, {0x40, 0x60, "You sit down."}, {0x20, 0x30, nullptr}, {0x00, 0x00, nullptr},
   };
   for (const Case& c : cases) {
     gs.entities.at(OWN).state.flags = c.from;
@@ -279,7 +278,7 @@ TEST_F(ApplyTest, MeAttackLines) {
   n.attacking = WOLF;
   apply(s2c::Me{n});
   EXPECT_EQ(last_line(), "You stop attacking.");  // nothing while dead
-  EXPECT_TRUE(gs.dirty);                           // dead changed
+  EXPECT_TRUE(gs.dirty);                          // dead changed
 }
 
 TEST_F(ApplyTest, MeEscapeTicksOncePerStartedSecond) {
@@ -415,7 +414,8 @@ TEST_F(ApplyTest, HealCastsAndLevelUps) {
   apply(s2c::Heal{ANN, EntityId{99}, 5});
   EXPECT_TRUE(gs.float_texts.empty());
   apply(s2c::Heal{ANN, WOLF, 5});
-  EXPECT_EQ(gs.float_texts.at(0), (FloatTextRequest{"+5", 50.0, Rgba{0.3f, 1.0f, 0.4f, 1.0f}, Vec3{13.0f, 2.2f, 24.0f}}));
+  EXPECT_EQ(gs.float_texts.at(0),
+            (FloatTextRequest{"+5", 50.0, Rgba{0.3f, 1.0f, 0.4f, 1.0f}, Vec3{13.0f, 2.2f, 24.0f}}));
 
   apply(s2c::CastStart{OWN, "fireball", WOLF, 1.5f});
   EXPECT_EQ(gs.casts.at(OWN), (CastRecord{"fireball", 50.0, 1.5f}));
@@ -513,7 +513,8 @@ TEST_F(ApplyTest, WindowsTheServerOpens) {
       {s2c::BagContents{WOLF, {protocol::ItemView{5, "fang", 1, {}, 0, 1000}}},
        open_window::Bag{WOLF, {protocol::ItemView{5, "fang", 1, {}, 0, 1000}}}},
       {s2c::ShopView{ANN, "Ann's wares", {}}, open_window::Shop{ANN, "Ann's wares", {}}},
-      {s2c::WorkshopView{ANN, "Ann's forge", {{"sword", 10}}}, open_window::Workshop{"Ann's forge", ANN, {{"sword", 10}}}},
+      {s2c::WorkshopView{ANN, "Ann's forge", {{"sword", 10}}},
+       open_window::Workshop{"Ann's forge", ANN, {{"sword", 10}}}},
       {s2c::BuyShopView{ANN, "Ann buys", {{"fang", 3, 2}}}, open_window::BuyShop{"Ann buys", ANN, {{"fang", 3, 2}}}},
   };
   for (const Case& c : cases) {
@@ -562,8 +563,8 @@ TEST_F(ApplyTest, InvitationsFromIgnoredPlayersAreDeclinedAtOnce) {
   apply(s2c::PartyInvite{"Bob"});
   apply(s2c::TradeRequest{"BOB", ANN});
   apply(s2c::FriendRequest{"bob"});
-  EXPECT_EQ(gs.outbox, (std::vector<C2S>{c2s::PartyAnswer{false}, c2s::TradeAnswer{false},
-                                         c2s::FriendAnswer{"bob", false}}));
+  EXPECT_EQ(gs.outbox,
+            (std::vector<C2S>{c2s::PartyAnswer{false}, c2s::TradeAnswer{false}, c2s::FriendAnswer{"bob", false}}));
   EXPECT_TRUE(gs.chat.empty());
   EXPECT_FALSE(gs.party_invite || gs.trade_request);
   EXPECT_TRUE(gs.friend_requests.empty() && gs.invite_order.empty());

@@ -114,11 +114,7 @@ TEST(InterpolateSnapshot, Cases) {
       {"oldest not yet reached", {{1.0, P2{2.0f, 3.0f}, 0.0f}, {1.2, P2{4.0f, 3.0f}, 0.0f}}, 1.1, P2{2.0f, 3.0f}, 0.0f},
       {"midpoint", {{1.0, P2{0.0f, 0.0f}, 0.0f}, {1.2, P2{10.0f, -4.0f}, 1.0f}}, 1.25, P2{5.0f, -2.0f}, 0.5f},
       {"past the newest", {{1.0, P2{0.0f, 0.0f}, 0.0f}, {1.2, P2{10.0f, 0.0f}, 1.0f}}, 9.0, P2{10.0f, 0.0f}, 1.0f},
-      {"350 degrees turn the short way",
-       {{1.0, P2{}, 0.0f}, {1.2, P2{}, 350.0f * DEG}},
-       1.25,
-       P2{},
-       -5.0f * DEG},
+      {"350 degrees turn the short way", {{1.0, P2{}, 0.0f}, {1.2, P2{}, 350.0f * DEG}}, 1.25, P2{}, -5.0f * DEG},
   };
   for (const Case& c : cases) {
     const InterpolatedPose p = interpolate_snapshot(with_samples(c.samples), c.now);

@@ -109,7 +109,8 @@ TEST(VeilNoise, SeamlessTile) {
     for (std::uint32_t x = 0; x < 128; ++x) {
       ASSERT_EQ(veil_alpha(x + 128, y), veil_alpha(x, y));
       ASSERT_EQ(veil_alpha(x, y + 128), veil_alpha(x, y));
-      if (x + 1 < 128) largest_step_inside = std::max(largest_step_inside, std::abs(veil_alpha(x + 1, y) - veil_alpha(x, y)));
+      if (x + 1 < 128)
+        largest_step_inside = std::max(largest_step_inside, std::abs(veil_alpha(x + 1, y) - veil_alpha(x, y)));
     }
     largest_step_across = std::max(largest_step_across, std::abs(veil_alpha(0, y) - veil_alpha(127, y)));
   }
@@ -163,7 +164,8 @@ TEST(MapImages, DrawnWhenNoFileIsRegistered) {
   EXPECT_FALSE(m.compass_from_file);
   EXPECT_FALSE(m.frame.has_value());
   EXPECT_FALSE(m.raster_cache.has_value());
-  for (const MapImageSource* s : {&m.veil, &m.veil2, &m.arrow, &m.compass, &m.fallen_pack, &m.pin, &m.party, &m.raster}) {
+  for (const MapImageSource* s :
+       {&m.veil, &m.veil2, &m.arrow, &m.compass, &m.fallen_pack, &m.pin, &m.party, &m.raster}) {
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const RgbaImage>>(*s));
   }
   // One drawn veil serves both layers.

@@ -15,7 +15,7 @@ using testing::world_of;
 using tw::world::Ground;
 
 constexpr Rgba BG{58, 48, 38, 255};
-constexpr Rgba GRASS{113, 135, 81, 255};        // flat grass at the lowest height
+constexpr Rgba GRASS{113, 135, 81, 255};  // flat grass at the lowest height
 constexpr Rgba GRASS_QUIET{108, 113, 101, 255};
 constexpr Rgba ROAD{177, 156, 112, 255};
 constexpr Rgba ROAD_QUIET{146, 141, 131, 255};

@@ -24,9 +24,9 @@ TEST(CompassWords, DistanceAndDirection) {
       {-30.0f, -40.0f, "50 m north-west"},
       {30.0f, -40.0f, "50 m north-east"},
       {-30.0f, 40.0f, "50 m south-west"},
-      {10.0f, 4.0f, "11 m east"},          // 4 is not beyond 0.4 of 10.77
-      {10.0f, -5.0f, "11 m north-east"},   // -5 is
-      {0.0f, 4.5f, "4 m south"},           // an exact half goes to the even neighbour
+      {10.0f, 4.0f, "11 m east"},         // 4 is not beyond 0.4 of 10.77
+      {10.0f, -5.0f, "11 m north-east"},  // -5 is
+      {0.0f, 4.5f, "4 m south"},          // an exact half goes to the even neighbour
       {0.0f, 5.5f, "6 m south"},
       {0.0f, -1234.5f, "1234 m north"},
   };
@@ -38,10 +38,8 @@ TEST(CompassWords, DistanceAndDirection) {
 const MapBounds BUILTIN{0.0f, 0.0f, 6144.0f, 2048.0f};
 
 TEST(ZoomMapView, LimitsLeaveTheViewUnchanged) {
-  EXPECT_EQ(zoom_map_view(2, 100.0f, 200.0f, 10.0f, 10.0f, +1, 800.0f, 600.0f, BUILTIN),
-            (MapView{2, 100.0f, 200.0f}));
-  EXPECT_EQ(zoom_map_view(0, 100.0f, 200.0f, 10.0f, 10.0f, -1, 800.0f, 600.0f, BUILTIN),
-            (MapView{0, 100.0f, 200.0f}));
+  EXPECT_EQ(zoom_map_view(2, 100.0f, 200.0f, 10.0f, 10.0f, +1, 800.0f, 600.0f, BUILTIN), (MapView{2, 100.0f, 200.0f}));
+  EXPECT_EQ(zoom_map_view(0, 100.0f, 200.0f, 10.0f, 10.0f, -1, 800.0f, 600.0f, BUILTIN), (MapView{0, 100.0f, 200.0f}));
 }
 
 TEST(ZoomMapView, KeepsThePointUnderThePointer) {

@@ -42,7 +42,8 @@ TEST(PngDecode, LibpngReadsExactlyTheRaster) {
   tw::world::World w = tw::world::builtin_world();
   w.regions[1].ground[tw::world::grid_index(3, 3)] = tw::world::Ground::Water;
   const MapRaster raster = rasterize_world_map(w, {});
-  const RgbaImage decoded = decode_with_libpng(tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels));
+  const RgbaImage decoded =
+      decode_with_libpng(tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels));
   EXPECT_EQ(decoded.width, raster.width);
   EXPECT_EQ(decoded.height, raster.height);
   EXPECT_TRUE(decoded.pixels == raster.pixels);

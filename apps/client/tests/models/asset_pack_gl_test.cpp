@@ -55,8 +55,8 @@ std::unique_ptr<engine::App> make_app(const char* title) {
   app->insert_resource(make_game_state({}, {}, {}));
   app->insert_resource(ModelCache{});
   app->add_systems(engine::Startup, engine::chain(sys<load_model_catalog>, sys<setup_actor_assets>));
-  app->add_systems(engine::Update, engine::chain(sys<sync_actor_visuals>, sys<build_animation_graphs>,
-                                                 sys<attach_gear>, sys<apply_model_tints>, sys<play_actor_animations>));
+  app->add_systems(engine::Update, engine::chain(sys<sync_actor_visuals>, sys<build_animation_graphs>, sys<attach_gear>,
+                                                 sys<apply_model_tints>, sys<play_actor_animations>));
   app->add_systems(engine::PostUpdate,
                    sys<actor_update_rate>.after(engine::sets::AnimationTransitions).before(engine::sets::Animation));
   GameState& gs = *app->world().get_resource_unmarked<GameState>();
@@ -109,10 +109,10 @@ void set_stage(engine::World& w, engine::Vec3 eye, engine::Vec3 target) {
           engine::Transform::from_xyz(eye.x, eye.y, eye.z).looking_at(target, {0, 1, 0}));
   auto& meshes = *w.get_resource_unmarked<engine::Assets<engine::Mesh>>();
   auto& mats = *w.get_resource_unmarked<engine::Assets<engine::StandardMaterial>>();
-  w.spawn(engine::Mesh3d{meshes.add(engine::plane_mesh(40.0f))},
-          engine::MeshMaterial3d{
-              mats.add(engine::StandardMaterial::from_color(engine::Color::srgb(0.5f, 0.55f, 0.42f)))},
-          engine::Transform::identity());
+  w.spawn(
+      engine::Mesh3d{meshes.add(engine::plane_mesh(40.0f))},
+      engine::MeshMaterial3d{mats.add(engine::StandardMaterial::from_color(engine::Color::srgb(0.5f, 0.55f, 0.42f)))},
+      engine::Transform::identity());
 }
 
 // True once every listed actor has its model linked and a clip playing.
@@ -173,8 +173,8 @@ TEST(AssetPack, EveryCatalogFileLoadsWithItsClipsBonesAndSounds) {
   };
   std::vector<Hung> hung;
   for (catalog::Race race : {catalog::Race::Human, catalog::Race::Orc}) {
-    for (catalog::Class cls : {catalog::Class::Knight, catalog::Class::Cleric, catalog::Class::Warrior,
-                               catalog::Class::Wizard}) {
+    for (catalog::Class cls :
+         {catalog::Class::Knight, catalog::Class::Cleric, catalog::Class::Warrior, catalog::Class::Wizard}) {
       // Bare-handed: the knight's sword and shield, the warrior's two-hander, the staves.
       auto choice = model_for_actor(ek::Player{race, cls}, std::nullopt);
       ASSERT_TRUE(choice);
@@ -277,8 +277,8 @@ TEST(AssetPackPicture, FourClassesOfBothOrigins) {
   std::uint64_t id = 1;
   float x = -4.2f;
   for (catalog::Race race : {catalog::Race::Human, catalog::Race::Orc}) {
-    for (catalog::Class cls : {catalog::Class::Knight, catalog::Class::Cleric, catalog::Class::Warrior,
-                               catalog::Class::Wizard}) {
+    for (catalog::Class cls :
+         {catalog::Class::Knight, catalog::Class::Cleric, catalog::Class::Warrior, catalog::Class::Wizard}) {
       stand(gs, id, ek::Player{race, cls}, x, 0.0f, 0.0f);
       ids.push_back(id++);
       x += 1.2f;
@@ -362,8 +362,8 @@ TEST(AssetPackPicture, HeroMidWalk) {
   ASSERT_TRUE(a && a->current);
   EXPECT_NE(a->current->clip, clip_for_family(a->family, "Idle")->clip) << "the hero walks";
   // Hold the clip a quarter into its cycle, where the legs are furthest apart.
-  const ModelClip& clip = w.get_resource<ModelCache>()->models.at(a->model).animation->clips.at(
-      std::string(a->current->clip));
+  const ModelClip& clip =
+      w.get_resource<ModelCache>()->models.at(a->model).animation->clips.at(std::string(a->current->clip));
   ASSERT_GT(clip.length_s, 0.0f);
   auto player = w.get_mut<engine::AnimationPlayer>(*a->player);
   ASSERT_TRUE(player);

@@ -131,8 +131,7 @@ TEST(ServerConnection, AFloodingServerIsCutOffAtTheInboundLimit) {
   ASSERT_FALSE(events.empty());
   const auto* closed = std::get_if<NetClosed>(&events.back());
   ASSERT_NE(closed, nullptr);
-  EXPECT_EQ(closed->reason,
-            "connection closed: the server sent more than 64 MiB that the game has not taken in yet");
+  EXPECT_EQ(closed->reason, "connection closed: the server sent more than 64 MiB that the game has not taken in yet");
   EXPECT_EQ(events.size() - 1, INBOUND_BYTE_LIMIT / payload);
   EXPECT_EQ(count_closed(events), 1u);
   EXPECT_FALSE(c.connected);

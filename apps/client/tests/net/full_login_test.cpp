@@ -67,8 +67,8 @@ TEST(FullLoginChild, AgainstTheTestServer) {
   const std::uint64_t compat =
       compatibility_value(world->fingerprint, catalog::catalog_fingerprint(), protocol::PROTOCOL_VERSION);
 
-  TestServerProcess server({"--world", (folder / "world").string(), "--max-seconds", "5.5", "--tick-ms", "25",
-                            "--hero", "Alda"});
+  TestServerProcess server(
+      {"--world", (folder / "world").string(), "--max-seconds", "5.5", "--tick-ms", "25", "--hero", "Alda"});
   ASSERT_NE(server.port(), 0);
 
   ServerConnection connection;

@@ -85,7 +85,7 @@ TEST(NetPump, AnswersQueuedAfterTheConnectionWentAreDropped) {
   FakeThreads t = attach(c);
   t.to_game.send(NetClosed{"connection closed: reset"});
   t.to_game.send(protocol::S2C{s2c::PartyInvite{"Bob"}});  // cannot happen, but must not crash
-  t.from_game = ChannelReceiver<protocol::C2S>();         // the writer has ended
+  t.from_game = ChannelReceiver<protocol::C2S>();          // the writer has ended
   EXPECT_TRUE(net_pump(c, gs));
   EXPECT_TRUE(gs.outbox.empty());
 }

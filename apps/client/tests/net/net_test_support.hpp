@@ -80,7 +80,8 @@ inline std::vector<protocol::C2S> read_c2s(net::TcpSocket& peer, std::size_t cou
       if (m) out.push_back(std::move(*m));
     }
     if (out.size() >= count) break;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{peer.native_handle(), POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
@@ -96,7 +97,8 @@ inline std::vector<protocol::C2S> read_c2s(net::TcpSocket& peer, std::size_t cou
 inline bool sees_end_of_stream(net::TcpSocket& peer, std::chrono::milliseconds limit = 3000ms) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{peer.native_handle(), POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
@@ -120,7 +122,8 @@ std::vector<NetEvent> drain_until(ServerConnection& c, Enough enough, std::chron
 }
 
 inline std::vector<NetEvent> drain_for(ServerConnection& c, std::chrono::milliseconds span) {
-  return drain_until(c, [](const std::vector<NetEvent>&) { return false; }, span);
+  return drain_until(
+      c, [](const std::vector<NetEvent>&) { return false; }, span);
 }
 
 inline std::size_t count_closed(const std::vector<NetEvent>& events) {

@@ -34,9 +34,9 @@ std::string record(std::string_view name, std::vector<std::pair<std::string, std
 }
 
 // The palette `p` as a file, with `edit` applied to the section fields first.
-std::string palette_text(Palette p, const Style& s = {},
-                         const std::function<void(std::string_view, std::vector<std::pair<std::string, std::string>>&)>&
-                             edit = nullptr) {
+std::string palette_text(
+    Palette p, const Style& s = {},
+    const std::function<void(std::string_view, std::vector<std::pair<std::string, std::string>>&)>& edit = nullptr) {
   std::vector<std::pair<std::string, std::string>> top;
   fields(p, [&](std::string_view n, auto& v) {
     using T = std::decay_t<decltype(v)>;
@@ -73,19 +73,77 @@ TEST(PaletteFile, EveryRuleBreachRejectsTheWholeFile) {
     const char* message_part;  // expected inside the reader's description
   };
   const Case cases[] = {
-      {"tenth ui colour", [](std::string_view s, Fields& f) { if (s == "ui") f.emplace_back("glow", "\"#fff\""); }, "`glow`"},
-      {"repeated sky", [](std::string_view s, Fields& f) { if (s == "day") f.emplace_back("sky", "\"#fff\""); }, "duplicate field named `sky`"},
-      {"missing gilt", [](std::string_view s, Fields& f) { if (s == "tiers") drop(f, "gilt"); }, "missing field named `gilt`"},
-      {"missing indigo and rim", [](std::string_view s, Fields& f) { if (s == "dark") { drop(f, "rim"); drop(f, "indigo"); } }, "missing field named `indigo`"},
-      {"missing version and signal", [](std::string_view s, Fields& f) { if (s == "Palette") { drop(f, "signal"); drop(f, "version"); } }, "missing field named `version`"},
-      {"colour as number", [](std::string_view s, Fields& f) { if (s == "signal") f[0].second = "255"; }, ""},
-      {"version too big", [](std::string_view s, Fields& f) { if (s == "Palette") f[0].second = "4294967296"; }, ""},
-      {"negative version", [](std::string_view s, Fields& f) { if (s == "Palette") f[0].second = "-1"; }, ""},
-      {"fractional version", [](std::string_view s, Fields& f) { if (s == "Palette") f[0].second = "1.5"; }, ""},
-      {"version as text", [](std::string_view s, Fields& f) { if (s == "Palette") f[0].second = "\"1\""; }, ""},
-      {"day named Dark", [](std::string_view s, Fields& f) { if (s == "Palette") f[2].second = "Dark" + f[2].second.substr(3); }, "`Dark`"},
-      {"positional section", [](std::string_view s, Fields& f) { if (s == "Palette") f[4].second = "(\"#FFB45A\", \"#E07A3A\")"; }, ""},
-      {"quoted field names", [](std::string_view s, Fields& f) { if (s == "Palette") f[4].second = "Fire(\"flame\": \"#1\", \"embers_bed\": \"#2\")"; }, ""},
+      {"tenth ui colour",
+       [](std::string_view s, Fields& f) {
+         if (s == "ui") f.emplace_back("glow", "\"#fff\"");
+       },
+       "`glow`"},
+      {"repeated sky",
+       [](std::string_view s, Fields& f) {
+         if (s == "day") f.emplace_back("sky", "\"#fff\"");
+       },
+       "duplicate field named `sky`"},
+      {"missing gilt",
+       [](std::string_view s, Fields& f) {
+         if (s == "tiers") drop(f, "gilt");
+       },
+       "missing field named `gilt`"},
+      {"missing indigo and rim",
+       [](std::string_view s, Fields& f) {
+         if (s == "dark") {
+           drop(f, "rim");
+           drop(f, "indigo");
+         }
+       },
+       "missing field named `indigo`"},
+      {"missing version and signal",
+       [](std::string_view s, Fields& f) {
+         if (s == "Palette") {
+           drop(f, "signal");
+           drop(f, "version");
+         }
+       },
+       "missing field named `version`"},
+      {"colour as number",
+       [](std::string_view s, Fields& f) {
+         if (s == "signal") f[0].second = "255";
+       },
+       ""},
+      {"version too big",
+       [](std::string_view s, Fields& f) {
+         if (s == "Palette") f[0].second = "4294967296";
+       },
+       ""},
+      {"negative version",
+       [](std::string_view s, Fields& f) {
+         if (s == "Palette") f[0].second = "-1";
+       },
+       ""},
+      {"fractional version",
+       [](std::string_view s, Fields& f) {
+         if (s == "Palette") f[0].second = "1.5";
+       },
+       ""},
+      {"version as text",
+       [](std::string_view s, Fields& f) {
+         if (s == "Palette") f[0].second = "\"1\"";
+       },
+       ""},
+      {"day named Dark",
+       [](std::string_view s, Fields& f) {
+         if (s == "Palette") f[2].second = "Dark" + f[2].second.substr(3);
+       },
+       "`Dark`"},
+      {"positional section",
+       [](std::string_view s, Fields& f) {
+         if (s == "Palette") f[4].second = "(\"#FFB45A\", \"#E07A3A\")";
+       },
+       ""},
+      {"quoted field names",
+       [](std::string_view s, Fields& f) {
+         if (s == "Palette") f[4].second = "Fire(\"flame\": \"#1\", \"embers_bed\": \"#2\")";
+       },
+       ""},
   };
   for (const auto& c : cases) {
     auto parsed = parse_palette(palette_text(default_palette(), {}, c.edit));
@@ -129,10 +187,18 @@ TEST(PaletteColor, SkyFromHexTexts) {
     float r, g, b;
   };
   const Case cases[] = {
-      {"#336699", 0.2f, 0.4f, 0.6f},   {"336699", 0.2f, 0.4f, 0.6f}, {"#369", 0.2f, 0.4f, 0.6f},
-      {"#33669980", 0.2f, 0.4f, 0.6f}, {"#3698", 0.2f, 0.4f, 0.6f},  {"#aBcDeF", 171 / 255.0f, 205 / 255.0f, 239 / 255.0f},
-      {"#GG0000", 1, 0, 1},            {"#12345", 1, 0, 1},          {"", 1, 0, 1},
-      {"##336699", 1, 0, 1},           {"#", 1, 0, 1},               {" #336699", 1, 0, 1},
+      {"#336699", 0.2f, 0.4f, 0.6f},
+      {"336699", 0.2f, 0.4f, 0.6f},
+      {"#369", 0.2f, 0.4f, 0.6f},
+      {"#33669980", 0.2f, 0.4f, 0.6f},
+      {"#3698", 0.2f, 0.4f, 0.6f},
+      {"#aBcDeF", 171 / 255.0f, 205 / 255.0f, 239 / 255.0f},
+      {"#GG0000", 1, 0, 1},
+      {"#12345", 1, 0, 1},
+      {"", 1, 0, 1},
+      {"##336699", 1, 0, 1},
+      {"#", 1, 0, 1},
+      {" #336699", 1, 0, 1},
   };
   for (const auto& c : cases) {
     Palette p = default_palette();

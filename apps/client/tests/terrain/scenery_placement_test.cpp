@@ -45,7 +45,8 @@ std::vector<Spawned> spawned(engine::World& world) {
   std::vector<Spawned> out;
   const auto* meshes = world.storage<engine::Mesh3d>();
   if (meshes == nullptr) return out;
-  for (engine::Entity e : meshes->entities()) out.push_back({world.get<engine::Mesh3d>(e)->mesh, *world.get<engine::Transform>(e)});
+  for (engine::Entity e : meshes->entities())
+    out.push_back({world.get<engine::Mesh3d>(e)->mesh, *world.get<engine::Transform>(e)});
   return out;
 }
 
@@ -149,9 +150,9 @@ TEST(Landmarks, WallsAreCutIntoSegments) {
 
 TEST(Landmarks, ShapesStandInWithoutModels) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"hall", 2}, {"chapel", 4}, {"tent", 6}, {"wall", 1}, {"fence", 1}, {"gate", 3}, {"well", 2},
-      {"tree", 2}, {"great_tree", 2}, {"rock", 1}, {"ruin", 3}, {"tower", 2}, {"shrine", 3},
-      {"statue", 3}, {"bridge", 1}, {"waystone", 2}, {"campfire", 1}, {"Hall", 1},
+      {"hall", 2},   {"chapel", 4}, {"tent", 6},       {"wall", 1},     {"fence", 1},    {"gate", 3},
+      {"well", 2},   {"tree", 2},   {"great_tree", 2}, {"rock", 1},     {"ruin", 3},     {"tower", 2},
+      {"shrine", 3}, {"statue", 3}, {"bridge", 1},     {"waystone", 2}, {"campfire", 1}, {"Hall", 1},
   };
   for (auto [kind, parts] : cases) {
     Stage s;

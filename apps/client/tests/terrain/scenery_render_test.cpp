@@ -155,7 +155,8 @@ TEST_F(SceneryRender, TownFromTheStartCamera) {
   // the fog colour than the foreground does.
   const auto sky = palette_color(nullptr);
   const std::array<int, 3> fog{static_cast<int>(std::lround(sky[0] * 255.0f)),
-                               static_cast<int>(std::lround(sky[1] * 255.0f)), static_cast<int>(std::lround(sky[2] * 255.0f))};
+                               static_cast<int>(std::lround(sky[1] * 255.0f)),
+                               static_cast<int>(std::lround(sky[2] * 255.0f))};
   std::uint32_t horizon = 0;
   for (std::uint32_t y = 0; y < H; ++y) {
     if (distance(p.at(800, y), p.at(800, 4)) > 40) {

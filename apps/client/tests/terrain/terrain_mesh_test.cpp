@@ -15,9 +15,9 @@
 namespace tw::client {
 namespace {
 
-using tw::world::Ground;
 using testing::flat_region;
 using testing::set_ground;
+using tw::world::Ground;
 
 std::uint32_t bits(float f) {
   std::uint32_t b;
@@ -52,7 +52,8 @@ TEST(TerrainMesh, FlatGrassChunkIsOnePlainLayer) {
   EXPECT_EQ(grass->positions[0].z, 2048.0f + 512.0f);
   EXPECT_EQ(grass->positions[1].x, -1024.0f + 260.0f);
   EXPECT_EQ(grass->positions[2].z, 2048.0f + 516.0f);
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(grass->index_at(i), (std::array<std::uint32_t, 6>{0, 2, 1, 1, 2, 3}[i]));
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(grass->index_at(i), (std::array<std::uint32_t, 6>{0, 2, 1, 1, 2, 3}[i]));
   EXPECT_EQ(grass->uvs[1].x, grass->positions[1].x / 6.0f);
   EXPECT_EQ(grass->normals[0].y, 1.0f);
   EXPECT_EQ(grass->colors[0].w, 1.0f);
@@ -92,7 +93,8 @@ TEST(TerrainMesh, NormalsAndSteepCells) {
     for (int i = 0; i <= 256; ++i) region.heights[tw::world::grid_index(i, k)] = static_cast<float>(i);
   // A cliff: heights jump 5 m per cell from column 100 on.
   for (int k = 0; k <= 256; ++k)
-    for (int i = 100; i <= 256; ++i) region.heights[tw::world::grid_index(i, k)] = 100.0f + 5.0f * static_cast<float>(i - 100);
+    for (int i = 100; i <= 256; ++i)
+      region.heights[tw::world::grid_index(i, k)] = 100.0f + 5.0f * static_cast<float>(i - 100);
   const TerrainGrid grid(region);
   const auto n = grid_normal(grid, 10, 10);
   const float len = std::sqrt(4.0f + 64.0f);
@@ -107,10 +109,10 @@ TEST(TerrainMesh, NormalsAndSteepCells) {
 
 TEST(TerrainMesh, GroundKindsPickMaterials) {
   const std::pair<Ground, TerrainMaterial> cases[] = {
-      {Ground::Grass, TerrainMaterial::Grass},      {Ground::Forest, TerrainMaterial::ForestFloor},
-      {Ground::Dirt, TerrainMaterial::Riverbank},   {Ground::Sand, TerrainMaterial::Riverbank},
-      {Ground::Water, TerrainMaterial::Riverbank},  {Ground::Road, TerrainMaterial::RoadCore},
-      {Ground::Rock, TerrainMaterial::RockCliff},   {Ground::Paved, TerrainMaterial::PlazaStone},
+      {Ground::Grass, TerrainMaterial::Grass},     {Ground::Forest, TerrainMaterial::ForestFloor},
+      {Ground::Dirt, TerrainMaterial::Riverbank},  {Ground::Sand, TerrainMaterial::Riverbank},
+      {Ground::Water, TerrainMaterial::Riverbank}, {Ground::Road, TerrainMaterial::RoadCore},
+      {Ground::Rock, TerrainMaterial::RockCliff},  {Ground::Paved, TerrainMaterial::PlazaStone},
   };
   for (auto [ground, material] : cases) {
     const auto region = flat_region(0, 0, 2.0f, ground);
@@ -152,7 +154,8 @@ TEST(TerrainMesh, PavingStraightEdgesStayQuadsAndCornersBecomeFans) {
     for (int i = 20; i <= 29; ++i) set_ground(region, i, k, Ground::Paved);
   const TerrainGrid grid(region);
   // Beside the middle of an edge the layer vanishes; at the outer corner it does not.
-  for (float u : {0.0f, 0.25f, 0.5f, 1.0f}) EXPECT_EQ(layer_alpha(grid, TerrainMaterial::PlazaStone, 19, 25, u, 0.5f), 0.0f);
+  for (float u : {0.0f, 0.25f, 0.5f, 1.0f})
+    EXPECT_EQ(layer_alpha(grid, TerrainMaterial::PlazaStone, 19, 25, u, 0.5f), 0.0f);
   EXPECT_EQ(layer_alpha(grid, TerrainMaterial::PlazaStone, 25, 25, 0.5f, 0.5f), 1.0f);
   // Exactly half the four cells around a point: alpha 0; five eighths: alpha 1.
   EXPECT_EQ(layer_alpha(grid, TerrainMaterial::PlazaStone, 20, 25, 0.0f, 0.5f), 0.0f);
@@ -212,7 +215,9 @@ TEST(TerrainMesh, VertexColoursDarkenRoadsAndWhitenHeights) {
   // High ground: 60 % of the way to 1.6.
   const auto high = vertex_colour(grid, 230, 50);
   const auto low = vertex_colour(TerrainGrid(plain_region), 230, 50);
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(high[static_cast<std::size_t>(c)], low[static_cast<std::size_t>(c)] + 0.6f * (1.6f - low[static_cast<std::size_t>(c)]), 1e-6f);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(high[static_cast<std::size_t>(c)],
+                low[static_cast<std::size_t>(c)] + 0.6f * (1.6f - low[static_cast<std::size_t>(c)]), 1e-6f);
   for (float c : plain) {
     EXPECT_GE(c, 0.6f * 0.92f);
     EXPECT_LE(c, 1.4f * 1.08f);

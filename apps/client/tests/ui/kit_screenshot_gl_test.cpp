@@ -21,7 +21,6 @@
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/engine/ui/ui_gl.hpp"
 
-
 namespace tw::client::ui {
 namespace {
 

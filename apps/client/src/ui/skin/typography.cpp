@@ -9,15 +9,9 @@ namespace eui = engine::ui;
 TextFont text_font(const Typed& typed) {
   eui::FontId face = BODY_FACE;
   switch (typed.family) {
-    case TypeFamily::Display:
-      face = DISPLAY_FACE;
-      break;
-    case TypeFamily::Mono:
-      face = DATA_FACE;
-      break;
-    case TypeFamily::Sans:
-      face = typed.weight >= 600 ? STRONG_FACE : BODY_FACE;
-      break;
+    case TypeFamily::Display: face = DISPLAY_FACE; break;
+    case TypeFamily::Mono: face = DATA_FACE; break;
+    case TypeFamily::Sans: face = typed.weight >= 600 ? STRONG_FACE : BODY_FACE; break;
   }
   TextFont font;
   font.faces = face == BODY_FACE ? std::vector<eui::FontId>{BODY_FACE} : std::vector<eui::FontId>{face, BODY_FACE};

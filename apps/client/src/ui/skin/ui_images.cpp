@@ -64,12 +64,9 @@ std::vector<std::string_view> icon_keys() {
 std::optional<engine::Color> tier_frame_colour(std::optional<catalog::Tier> tier) {
   if (!tier) return std::nullopt;
   switch (*tier) {
-    case catalog::Tier::Worn:
-      return engine::Color::srgb_u8(154, 143, 128);
-    case catalog::Tier::Iron:
-      return engine::Color::srgb_u8(143, 160, 180);
-    case catalog::Tier::Steel:
-      return engine::Color::srgb_u8(184, 196, 208);
+    case catalog::Tier::Worn: return engine::Color::srgb_u8(154, 143, 128);
+    case catalog::Tier::Iron: return engine::Color::srgb_u8(143, 160, 180);
+    case catalog::Tier::Steel: return engine::Color::srgb_u8(184, 196, 208);
   }
   return std::nullopt;
 }
@@ -140,12 +137,9 @@ std::optional<std::string_view> item_icon_key(std::string_view item_id) {
         if constexpr (std::is_same_v<K, ik::Shield>) return "shield";
         if constexpr (std::is_same_v<K, ik::Armour>) {
           switch (k.weight) {
-            case catalog::ArmourWeight::Heavy:
-              return "armour_heavy";
-            case catalog::ArmourWeight::Light:
-              return "armour_light";
-            case catalog::ArmourWeight::Robe:
-              return "armour_robes";
+            case catalog::ArmourWeight::Heavy: return "armour_heavy";
+            case catalog::ArmourWeight::Light: return "armour_light";
+            case catalog::ArmourWeight::Robe: return "armour_robes";
           }
           return "armour_heavy";
         }
@@ -192,12 +186,9 @@ std::optional<ImageRef> crowns_image(const UiImages& registry) { return ui_image
 
 std::optional<ImageRef> shop_kind_image(const UiImages& registry, protocol::ShopKind kind) {
   switch (kind) {
-    case protocol::ShopKind::Sells:
-      return ui_image(registry, "marker_sell_scale");
-    case protocol::ShopKind::Buys:
-      return ui_image(registry, "coin_gold");
-    case protocol::ShopKind::Crafts:
-      return ui_image(registry, "marker_workshop_anvil");
+    case protocol::ShopKind::Sells: return ui_image(registry, "marker_sell_scale");
+    case protocol::ShopKind::Buys: return ui_image(registry, "coin_gold");
+    case protocol::ShopKind::Crafts: return ui_image(registry, "marker_workshop_anvil");
   }
   return std::nullopt;
 }

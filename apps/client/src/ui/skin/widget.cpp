@@ -138,12 +138,9 @@ WidgetLook widget_tint(const WidgetRest& rest, Interaction interaction) {
   }
   if (rest.disabled) return WidgetLook{rest.rest_colour, TRANSPARENT, rest_width, 0.0f};
   switch (interaction) {
-    case Interaction::Hovered:
-      return WidgetLook{scale_rgb(rest.rest_colour, 1.15f), ACTIVE_OUTLINE, 2.0f, 0.0f};
-    case Interaction::Pressed:
-      return WidgetLook{scale_rgb(rest.rest_colour, 0.85f), ACTIVE_OUTLINE, 1.0f, 1.0f};
-    case Interaction::None:
-      break;
+    case Interaction::Hovered: return WidgetLook{scale_rgb(rest.rest_colour, 1.15f), ACTIVE_OUTLINE, 2.0f, 0.0f};
+    case Interaction::Pressed: return WidgetLook{scale_rgb(rest.rest_colour, 0.85f), ACTIVE_OUTLINE, 1.0f, 1.0f};
+    case Interaction::None: break;
   }
   look = WidgetLook{rest.rest_colour, rest_outline, rest_width, 0.0f};
   return look;

@@ -42,16 +42,11 @@ std::vector<ItemIcon> one_icon(std::optional<ItemIcon> icon) {
 
 Color quality_colour(catalog::Quality quality) {
   switch (quality) {
-    case catalog::Quality::Basic:
-      return Color::srgb(0.92f, 0.92f, 0.92f);
-    case catalog::Quality::Uncommon:
-      return Color::srgb(0.12f, 1.0f, 0.0f);
-    case catalog::Quality::Rare:
-      return Color::srgb(0.0f, 0.44f, 0.87f);
-    case catalog::Quality::Epic:
-      return Color::srgb(0.64f, 0.21f, 0.93f);
-    case catalog::Quality::Legendary:
-      return Color::srgb(1.0f, 0.5f, 0.0f);
+    case catalog::Quality::Basic: return Color::srgb(0.92f, 0.92f, 0.92f);
+    case catalog::Quality::Uncommon: return Color::srgb(0.12f, 1.0f, 0.0f);
+    case catalog::Quality::Rare: return Color::srgb(0.0f, 0.44f, 0.87f);
+    case catalog::Quality::Epic: return Color::srgb(0.64f, 0.21f, 0.93f);
+    case catalog::Quality::Legendary: return Color::srgb(1.0f, 0.5f, 0.0f);
   }
   return Color::srgb(0.92f, 0.92f, 0.92f);
 }

@@ -9,14 +9,10 @@ namespace tw::client::ui {
 
 Color hint_tone_colour(std::uint8_t tone) {
   switch (tone) {
-    case 1:
-      return TEXT_GREEN;
-    case 2:
-      return TEXT_RED;
-    case 3:
-      return TEXT_GOLD;
-    default:
-      return TEXT_DIM;
+    case 1: return TEXT_GREEN;
+    case 2: return TEXT_RED;
+    case 3: return TEXT_GOLD;
+    default: return TEXT_DIM;
   }
 }
 
@@ -24,12 +20,9 @@ bool own_hero_dead(const GameState& gs) { return gs.own_stats.dead; }
 
 std::optional<std::string> screen_key(const GameState& gs) {
   switch (gs.phase) {
-    case GamePhase::Login:
-      return std::string("login");
-    case GamePhase::Characters:
-      return std::string("characters");
-    case GamePhase::World:
-      break;
+    case GamePhase::Login: return std::string("login");
+    case GamePhase::Characters: return std::string("characters");
+    case GamePhase::World: break;
   }
   if (!gs.open_window) {
     if (own_hero_dead(gs)) return std::string("dead");

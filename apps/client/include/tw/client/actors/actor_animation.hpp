@@ -40,7 +40,8 @@ bool build_model_animation(std::string_view key, ModelEntry& entry, const engine
                            const engine::Assets<engine::AnimationClip>& clips,
                            engine::Assets<engine::AnimationGraph>& graphs);
 
-void build_animation_graphs(engine::ResMut<ModelCache> cache, engine::Option<engine::Res<engine::Assets<engine::Gltf>>> files,
+void build_animation_graphs(engine::ResMut<ModelCache> cache,
+                            engine::Option<engine::Res<engine::Assets<engine::Gltf>>> files,
                             engine::Res<engine::Assets<engine::AnimationClip>> clips,
                             engine::ResMut<engine::Assets<engine::AnimationGraph>> graphs);
 
@@ -61,7 +62,8 @@ void play_actor_animations(engine::Query<const Visual, Animated> actors,
                            engine::Res<GameState> game, engine::Res<ModelCache> cache,
                            engine::Local<ReportedClips> reported);
 
-void attach_gear(engine::Commands commands, engine::Query<engine::Entity, engine::Added<engine::AnimationPlayer>> new_players,
+void attach_gear(engine::Commands commands,
+                 engine::Query<engine::Entity, engine::Added<engine::AnimationPlayer>> new_players,
                  engine::Query<engine::Entity, const engine::Name, engine::Added<engine::Name>> new_names,
                  engine::Query<const engine::Parent> parents, engine::Res<ModelCache> cache,
                  engine::Option<engine::ResMut<engine::AssetServer>> server,

@@ -51,21 +51,22 @@ void update_target_rings(
     engine::Query<engine::Transform, engine::Visibility, const EngagedRing, engine::Without<TargetRing>> engaged,
     engine::Query<engine::Visibility, engine::With<TargetRing>, engine::Without<EngagedRing>> target_ring);
 
-void flash_hit_actors(engine::Commands commands, engine::Res<GameState> game, engine::Res<ActorVisuals> visuals,
-                      engine::Query<const engine::Children> children,
-                      engine::Query<engine::MeshMaterial3d, engine::Option<const Flashed>, engine::Without<Pillar>> meshes,
-                      engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
-                      engine::Local<FlashState> state);
+void flash_hit_actors(
+    engine::Commands commands, engine::Res<GameState> game, engine::Res<ActorVisuals> visuals,
+    engine::Query<const engine::Children> children,
+    engine::Query<engine::MeshMaterial3d, engine::Option<const Flashed>, engine::Without<Pillar>> meshes,
+    engine::ResMut<engine::Assets<engine::StandardMaterial>> materials, engine::Local<FlashState> state);
 
-void apply_model_tints(engine::Query<engine::Entity, engine::MeshMaterial3d, engine::Added<engine::MeshMaterial3d>> added,
-                       engine::Query<const engine::Parent> parents, engine::Query<const Tint> tints,
-                       engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
-                       engine::Local<TintCache> cache);
+void apply_model_tints(
+    engine::Query<engine::Entity, engine::MeshMaterial3d, engine::Added<engine::MeshMaterial3d>> added,
+    engine::Query<const engine::Parent> parents, engine::Query<const Tint> tints,
+    engine::ResMut<engine::Assets<engine::StandardMaterial>> materials, engine::Local<TintCache> cache);
 
-void actor_update_rate(engine::Query<const engine::GlobalTransform, engine::With<engine::Camera3d>> cameras,
-                       engine::Query<engine::Entity, const engine::GlobalTransform, engine::AnimationPlayer,
-                                     engine::Option<const engine::AnimationTransitions>, engine::Without<engine::Camera3d>>
-                           players,
-                       engine::Local<std::uint32_t> frame);
+void actor_update_rate(
+    engine::Query<const engine::GlobalTransform, engine::With<engine::Camera3d>> cameras,
+    engine::Query<engine::Entity, const engine::GlobalTransform, engine::AnimationPlayer,
+                  engine::Option<const engine::AnimationTransitions>, engine::Without<engine::Camera3d>>
+        players,
+    engine::Local<std::uint32_t> frame);
 
 }  // namespace tw::client

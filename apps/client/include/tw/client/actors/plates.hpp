@@ -62,19 +62,19 @@ struct PlateCamera {
   const engine::PerspectiveProjection* projection = nullptr;
 };
 
-void update_plates(
-    engine::Commands commands, engine::ResMut<GameState> game, engine::Option<engine::Res<WorldHandle>> world,
-    engine::Option<engine::Res<PlateImage>> plate_image,
-    engine::Query<const engine::Camera, const engine::GlobalTransform, engine::Option<const engine::PerspectiveProjection>,
-                  engine::With<engine::Camera3d>>
-        cameras,
-    engine::Query<engine::Entity, const Plate, engine::ui::Node, engine::Visibility, engine::Option<const engine::Children>,
-                  engine::Option<const engine::ui::ComputedNode>, engine::ui::ImageNode, engine::Without<FloatText>>
-        plates,
-    engine::Query<engine::ui::Text, engine::With<PlateText>, engine::Without<FloatText>> plate_texts,
-    engine::Query<engine::Entity, const FloatText, engine::ui::Node, engine::ui::Text, engine::Without<Plate>,
-                  engine::Without<PlateText>>
-        float_texts,
-    engine::Local<PlateMap> map);
+void update_plates(engine::Commands commands, engine::ResMut<GameState> game,
+                   engine::Option<engine::Res<WorldHandle>> world, engine::Option<engine::Res<PlateImage>> plate_image,
+                   engine::Query<const engine::Camera, const engine::GlobalTransform,
+                                 engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>
+                       cameras,
+                   engine::Query<engine::Entity, const Plate, engine::ui::Node, engine::Visibility,
+                                 engine::Option<const engine::Children>, engine::Option<const engine::ui::ComputedNode>,
+                                 engine::ui::ImageNode, engine::Without<FloatText>>
+                       plates,
+                   engine::Query<engine::ui::Text, engine::With<PlateText>, engine::Without<FloatText>> plate_texts,
+                   engine::Query<engine::Entity, const FloatText, engine::ui::Node, engine::ui::Text,
+                                 engine::Without<Plate>, engine::Without<PlateText>>
+                       float_texts,
+                   engine::Local<PlateMap> map);
 
 }  // namespace tw::client

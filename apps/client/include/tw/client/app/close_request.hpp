@@ -8,6 +8,6 @@ namespace tw::client::app {
 
 // A close request of the window ends the run cleanly.
 void handle_close_request(engine::EventReader<engine::WindowCloseRequested> requests,
-                           engine::EventWriter<engine::AppExit> exit);
+                          engine::EventWriter<engine::AppExit> exit);
 
 }  // namespace tw::client::app

@@ -28,9 +28,8 @@ struct WorldClick {
   std::optional<PickRay> ray;  // the camera ray through the cursor
 };
 
-void keyboard_shortcuts_step(const engine::ButtonInput<engine::KeyCode>& keys, const WorldClick& click,
-                             bool chat_focus, const tw::world::World& world, const ServerConnection& connection,
-                             GameState& gs);
+void keyboard_shortcuts_step(const engine::ButtonInput<engine::KeyCode>& keys, const WorldClick& click, bool chat_focus,
+                             const tw::world::World& world, const ServerConnection& connection, GameState& gs);
 
 void keyboard_shortcuts(engine::Res<engine::ButtonInput<engine::KeyCode>> keys,
                         engine::Res<engine::ButtonInput<engine::MouseButton>> buttons,

@@ -29,8 +29,8 @@ struct MoveInput {
   bool left = false;     // A
   bool right = false;    // D
   bool arrow_up = false, arrow_down = false, arrow_left = false, arrow_right = false;
-  bool sprint_key = false;    // Left Shift
-  bool turning = false;       // right mouse button held
+  bool sprint_key = false;  // Left Shift
+  bool turning = false;     // right mouse button held
   float motion_x = 0.0f, motion_y = 0.0f;
   float wheel_y = 0.0f;
   bool over_ui_or_chat = false;

@@ -23,8 +23,7 @@ inline constexpr std::uint64_t READ_FILE_MAX_BYTES = 64ull * 1024 * 1024;
 tw::Result<std::string, std::string> read_file_bytes(const std::filesystem::path& path);
 
 // At most the last `max_bytes` bytes of a file.
-tw::Result<std::string, std::string> read_file_tail(const std::filesystem::path& path,
-                                                     std::uint64_t max_bytes);
+tw::Result<std::string, std::string> read_file_tail(const std::filesystem::path& path, std::uint64_t max_bytes);
 
 // Creates or replaces the file with `data`, written in one operation.
 tw::Result<void, std::string> write_file_bytes(const std::filesystem::path& path, std::string_view data);

@@ -18,7 +18,7 @@ inline constexpr std::size_t HOTBAR_STORE_SLOTS = 11;
 inline constexpr std::string_view HOTBAR_FILE_NAME = "hotbar.txt";
 // The one-character labels of the keys of store slots 0..10.
 inline constexpr std::array<char, HOTBAR_STORE_SLOTS> HOTBAR_KEY_LABELS{'2', '3', '4', '5', '6', '7',
-                                                                       '8', '9', '0', '-', '='};
+                                                                        '8', '9', '0', '-', '='};
 // The items that a hotbar file may name.
 inline constexpr std::array<std::string_view, 3> HOTBAR_ITEMS{"healing_potion", "greater_healing_potion",
                                                               "mana_potion"};

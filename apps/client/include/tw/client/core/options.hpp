@@ -30,8 +30,8 @@ std::optional<std::string> option_value(const ArgList& args, std::string_view na
 // each joined with `default_folder`; else `default_folder` as a relative path.
 std::filesystem::path find_option_dir(const ArgList& args, std::string_view name, std::string_view default_folder,
                                       std::string_view marker);
-std::filesystem::path find_option_dir_from(const ArgList& args, std::string_view name,
-                                           std::string_view default_folder, std::string_view marker,
+std::filesystem::path find_option_dir_from(const ArgList& args, std::string_view name, std::string_view default_folder,
+                                           std::string_view marker,
                                            const std::optional<std::filesystem::path>& current_folder,
                                            const std::optional<std::filesystem::path>& program_path);
 

@@ -32,8 +32,8 @@ std::string_view stage_name(std::uint8_t stage);
 // The stage system's work for one frame: counts it, raises the longest frame
 // and records the stage (`phase` is the game phase index: login 0,
 // characters 1, world 2). Gives the STAGE text when one is due.
-std::optional<std::string> count_frame(FrameCounters& counters, std::chrono::nanoseconds frame_time,
-                                       std::uint8_t phase, double uptime_s);
+std::optional<std::string> count_frame(FrameCounters& counters, std::chrono::nanoseconds frame_time, std::uint8_t phase,
+                                       double uptime_s);
 // `count_frame` on the process counters, writing its STAGE line.
 void log_stage(std::chrono::nanoseconds frame_time, std::uint8_t phase);
 
@@ -54,9 +54,8 @@ struct WatchdogLine {
 
 // One wake-up at uptime `now`: the lines to write. `take_longest` reads and
 // resets the longest frame, and is called only when an ALIVE line is written.
-std::vector<WatchdogLine> watchdog_wake(WatchdogMemory& memory, std::chrono::nanoseconds now,
-                                        std::uint64_t count, std::uint8_t stage,
-                                        const std::function<std::uint64_t()>& take_longest);
+std::vector<WatchdogLine> watchdog_wake(WatchdogMemory& memory, std::chrono::nanoseconds now, std::uint64_t count,
+                                        std::uint8_t stage, const std::function<std::uint64_t()>& take_longest);
 
 // What the watchdog loop needs from the outside; tests supply a fake clock.
 struct WatchdogEnv {

@@ -315,9 +315,8 @@ struct FriendRemove {
 using OpenWindow =
     std::variant<open_window::Inventory, open_window::Character, open_window::Skills, open_window::Craft,
                  open_window::Map, open_window::Npc, open_window::Bag, open_window::Shop, open_window::Workshop,
-                 open_window::BuyShop, open_window::OpenShop, open_window::Trade, open_window::Help,
-                 open_window::Menu, open_window::Leave, open_window::Destroy, open_window::Friends,
-                 open_window::FriendRemove>;
+                 open_window::BuyShop, open_window::OpenShop, open_window::Trade, open_window::Help, open_window::Menu,
+                 open_window::Leave, open_window::Destroy, open_window::Friends, open_window::FriendRemove>;
 
 // A hotbar entry being carried to the bar by the pointer.
 struct CarriedEntry {

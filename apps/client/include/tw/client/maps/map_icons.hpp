@@ -21,8 +21,7 @@ float lattice_value(std::uint32_t cx, std::uint32_t cy, std::uint32_t seed);
 
 // One repeating value-noise layer at integer pixel (x, y): lattice cells of
 // `cell` pixels, `period` lattice points before it repeats.
-float veil_noise_layer(std::uint32_t x, std::uint32_t y, std::uint32_t cell, std::uint32_t period,
-                       std::uint32_t seed);
+float veil_noise_layer(std::uint32_t x, std::uint32_t y, std::uint32_t cell, std::uint32_t period, std::uint32_t seed);
 
 // Alpha of veil pixel (x, y); repeats every 128 pixels on both axes.
 std::uint8_t veil_alpha(std::uint32_t x, std::uint32_t y);

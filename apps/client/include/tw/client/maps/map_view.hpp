@@ -32,7 +32,7 @@ MapCentre clamp_map_centre(float cx, float cz, float scale, float w, float h, co
 
 // One zoom step (+1 in, -1 out) that keeps the world point under the pointer
 // in place; pointer and viewport in pixels from the viewport's top-left.
-MapView zoom_map_view(std::uint8_t level, float centre_x, float centre_z, float pointer_x, float pointer_y,
-                      int step, float w, float h, const MapBounds& bounds);
+MapView zoom_map_view(std::uint8_t level, float centre_x, float centre_z, float pointer_x, float pointer_y, int step,
+                      float w, float h, const MapBounds& bounds);
 
 }  // namespace tw::client::maps

@@ -51,10 +51,10 @@ struct PartyMemberSeen {
 
 // What the minimap needs of the game state.
 struct MinimapInputs {
-  tw::P2 player;                         // the own hero's position
+  tw::P2 player;  // the own hero's position
   std::optional<EntityId> own_id;
   std::span<const PartyMemberSeen> party;  // the party list, in order
-  std::optional<tw::P2> fallen_pack;     // the own fallen pack
+  std::optional<tw::P2> fallen_pack;       // the own fallen pack
 };
 
 std::vector<MinimapItem> nearby_minimap_entities(const MinimapInputs& in, std::span<const MapPoi> pois);

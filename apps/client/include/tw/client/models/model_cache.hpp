@@ -29,8 +29,8 @@ struct ModelAnimation {
 };
 
 struct ModelEntry {
-  std::string path;         // relative to the assets folder
-  std::uint64_t file = 0;   // asset id of the whole loaded glTF file
+  std::string path;                         // relative to the assets folder
+  std::uint64_t file = 0;                   // asset id of the whole loaded glTF file
   std::optional<ModelAnimation> animation;  // filled once the clips are known
 };
 
@@ -62,8 +62,7 @@ void fill_model_cache(ModelCache& cache, const ModelLoader& loader);
 // A loader that only reserves handles in the stores: the entries exist and
 // props are placed, but nothing is drawn for them until files arrive under
 // those handles.
-ModelLoader reserving_loader(engine::Assets<engine::Mesh>& meshes,
-                             engine::Assets<engine::StandardMaterial>& materials);
+ModelLoader reserving_loader(engine::Assets<engine::Mesh>& meshes, engine::Assets<engine::StandardMaterial>& materials);
 
 // The asset server as the catalog's loader.
 ModelLoader asset_server_loader(engine::AssetServer& server);

@@ -77,5 +77,4 @@ inline constexpr std::array<PropRow, 25> FERNHOLD_PROPS{{
     {"well", 0.602f, 0.954f, 0.562f, 0.477f},
 }};
 
-
 }  // namespace tw::client

@@ -13,8 +13,8 @@ namespace tw::client {
 // The transform a prop of native size `native` and lift `lift` gets for the
 // requested size: uniform from the horizontal ratios with `fit` (at least
 // 0.01), per axis without; raised so its base sits at `position`.
-engine::Transform prop_transform(engine::Vec3 native, float lift, engine::Vec3 position, float yaw,
-                                 engine::Vec3 size, bool fit);
+engine::Transform prop_transform(engine::Vec3 native, float lift, engine::Vec3 position, float yaw, engine::Vec3 size,
+                                 bool fit);
 
 // False (and nothing spawned) when the key is not a catalogued prop. A view
 // distance above 0 hides the prop while the camera is that far or farther.

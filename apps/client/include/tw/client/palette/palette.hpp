@@ -62,52 +62,123 @@ struct Palette {
 // The record name each section carries in the palette file.
 template <class Section>
 inline constexpr std::string_view section_record_name = "";
-template <> inline constexpr std::string_view section_record_name<Signal> = "Signal";
-template <> inline constexpr std::string_view section_record_name<Day> = "Day";
-template <> inline constexpr std::string_view section_record_name<Dark> = "Dark";
-template <> inline constexpr std::string_view section_record_name<Fire> = "Fire";
-template <> inline constexpr std::string_view section_record_name<Spells> = "Spells";
-template <> inline constexpr std::string_view section_record_name<Tiers> = "Tiers";
-template <> inline constexpr std::string_view section_record_name<Names> = "Names";
-template <> inline constexpr std::string_view section_record_name<PaletteQuality> = "Quality";
-template <> inline constexpr std::string_view section_record_name<Ui> = "Ui";
+template <>
+inline constexpr std::string_view section_record_name<Signal> = "Signal";
+template <>
+inline constexpr std::string_view section_record_name<Day> = "Day";
+template <>
+inline constexpr std::string_view section_record_name<Dark> = "Dark";
+template <>
+inline constexpr std::string_view section_record_name<Fire> = "Fire";
+template <>
+inline constexpr std::string_view section_record_name<Spells> = "Spells";
+template <>
+inline constexpr std::string_view section_record_name<Tiers> = "Tiers";
+template <>
+inline constexpr std::string_view section_record_name<Names> = "Names";
+template <>
+inline constexpr std::string_view section_record_name<PaletteQuality> = "Quality";
+template <>
+inline constexpr std::string_view section_record_name<Ui> = "Ui";
 
 // The fields of each record in declaration order: the one list that reading,
 // writing and the error messages go by.
-template <class R, class V> void fields(R& r, V&& v);
+template <class R, class V>
+void fields(R& r, V&& v);
 
-template <class V> void fields(Signal& r, V&& v) {
-  v("gold", r.gold); v("ember", r.ember); v("verdigris", r.verdigris);
+template <class V>
+void fields(Signal& r, V&& v) {
+  v("gold", r.gold);
+  v("ember", r.ember);
+  v("verdigris", r.verdigris);
 }
-template <class V> void fields(Day& r, V&& v) {
-  v("sunlight", r.sunlight); v("sky", r.sky); v("sky_zenith", r.sky_zenith); v("meadow", r.meadow);
-  v("forest", r.forest); v("limestone", r.limestone); v("road_earth", r.road_earth); v("basalt", r.basalt);
-  v("hold_stone", r.hold_stone); v("slate", r.slate); v("water", r.water);
+template <class V>
+void fields(Day& r, V&& v) {
+  v("sunlight", r.sunlight);
+  v("sky", r.sky);
+  v("sky_zenith", r.sky_zenith);
+  v("meadow", r.meadow);
+  v("forest", r.forest);
+  v("limestone", r.limestone);
+  v("road_earth", r.road_earth);
+  v("basalt", r.basalt);
+  v("hold_stone", r.hold_stone);
+  v("slate", r.slate);
+  v("water", r.water);
 }
-template <class V> void fields(Dark& r, V&& v) {
-  v("night_ink", r.night_ink); v("indigo", r.indigo); v("mist", r.mist); v("sun_disc", r.sun_disc);
-  v("rim", r.rim); v("ash", r.ash);
+template <class V>
+void fields(Dark& r, V&& v) {
+  v("night_ink", r.night_ink);
+  v("indigo", r.indigo);
+  v("mist", r.mist);
+  v("sun_disc", r.sun_disc);
+  v("rim", r.rim);
+  v("ash", r.ash);
 }
-template <class V> void fields(Fire& r, V&& v) { v("flame", r.flame); v("embers_bed", r.embers_bed); }
-template <class V> void fields(Spells& r, V&& v) {
-  v("knight", r.knight); v("warrior", r.warrior); v("cleric", r.cleric); v("wizard", r.wizard);
-  v("ranger", r.ranger); v("enchant_low", r.enchant_low); v("enchant_high", r.enchant_high);
+template <class V>
+void fields(Fire& r, V&& v) {
+  v("flame", r.flame);
+  v("embers_bed", r.embers_bed);
 }
-template <class V> void fields(Tiers& r, V&& v) {
-  v("worn", r.worn); v("iron", r.iron); v("steel", r.steel); v("silver", r.silver); v("runed", r.runed);
-  v("dragon_scale", r.dragon_scale); v("dragon_red", r.dragon_red); v("gilt", r.gilt);
+template <class V>
+void fields(Spells& r, V&& v) {
+  v("knight", r.knight);
+  v("warrior", r.warrior);
+  v("cleric", r.cleric);
+  v("wizard", r.wizard);
+  v("ranger", r.ranger);
+  v("enchant_low", r.enchant_low);
+  v("enchant_high", r.enchant_high);
 }
-template <class V> void fields(Names& r, V&& v) { v("white", r.white); v("purple", r.purple); v("karma_red", r.karma_red); }
-template <class V> void fields(PaletteQuality& r, V&& v) {
-  v("basic", r.basic); v("uncommon", r.uncommon); v("rare", r.rare); v("epic", r.epic); v("legendary", r.legendary);
+template <class V>
+void fields(Tiers& r, V&& v) {
+  v("worn", r.worn);
+  v("iron", r.iron);
+  v("steel", r.steel);
+  v("silver", r.silver);
+  v("runed", r.runed);
+  v("dragon_scale", r.dragon_scale);
+  v("dragon_red", r.dragon_red);
+  v("gilt", r.gilt);
 }
-template <class V> void fields(Ui& r, V&& v) {
-  v("panel", r.panel); v("text", r.text); v("text_dim", r.text_dim); v("title", r.title); v("accent", r.accent);
-  v("edge", r.edge); v("danger", r.danger); v("success", r.success); v("system", r.system);
+template <class V>
+void fields(Names& r, V&& v) {
+  v("white", r.white);
+  v("purple", r.purple);
+  v("karma_red", r.karma_red);
 }
-template <class V> void fields(Palette& r, V&& v) {
-  v("version", r.version); v("signal", r.signal); v("day", r.day); v("dark", r.dark); v("fire", r.fire);
-  v("spells", r.spells); v("tiers", r.tiers); v("names", r.names); v("quality", r.quality); v("ui", r.ui);
+template <class V>
+void fields(PaletteQuality& r, V&& v) {
+  v("basic", r.basic);
+  v("uncommon", r.uncommon);
+  v("rare", r.rare);
+  v("epic", r.epic);
+  v("legendary", r.legendary);
+}
+template <class V>
+void fields(Ui& r, V&& v) {
+  v("panel", r.panel);
+  v("text", r.text);
+  v("text_dim", r.text_dim);
+  v("title", r.title);
+  v("accent", r.accent);
+  v("edge", r.edge);
+  v("danger", r.danger);
+  v("success", r.success);
+  v("system", r.system);
+}
+template <class V>
+void fields(Palette& r, V&& v) {
+  v("version", r.version);
+  v("signal", r.signal);
+  v("day", r.day);
+  v("dark", r.dark);
+  v("fire", r.fire);
+  v("spells", r.spells);
+  v("tiers", r.tiers);
+  v("names", r.names);
+  v("quality", r.quality);
+  v("ui", r.ui);
 }
 
 // The built-in palette, a new one on each call.

@@ -24,12 +24,12 @@ std::array<float, 3> sky_color_for_direction(engine::Vec3 direction, engine::Vec
 engine::Mesh build_dome_mesh(engine::Vec3 sun, std::array<float, 3> below);
 
 void spawn_sky_dome(engine::Commands& commands, engine::Assets<engine::Mesh>& meshes,
-                    engine::Assets<engine::StandardMaterial>& materials, engine::Vec3 sun,
-                    std::array<float, 3> below);
+                    engine::Assets<engine::StandardMaterial>& materials, engine::Vec3 sun, std::array<float, 3> below);
 
 // Keeps the dome centred on the camera.
-void follow_camera_sky(engine::Query<const engine::Transform, engine::With<engine::Camera3d>> cameras,
-                       engine::Query<engine::Transform, engine::With<SkyDome>, engine::Without<engine::Camera3d>> domes);
+void follow_camera_sky(
+    engine::Query<const engine::Transform, engine::With<engine::Camera3d>> cameras,
+    engine::Query<engine::Transform, engine::With<SkyDome>, engine::Without<engine::Camera3d>> domes);
 
 engine::Transform sun_transform();
 

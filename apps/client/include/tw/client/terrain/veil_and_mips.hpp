@@ -32,8 +32,7 @@ engine::ImageSampler tiled_sampler();
 bool veil_hidden(tw::world::RegionId region,
                  const std::vector<std::tuple<std::int16_t, std::int16_t, protocol::RegionState>>& states);
 
-void update_veil_walls(engine::Res<GameState> state,
-                       engine::Query<const VeilWall, engine::Visibility> walls);
+void update_veil_walls(engine::Res<GameState> state, engine::Query<const VeilWall, engine::Visibility> walls);
 
 // Appends the box-filtered mip levels to an RGBA8 image with one level; false
 // (image unchanged) when it already has levels, another format or a data

@@ -21,8 +21,8 @@ namespace tw::client {
 
 // Texture paths of the six terrain materials, in material code order.
 inline constexpr std::array<const char*, TERRAIN_MATERIAL_COUNT> GROUND_TEXTURES{
-    "fernhold/terrain/grass.png",      "fernhold/terrain/forest_floor.png", "fernhold/terrain/riverbank.png",
-    "fernhold/terrain/road_core.png",  "fernhold/terrain/rock_cliff.png",  "fernhold/terrain/plaza_stone.png"};
+    "fernhold/terrain/grass.png",     "fernhold/terrain/forest_floor.png", "fernhold/terrain/riverbank.png",
+    "fernhold/terrain/road_core.png", "fernhold/terrain/rock_cliff.png",   "fernhold/terrain/plaza_stone.png"};
 
 // Starts loading an image (path relative to the assets folder) and returns
 // its handle at once; the image may arrive later, or never.
@@ -49,8 +49,7 @@ std::uint32_t spawn_veil_walls(engine::Commands& commands, const tw::world::Worl
 
 SceneryCounts build_scenery(engine::Commands& commands, const tw::world::World& world, const ModelCache& cache,
                             const TextureSource& textures, engine::Assets<engine::Mesh>& meshes,
-                            engine::Assets<engine::StandardMaterial>& materials,
-                            engine::Assets<engine::Image>& images);
+                            engine::Assets<engine::StandardMaterial>& materials, engine::Assets<engine::Image>& images);
 
 // Start-up system, after the start-up scene and before the actor assets.
 void build_world_scenery(engine::Commands commands, engine::Res<WorldHandle> world, engine::Res<ModelCache> cache,

@@ -141,7 +141,6 @@ inline constexpr std::array<std::string_view, 121> OWN_ITEM_ICONS{"worn_sword",
                                                                   "enchant_weapon_steel",
                                                                   "enchant_armour_steel"};
 
-
 // Monster kinds with a target-frame portrait ("tf_{kind}" from "ui/targetframe/{kind}.png").
 inline constexpr std::array<std::string_view, 26> TARGET_FRAME_KINDS{
     "wolf",         "boar",           "kobold",        "goblin_shaman",   "skeleton",
