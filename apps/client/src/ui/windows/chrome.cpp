@@ -225,7 +225,7 @@ WindowSpec build_window_chrome(engine::Commands& commands, Entity root, const Ch
   WindowSpec spec;
   spec.tab = static_cast<std::size_t>(gs.dialog_tab);
 
-  // 1. The body, filled first: the spec it fills decides header and footer.
+  // 1. The body, filled first: the window record it fills decides header and footer.
   float offset = 0.0f;
   if (auto it = ctx.places.tab_scroll.find(spec.tab); it != ctx.places.tab_scroll.end()) offset = it->second;
   eui::Node body_node;

@@ -41,7 +41,7 @@ using ContentsBuilder = std::function<void(WindowBuilder&, bool dialog)>;
 bool is_dialog_window(const GameState& gs);
 // Whether the close control (and its balancing spacer) is shown.
 bool close_control_shown(const ChromeContext& ctx);
-// The footer note: the row count with the window's noun, or the spec's count line.
+// The footer note: the row count with the window's noun, or the window record's count line.
 std::optional<std::string> footer_note(const GameState& gs, const WindowSpec& spec);
 bool shows_crowns(const GameState& gs);
 
