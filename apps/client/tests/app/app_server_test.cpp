@@ -3,6 +3,10 @@
 // current frame by frame and the keep-alive's pings come back as pongs.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app_test_support.hpp"
 #include "tw/catalog/fingerprint.hpp"
 #include "tw/client/core/compat_value.hpp"
@@ -29,34 +33,45 @@ bool run_frames_until(engine::App& app, Done done, std::chrono::milliseconds lim
   return false;
 }
 
-// Logs in to the test server's one account with the values of this world.
-void send_login(ServerConnection& connection, const tw::world::World& world) {
-  send_c2s(connection, c2s::Login{protocol::PROTOCOL_VERSION,
-                                  compatibility_value(world.fingerprint, catalog::catalog_fingerprint(),
-                                                      protocol::PROTOCOL_VERSION),
-                                  "ann",
-                                  {"secret-of-the-test"}});
-}
+// The application connected to a test server with one hero, "Alda", and
+// logged in: each test starts at the hero list.
+class AppServer : public ::testing::Test {
+ protected:
+  void log_in(std::chrono::milliseconds frame) {
+    if (nettest::TEST_SERVER_EXE == nullptr) GTEST_SKIP() << "this build has no tw_test_server";
+    world_ = load_tiny_world(dir_ / "world");
+    ASSERT_NE(world_, nullptr);
+    server_.emplace(std::vector<std::string>{"--world", (dir_ / "world").string(), "--max-seconds", "9", "--tick-ms",
+                                             "25", "--hero", "Alda"});
+    ASSERT_NE(server_->port(), 0);
+    assemble_headless(app_, test_values(world_), test_resources(), frame);
+    ServerConnection& connection = this->connection();
+    ASSERT_TRUE(connect_server(connection, server_->address()).has_value());
+    send_c2s(connection, c2s::Login{protocol::PROTOCOL_VERSION,
+                                    compatibility_value(world_->fingerprint, catalog::catalog_fingerprint(),
+                                                        protocol::PROTOCOL_VERSION),
+                                    "ann",
+                                    {"secret-of-the-test"}});
+    const GameState& gs = state();
+    ASSERT_TRUE(run_frames_until(
+        app_, [&] { return gs.phase == GamePhase::Characters; }, 3s))
+        << gs.notice;
+  }
+  ServerConnection& connection() { return *app_.world().get_resource_unmarked<ServerConnection>(); }
+  const GameState& state() { return *app_.world().get_resource<GameState>(); }
 
-TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
-  if (nettest::TEST_SERVER_EXE == nullptr) GTEST_SKIP() << "this build has no tw_test_server";
-  test::TempDir dir;
-  auto world = load_tiny_world(dir / "world");
-  ASSERT_NE(world, nullptr);
-  nettest::TestServerProcess server(
-      {"--world", (dir / "world").string(), "--max-seconds", "9", "--tick-ms", "25", "--hero", "Alda"});
-  ASSERT_NE(server.port(), 0);
+  test::TempDir dir_;
+  std::shared_ptr<const tw::world::World> world_;
+  std::optional<nettest::TestServerProcess> server_;
+  engine::App app_;
+};
 
-  engine::App app;
-  assemble_headless(app, test_values(world), test_resources(), 50ms);
-  ServerConnection& connection = *app.world().get_resource_unmarked<ServerConnection>();
-  const GameState& gs = *app.world().get_resource<GameState>();
-  ASSERT_TRUE(connect_server(connection, server.address()).has_value());
-  send_login(connection, *world);
-
-  ASSERT_TRUE(run_frames_until(
-      app, [&] { return gs.phase == GamePhase::Characters; }, 3s))
-      << gs.notice;
+TEST_F(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
+  log_in(50ms);
+  if (IsSkipped() || HasFatalFailure()) return;
+  engine::App& app = app_;
+  ServerConnection& connection = this->connection();
+  const GameState& gs = state();
   ASSERT_EQ(gs.characters.size(), 1u);
   EXPECT_EQ(gs.characters[0].name, "Alda");
 
@@ -77,24 +92,12 @@ TEST(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
 
 // Enters the world through the client's state (the automatic login is not
 // there yet), walks with a synthetic key press and ends on a close request.
-TEST(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnACloseRequest) {
-  if (nettest::TEST_SERVER_EXE == nullptr) GTEST_SKIP() << "this build has no tw_test_server";
-  test::TempDir dir;
-  auto world = load_tiny_world(dir / "world");
-  ASSERT_NE(world, nullptr);
-  nettest::TestServerProcess server(
-      {"--world", (dir / "world").string(), "--max-seconds", "9", "--tick-ms", "25", "--hero", "Alda"});
-  ASSERT_NE(server.port(), 0);
-
-  engine::App app;
-  assemble_headless(app, test_values(world), test_resources(), 20ms);
-  ServerConnection& connection = *app.world().get_resource_unmarked<ServerConnection>();
-  const GameState& gs = *app.world().get_resource<GameState>();
-  ASSERT_TRUE(connect_server(connection, server.address()).has_value());
-  send_login(connection, *world);
-  ASSERT_TRUE(run_frames_until(
-      app, [&] { return gs.phase == GamePhase::Characters; }, 3s))
-      << gs.notice;
+TEST_F(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnACloseRequest) {
+  log_in(20ms);
+  if (IsSkipped() || HasFatalFailure()) return;
+  engine::App& app = app_;
+  ServerConnection& connection = this->connection();
+  const GameState& gs = state();
   send_c2s(connection, c2s::EnterWorld{"Alda"});
   ASSERT_TRUE(run_frames_until(
       app, [&] { return gs.phase == GamePhase::World && own_entity(gs) != nullptr; }, 3s));
