@@ -77,15 +77,23 @@ class LauncherTest : public ::testing::Test {
     fs::create_directories(temp_);
   }
 
-  void TearDown() override {
-    // A client that outlived the launcher may still hold its folder for a
-    // moment on systems that lock running programs.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+  void TearDown() override { remove_when_released(root_); }
+
+  // A client that has just ended (or outlived the launcher) may still hold
+  // its program file for a moment on systems that lock running programs.
+  static bool remove_when_released(const fs::path& folder) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
       std::error_code ec;
-      fs::remove_all(root_, ec);
-      if (!ec) return;
+      fs::remove_all(folder, ec);
+      if (!ec) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    return false;
+  }
+
+  void fresh_app_folder() {
+    ASSERT_TRUE(remove_when_released(app_)) << path_text(app_);
+    fs::create_directories(app_);
   }
 
   fs::path client_path() const { return app_ / CLIENT_FILE_NAME; }
@@ -183,8 +191,7 @@ TEST_F(LauncherTest, UnansweredServerAsksAndFollowsTheAnswer) {
   for (bool answer : {false, true}) {
     SCOPED_TRACE(answer ? "yes" : "no");
     calls_.clear();
-    fs::remove_all(app_);
-    fs::create_directories(app_);
+    fresh_app_folder();
     install_client("");
     LoopbackPort refusing(false);
     std::string address = loopback_address(refusing.port());
@@ -268,8 +275,7 @@ TEST_F(LauncherTest, ImmediateFailureShowsTheExitStatusAndTheLogTail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     calls_.clear();
-    fs::remove_all(app_);
-    fs::create_directories(app_);
+    fresh_app_folder();
     // Twenty lines and one on standard error push the header out of the tail.
     install_client("print 20\nstderr oops\n" + c.order + "\n");
     LoopbackPort server(true);
@@ -308,8 +314,7 @@ TEST_F(LauncherTest, LogGoesToTheTemporaryFolderWhenTheLaunchersFolderRefusesIt)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     calls_.clear();
-    fs::remove_all(app_);
-    fs::create_directories(app_);
+    fresh_app_folder();
     fs::remove_all(temp_ / LOG_FILE_NAME);
     install_client("print 2\nexit 1\n");
     if (c.link) {

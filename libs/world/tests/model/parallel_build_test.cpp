@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -69,15 +71,39 @@ TEST(WorkCrew, EveryTaskRunsOnceInEveryRound) {
 }
 
 TEST(WorkCrew, AFailingTaskStopsTheRoundAndReachesTheCaller) {
+  // Alone, the asking thread stops right at the failing task.
+  {
+    detail::WorkCrew crew(0, {});
+    int begun = 0;
+    EXPECT_THROW(crew.run(100,
+                          [&](std::size_t i) {
+                            ++begun;
+                            if (i == 10) throw std::runtime_error("bad region");
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(begun, 11);
+  }
+  // With helpers, tasks after the failure take a while each, so a round that
+  // did not stop would begin every one of them; one that stops begins only
+  // the few already taken.
   detail::WorkCrew crew(3, {});
+  constexpr std::size_t count = 2000;
   std::atomic<int> begun{0};
-  EXPECT_THROW(crew.run(100000,
+  std::atomic<bool> failed{false};
+  EXPECT_THROW(crew.run(count,
                         [&](std::size_t i) {
                           ++begun;
-                          if (i == 10) throw std::runtime_error("bad region");
+                          if (i == 10) {
+                            failed = true;
+                            throw std::runtime_error("bad region");
+                          }
+                          if (i > 10) {
+                            while (!failed) std::this_thread::yield();
+                            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                          }
                         }),
                std::runtime_error);
-  EXPECT_LT(begun.load(), 100000);
+  EXPECT_LT(begun.load(), static_cast<int>(count) / 2);
   // The crew stays usable.
   std::atomic<int> later{0};
   crew.run(10, [&](std::size_t) { ++later; });
