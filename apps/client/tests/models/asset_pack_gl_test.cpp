@@ -31,6 +31,7 @@
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/render/light.hpp"
 #include "tw/engine/render/screenshot.hpp"
+#include "tw/engine/render/skin.hpp"
 #include "tw/engine/ui/ui_plugin.hpp"
 
 namespace tw::client {
@@ -119,6 +120,50 @@ void set_stage(engine::World& w, engine::Vec3 eye, engine::Vec3 target) {
       engine::Mesh3d{meshes.add(engine::plane_mesh(40.0f))},
       engine::MeshMaterial3d{mats.add(engine::StandardMaterial::from_color(engine::Color::srgb(0.5f, 0.55f, 0.42f)))},
       engine::Transform::identity());
+}
+
+// The entities below `root`, depth first.
+std::vector<engine::Entity> below(const engine::World& w, engine::Entity root) {
+  std::vector<engine::Entity> out;
+  std::vector<engine::Entity> stack{root};
+  while (!stack.empty()) {
+    const engine::Entity e = stack.back();
+    stack.pop_back();
+    for (engine::Entity c : w.children_of(e)) {
+      out.push_back(c);
+      stack.push_back(c);
+    }
+  }
+  return out;
+}
+
+engine::Entity named_below(const engine::World& w, engine::Entity root, std::string_view name) {
+  for (engine::Entity e : below(w, root)) {
+    if (const auto* n = w.get<engine::Name>(e); n != nullptr && n->value == name) return e;
+  }
+  return engine::Entity{};
+}
+
+// Every joint of the actor's skinned meshes is a target of the player the
+// actor plays its clips on, so the clips reach what is drawn.
+void expect_player_drives_skins(engine::World& w, std::uint64_t id) {
+  const engine::Entity root = w.get_resource<ActorVisuals>()->roots.at(id);
+  const Animated* a = w.get<Animated>(root);
+  ASSERT_TRUE(a && a->player) << "actor " << id;
+  std::size_t skins = 0;
+  for (engine::Entity e : below(w, root)) {
+    const auto* skin = w.get<engine::SkinnedMesh>(e);
+    if (skin == nullptr) continue;
+    ++skins;
+    for (engine::Entity joint : skin->joints) {
+      const auto* target = w.get<engine::AnimationTarget>(joint);
+      if (target == nullptr || target->player != *a->player) {
+        ADD_FAILURE() << a->model << ": a joint of its skin is not moved by its player";
+        break;
+      }
+    }
+  }
+  EXPECT_GT(skins, 0u) << a->model;
 }
 
 // True once every listed actor has its model linked and a clip playing.
@@ -294,6 +339,7 @@ TEST(AssetPackPicture, FourClassesOfBothOrigins) {
   }
   EXPECT_TRUE(step_until(*app, [&] { return actors_playing(w, ids); }));
   step(*app, 8);
+  for (std::uint64_t i : ids) expect_player_drives_skins(w, i);
   save_picture(*app, "heroes");
 }
 
@@ -314,6 +360,7 @@ TEST(AssetPackPicture, EveryMonster) {
   }
   EXPECT_TRUE(step_until(*app, [&] { return actors_playing(w, ids); }));
   step(*app, 8);
+  for (std::uint64_t i : ids) expect_player_drives_skins(w, i);
   save_picture(*app, "monsters");
 }
 
@@ -349,28 +396,6 @@ TEST(AssetPackPicture, ARowOfProps) {
   }));
   step(*app, 3);
   save_picture(*app, "props");
-}
-
-// The entities below `root`, depth first.
-std::vector<engine::Entity> below(const engine::World& w, engine::Entity root) {
-  std::vector<engine::Entity> out;
-  std::vector<engine::Entity> stack{root};
-  while (!stack.empty()) {
-    const engine::Entity e = stack.back();
-    stack.pop_back();
-    for (engine::Entity c : w.children_of(e)) {
-      out.push_back(c);
-      stack.push_back(c);
-    }
-  }
-  return out;
-}
-
-engine::Entity named_below(const engine::World& w, engine::Entity root, std::string_view name) {
-  for (engine::Entity e : below(w, root)) {
-    if (const auto* n = w.get<engine::Name>(e); n != nullptr && n->value == name) return e;
-  }
-  return engine::Entity{};
 }
 
 // The angle between two rotations, radians.
