@@ -168,6 +168,44 @@ TEST(GltfAnimation, ASkinnedVertexIsWhereTheClipPutsItAndHoldsAfterPlayingOnce) 
   expect_tip(22.5f);
 }
 
+// Many files keep the skinned mesh as a top-level node beside its armature.
+// Only the armature, which the clip moves, may carry the player: a game that
+// links the one player below a model root must get the one that bends it.
+TEST(GltfAnimation, AMeshBesideItsArmatureGetsNoPlayerAndTheArmatureStillBends) {
+  TempRoot root("sibling");
+  Strip s = strip_gltf();
+  s.json["scenes"][0]["nodes"] = {3, 0};  // the mesh first, then the armature
+  s.json["nodes"][0]["children"] = {1};
+  write_text(root / "sibling.gltf", s.json.dump());
+  HeadlessApp h(root);
+  Handle<Scene> scene = h.server().load_scene("sibling.gltf");
+  Handle<AnimationClip> clip = h.server().load_clip("sibling.gltf#Animation0");
+  Entity actor = h.app.world().spawn(SceneRoot{scene}, Transform{});
+  ASSERT_EQ(h.settle(scene.id), LoadState::Loaded) << h.server().load_error(scene.id).value_or("");
+  ASSERT_EQ(h.settle(clip.id), LoadState::Loaded);
+  World& w = h.app.world();
+  Entity armature = find_named(w, actor, "Armature");
+  Entity strip = find_named(w, actor, "Strip");
+  ASSERT_EQ(w.parent_of(strip), actor);
+  std::vector<Entity> players;
+  for (Entity e : descendants(w, actor)) {
+    if (w.has<AnimationPlayer>(e)) players.push_back(e);
+  }
+  EXPECT_EQ(players, std::vector<Entity>{armature});
+  EXPECT_FALSE(w.has<AnimationTarget>(strip));
+  EXPECT_EQ(w.get<AnimationTarget>(find_named(w, actor, "Bone1"))->player, armature);
+
+  auto [graph, nodes] = AnimationGraph::from_clips({clip});
+  w.insert(armature, AnimationGraphHandle{w.get_resource_unmarked<Assets<AnimationGraph>>()->add(graph)});
+  w.get_mut<AnimationPlayer>(armature)->write().play(nodes[0]).seek_to(0.5f).set_speed(0.0f);
+  h.app.update();
+  Entity prim = w.children_of(strip)[0];
+  const Mesh& mesh = *w.get_resource<Assets<Mesh>>()->get(w.get<Mesh3d>(prim)->mesh);
+  Vec3 p = skinned_position(mesh, 5, skin_matrices(w, *w.get<SkinnedMesh>(prim)));
+  EXPECT_NEAR(p.x, tip_at(45.0f).x, 1e-4f);
+  EXPECT_NEAR(p.y, tip_at(45.0f).y, 1e-4f);
+}
+
 TEST(GltfAnimation, CrossFadesDeclineLinearlyOverTheFadeAndRepeatWraps) {
   AnimationPlayer player;
   AnimationTransitions transitions;

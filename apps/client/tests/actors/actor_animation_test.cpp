@@ -234,17 +234,20 @@ void put_floats(std::vector<std::uint8_t>& b, std::initializer_list<float> fs) {
 
 // A rig named like the mixamo skeletons: Armature → mixamorig:Hips →
 // mixamorig:Spine, a "Mug" gear node, and clips "Idle" (the spine turns 90°
-// about z over 1 s) and "Death" (the hips turn).
-void write_rig(const std::filesystem::path& file) {
+// about z over 1 s) and "Death" (the hips turn). With `body_beside`, a
+// "Body" node sits at the top level after the armature, as a skinned mesh
+// often does.
+void write_rig(const std::filesystem::path& file, bool body_beside) {
   const float s = std::sin(std::numbers::pi_v<float> / 4.0f), c = std::cos(std::numbers::pi_v<float> / 4.0f);
   std::vector<std::uint8_t> b;
   put_floats(b, {0.0f, 1.0f});
   put_floats(b, {0, 0, 0, 1, 0, 0, s, c});
   put_floats(b, {0, 0, 0, 1, s, 0, 0, c});
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file) << R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
+  std::ofstream(file) << R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":)"
+                      << (body_beside ? "[0,4]" : "[0]") << R"(}],
 "nodes":[{"name":"Armature","children":[1,3]},{"name":"mixamorig:Hips","children":[2]},
-{"name":"mixamorig:Spine","translation":[0,1,0]},{"name":"Mug"}],
+{"name":"mixamorig:Spine","translation":[0,1,0]},{"name":"Mug"},{"name":"Body"}],
 "buffers":[{"byteLength":72,"uri":"data:application/octet-stream;base64,)"
                       << base64(b) << R"("}],
 "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":8},{"buffer":0,"byteOffset":8,"byteLength":32},
@@ -255,9 +258,9 @@ void write_rig(const std::filesystem::path& file) {
 {"name":"Death","samplers":[{"input":0,"output":2}],"channels":[{"sampler":0,"target":{"node":1,"path":"rotation"}}]}]})";
 }
 
-TEST(AnimationChain, FileToGraphToPlayToMovingBone) {
+void file_to_moving_bone(bool body_beside) {
   const auto root = std::filesystem::temp_directory_path() / ("tw_actor_chain_" + std::to_string(::getpid()));
-  write_rig(root / "fernhold/creatures/wolf.gltf");
+  write_rig(root / "fernhold/creatures/wolf.gltf", body_beside);
   engine::App app;
   using engine::sys;
   app.add_plugins(engine::TimePlugin{}, engine::AssetPlugin{root}, engine::AnimationPlugin{});
@@ -316,6 +319,13 @@ TEST(AnimationChain, FileToGraphToPlayToMovingBone) {
     }
   }
   std::filesystem::remove_all(root);
+}
+
+TEST(AnimationChain, FileToGraphToPlayToMovingBone) {
+  for (bool body_beside : {false, true}) {
+    SCOPED_TRACE(body_beside ? "a body node beside the armature" : "one top-level node");
+    file_to_moving_bone(body_beside);
+  }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,9 +27,11 @@
 #include "tw/client/models/model_tables.hpp"
 #include "tw/client/models/spawn_prop.hpp"
 #include "tw/engine/default_plugins.hpp"
+#include "tw/engine/gltf/scene.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/render/light.hpp"
 #include "tw/engine/render/screenshot.hpp"
+#include "tw/engine/render/skin.hpp"
 #include "tw/engine/ui/ui_plugin.hpp"
 
 namespace tw::client {
@@ -37,6 +42,8 @@ using engine::sys;
 
 constexpr std::uint32_t W = 640;
 constexpr std::uint32_t H = 360;
+// An actor of yaw 0 looks along -z, away from a camera on the +z side.
+constexpr float FACING_CAMERA = std::numbers::pi_v<float>;
 
 std::filesystem::path assets_dir() { return TW_TEST_ASSETS_DIR; }
 bool have_pack() { return std::filesystem::exists(assets_dir() / "LICENSES.md"); }
@@ -115,6 +122,50 @@ void set_stage(engine::World& w, engine::Vec3 eye, engine::Vec3 target) {
       engine::Transform::identity());
 }
 
+// The entities below `root`, depth first.
+std::vector<engine::Entity> below(const engine::World& w, engine::Entity root) {
+  std::vector<engine::Entity> out;
+  std::vector<engine::Entity> stack{root};
+  while (!stack.empty()) {
+    const engine::Entity e = stack.back();
+    stack.pop_back();
+    for (engine::Entity c : w.children_of(e)) {
+      out.push_back(c);
+      stack.push_back(c);
+    }
+  }
+  return out;
+}
+
+engine::Entity named_below(const engine::World& w, engine::Entity root, std::string_view name) {
+  for (engine::Entity e : below(w, root)) {
+    if (const auto* n = w.get<engine::Name>(e); n != nullptr && n->value == name) return e;
+  }
+  return engine::Entity{};
+}
+
+// Every joint of the actor's skinned meshes is a target of the player the
+// actor plays its clips on, so the clips reach what is drawn.
+void expect_player_drives_skins(engine::World& w, std::uint64_t id) {
+  const engine::Entity root = w.get_resource<ActorVisuals>()->roots.at(id);
+  const Animated* a = w.get<Animated>(root);
+  ASSERT_TRUE(a && a->player) << "actor " << id;
+  std::size_t skins = 0;
+  for (engine::Entity e : below(w, root)) {
+    const auto* skin = w.get<engine::SkinnedMesh>(e);
+    if (skin == nullptr) continue;
+    ++skins;
+    for (engine::Entity joint : skin->joints) {
+      const auto* target = w.get<engine::AnimationTarget>(joint);
+      if (target == nullptr || target->player != *a->player) {
+        ADD_FAILURE() << a->model << ": a joint of its skin is not moved by its player";
+        break;
+      }
+    }
+  }
+  EXPECT_GT(skins, 0u) << a->model;
+}
+
 // True once every listed actor has its model linked and a clip playing.
 bool actors_playing(engine::World& w, const std::vector<std::uint64_t>& ids) {
   const ActorVisuals* visuals = w.get_resource<ActorVisuals>();
@@ -128,8 +179,9 @@ bool actors_playing(engine::World& w, const std::vector<std::uint64_t>& ids) {
   return true;
 }
 
-// Takes a picture, writes it under test-output/assets and checks it is not blank.
-void save_picture(engine::App& app, const std::string& name) {
+// Takes a picture, writes it under test-output/assets and checks it is not
+// blank; hands it back in `out` when asked.
+void save_picture(engine::App& app, const std::string& name, engine::Image* out = nullptr) {
   engine::World& w = app.world();
   auto picture = std::make_shared<engine::Image>();
   w.spawn(engine::Screenshot::primary_window(),
@@ -138,8 +190,8 @@ void save_picture(engine::App& app, const std::string& name) {
   ASSERT_EQ(picture->width, W);
   ASSERT_EQ(picture->height, H);
   std::string error;
-  const auto out = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "assets" / (name + ".png");
-  EXPECT_TRUE(engine::write_png_file(out, *picture, &error)) << error;
+  const auto path = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "assets" / (name + ".png");
+  EXPECT_TRUE(engine::write_png_file(path, *picture, &error)) << error;
   // Models stand in front of a sky and a ground: many distinct colours, not one fill.
   std::set<std::uint32_t> colours;
   for (std::uint32_t y = 0; y < H; y += 4) {
@@ -150,6 +202,7 @@ void save_picture(engine::App& app, const std::string& name) {
     }
   }
   EXPECT_GT(colours.size(), 40u) << name << " looks empty";
+  if (out != nullptr) *out = *picture;
 }
 
 TEST(AssetPack, EveryCatalogFileLoadsWithItsClipsBonesAndSounds) {
@@ -279,13 +332,14 @@ TEST(AssetPackPicture, FourClassesOfBothOrigins) {
   for (catalog::Race race : {catalog::Race::Human, catalog::Race::Orc}) {
     for (catalog::Class cls :
          {catalog::Class::Knight, catalog::Class::Cleric, catalog::Class::Warrior, catalog::Class::Wizard}) {
-      stand(gs, id, ek::Player{race, cls}, x, 0.0f, 0.0f);
+      stand(gs, id, ek::Player{race, cls}, x, 0.0f, FACING_CAMERA);
       ids.push_back(id++);
       x += 1.2f;
     }
   }
   EXPECT_TRUE(step_until(*app, [&] { return actors_playing(w, ids); }));
   step(*app, 8);
+  for (std::uint64_t i : ids) expect_player_drives_skins(w, i);
   save_picture(*app, "heroes");
 }
 
@@ -300,12 +354,13 @@ TEST(AssetPackPicture, EveryMonster) {
   float x = -5.6f;
   for (const char* kind :
        {"wolf", "skeleton", "orc_raider", "fen_matron", "troll", "wraith", "kobold", "dire_wolf", "goblin_shaman"}) {
-    stand(gs, id, ek::Monster{kind}, x, 0.0f, 0.3f);
+    stand(gs, id, ek::Monster{kind}, x, 0.0f, FACING_CAMERA - 0.9f);  // three-quarters: the wolves show their length
     ids.push_back(id++);
     x += 1.4f;
   }
   EXPECT_TRUE(step_until(*app, [&] { return actors_playing(w, ids); }));
   step(*app, 8);
+  for (std::uint64_t i : ids) expect_player_drives_skins(w, i);
   save_picture(*app, "monsters");
 }
 
@@ -313,13 +368,13 @@ TEST(AssetPackPicture, EveryMonster) {
 void place_props(engine::Commands commands, engine::Res<ModelCache> cache) {
   float x = -5.6f;
   for (const char* key : {"building_home_A_red", "building_tavern_red", "building_church_red", "tree_single_A",
-                          "rock_single_C", "tent", "barrel", "crate_A_big", "wheelbarrow"}) {
+                          "rock_single_C", "tent", "barrel", "crate_A_big", "watchtower_ruin"}) {
     spawn_prop(commands, *cache, key, {x, 0.0f, -1.5f}, 0.4f, {1.3f, 1.3f, 1.3f}, true, 0.0f);
     x += 1.4f;
   }
   x = -5.6f;
   for (const char* key : {"bush_1", "campfire_tents", "fisher_hut", "hay_cart", "log_pile", "mushrooms", "shrine",
-                          "tree_tall_1", "watchtower_ruin"}) {
+                          "tree_tall_1", "wheelbarrow"}) {
     spawn_prop(commands, *cache, key, {x, 0.0f, 1.0f}, 0.4f, {1.2f, 1.2f, 1.2f}, true, 0.0f);
     x += 1.4f;
   }
@@ -343,11 +398,36 @@ TEST(AssetPackPicture, ARowOfProps) {
   save_picture(*app, "props");
 }
 
+// The angle between two rotations, radians.
+float angle_between(engine::Quat a, engine::Quat b) {
+  const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+  return 2.0f * std::acos(std::min(dot, 1.0f));
+}
+
+// How many pixels of the rectangle differ clearly between two pictures.
+std::size_t pixels_changed(const engine::Image& a, const engine::Image& b, std::uint32_t x0, std::uint32_t y0,
+                           std::uint32_t x1, std::uint32_t y1) {
+  std::size_t n = 0;
+  for (std::uint32_t y = y0; y < y1; ++y) {
+    for (std::uint32_t x = x0; x < x1; ++x) {
+      const auto p = a.pixel_rgba8(x, y);
+      const auto q = b.pixel_rgba8(x, y);
+      if (!p || !q) continue;
+      int most = 0;
+      for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int{(*p)[c]} - int{(*q)[c]}));
+      if (most > 24) ++n;
+    }
+  }
+  return n;
+}
+
 TEST(AssetPackPicture, HeroMidWalk) {
   if (!have_pack()) GTEST_SKIP() << "no asset pack";
   auto app = make_app("walk");
   engine::World& w = app->world();
-  set_stage(w, {2.6f, 1.4f, 2.6f}, {0.0f, 0.9f, 0.0f});
+  const engine::Vec3 eye{2.6f, 1.4f, 2.6f};
+  const engine::Vec3 look{0.0f, 0.9f, 0.0f};
+  set_stage(w, eye, look);
   GameState& gs = *w.get_resource_unmarked<GameState>();
   // Side on to the camera (which looks along the yaw 0.8 diagonal), so the stride shows.
   stand(gs, 1, ek::Player{catalog::Race::Human, catalog::Class::Warrior}, 0.0f, 0.0f, 2.37f).state.flags = 0x01;
@@ -357,22 +437,86 @@ TEST(AssetPackPicture, HeroMidWalk) {
     step(*app, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(27));
   }
-  const auto& visuals = *w.get_resource<ActorVisuals>();
-  const Animated* a = w.get<Animated>(visuals.roots.at(1));
-  ASSERT_TRUE(a && a->current);
-  EXPECT_NE(a->current->clip, clip_for_family(a->family, "Idle")->clip) << "the hero walks";
-  // Hold the clip a quarter into its cycle, where the legs are furthest apart.
-  const ModelClip& clip =
-      w.get_resource<ModelCache>()->models.at(a->model).animation->clips.at(std::string(a->current->clip));
-  ASSERT_GT(clip.length_s, 0.0f);
-  auto player = w.get_mut<engine::AnimationPlayer>(*a->player);
-  ASSERT_TRUE(player);
-  for (auto& [node, active] : player->write().active) {
-    if (node != clip.node) continue;
-    active.seek_time = clip.length_s * 0.25f;
-    active.speed = 0.0f;
+  const engine::Entity root = w.get_resource<ActorVisuals>()->roots.at(1);
+  const Animated* a = w.get<Animated>(root);
+  ASSERT_TRUE(a && a->current && a->player);
+  EXPECT_NE(a->current->clip, clip_for_family(a->family, "Idle")->clip) << "the hero moves";
+  const engine::Entity player_entity = *a->player;
+
+  // The player the actor plays its clips on is the one that drives the legs
+  // (not, say, one on the body mesh beside the skeleton).
+  const engine::Entity left = named_below(w, root, std::string(BONE_PREFIX) + "LeftUpLeg");
+  const engine::Entity right = named_below(w, root, std::string(BONE_PREFIX) + "RightUpLeg");
+  const engine::Entity hips = named_below(w, root, std::string(BONE_PREFIX) + "Hips");
+  ASSERT_TRUE(w.is_alive(left) && w.is_alive(right) && w.is_alive(hips));
+  for (engine::Entity bone : {left, right}) {
+    const auto* target = w.get<engine::AnimationTarget>(bone);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->player, player_entity) << "the actor's player moves its leg bones";
   }
-  save_picture(*app, "hero_walk");
+
+  // The rest pose: no clip, every node back where the file puts it.
+  const ModelEntry& entry = w.get_resource<ModelCache>()->models.at(a->model);
+  const ModelClip clip = entry.animation->clips.at(std::string(a->current->clip));
+  ASSERT_GT(clip.length_s, 0.0f);
+  const engine::Gltf* file =
+      w.get_resource<engine::Assets<engine::Gltf>>()->get(engine::Handle<engine::Gltf>{entry.file});
+  ASSERT_TRUE(file != nullptr && file->default_scene);
+  const engine::Scene* scene = w.get_resource<engine::Assets<engine::Scene>>()->get(*file->default_scene);
+  ASSERT_NE(scene, nullptr);
+  w.get_mut<engine::AnimationPlayer>(player_entity)->write().stop_all();
+  for (engine::Entity e : below(w, root)) {
+    const auto* name = w.get<engine::Name>(e);
+    if (name == nullptr || !w.has<engine::AnimationTarget>(e)) continue;
+    for (const engine::SceneNode& node : scene->nodes) {
+      if (node.name == name->value) w.get_mut<engine::Transform>(e)->set(node.transform);
+    }
+  }
+  engine::Image rest;
+  save_picture(*app, "hero_rest", &rest);
+  const float hips_y = w.get<engine::GlobalTransform>(hips)->translation().y;
+  const engine::Quat left_rest = w.get<engine::Transform>(left)->rotation;
+
+  // The chosen clip held a quarter into its cycle, where the legs are furthest apart.
+  auto player = w.get_mut<engine::AnimationPlayer>(player_entity);
+  ASSERT_TRUE(player);
+  player->write().start(clip.node).seek_to(clip.length_s * 0.25f).set_speed(0.0f).repeat();
+  engine::Image walk;
+  save_picture(*app, "hero_walk", &walk);
+  const engine::Quat left_now = w.get<engine::Transform>(left)->rotation;
+  const engine::Quat right_now = w.get<engine::Transform>(right)->rotation;
+  EXPECT_GT(angle_between(left_now, right_now), 0.8f) << "one thigh forward, the other back";
+  EXPECT_GT(angle_between(left_now, left_rest), 0.4f) << "the thigh left its rest pose";
+
+  // The pose reaches the picture: the legs (hips down to the ground, a stride
+  // either way) look clearly different from the rest pose.
+  engine::Camera camera;
+  camera.physical_width = W;
+  camera.physical_height = H;
+  const auto camera_at = engine::GlobalTransform::from(
+      engine::Transform::from_xyz(eye.x, eye.y, eye.z).looking_at(look, {0.0f, 1.0f, 0.0f}));
+  float x0 = static_cast<float>(W), y0 = static_cast<float>(H), x1 = 0.0f, y1 = 0.0f;
+  for (float x : {-0.7f, 0.7f}) {
+    for (float y : {0.0f, hips_y}) {
+      for (float z : {-0.7f, 0.7f}) {
+        const auto px = engine::world_to_viewport(camera, engine::PerspectiveProjection{}, camera_at, {x, y, z});
+        ASSERT_TRUE(px);
+        x0 = std::min(x0, px->x);
+        x1 = std::max(x1, px->x);
+        y0 = std::min(y0, px->y);
+        y1 = std::max(y1, px->y);
+      }
+    }
+  }
+  const auto clamp_px = [](float v, std::uint32_t size) {
+    return static_cast<std::uint32_t>(std::clamp(v, 0.0f, static_cast<float>(size)));
+  };
+  const std::uint32_t rx0 = clamp_px(x0, W), rx1 = clamp_px(x1, W), ry0 = clamp_px(y0, H), ry1 = clamp_px(y1, H);
+  ASSERT_GT(rx1, rx0 + 40);
+  ASSERT_GT(ry1, ry0 + 40);
+  const std::size_t changed = pixels_changed(rest, walk, rx0, ry0, rx1, ry1);
+  EXPECT_GT(changed, std::size_t{(rx1 - rx0) * (ry1 - ry0) / 25})
+      << changed << " of " << (rx1 - rx0) * (ry1 - ry0) << " pixels of the leg area changed from the rest pose";
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ struct Builder {
   std::map<std::pair<int, bool>, Handle<Image>> textures;  // (texture, srgb) → image
   std::vector<std::vector<std::pair<Handle<Mesh>, Handle<StandardMaterial>>>> mesh_handles;
   std::vector<std::vector<std::uint32_t>> mesh_max_joint;  // per mesh, per primitive
+  std::vector<bool> animated_node;                         // per glTF node: a channel moves it
   Handle<StandardMaterial> default_material{};
 
   void nodes_and_parents() {
@@ -396,6 +397,7 @@ struct Builder {
   }
 
   void animations() {
+    animated_node.assign(m.nodes.size(), false);
     for (std::size_t ai = 0; ai < m.animations.size(); ++ai) {
       const tg::Animation& a = m.animations[ai];
       AnimationClip clip;
@@ -433,6 +435,7 @@ struct Builder {
         } else {
           curve.values = std::move(values);
         }
+        animated_node[static_cast<std::size_t>(ch.target_node)] = true;
         auto path = name_path(ch.target_node);
         curve.target = AnimationTargetId::from_names(path);
         clip.add_curve(std::move(curve));
@@ -485,6 +488,7 @@ struct Builder {
         node.name = node_names[static_cast<std::size_t>(gn)];
         node.transform = node_transform(n);
         node.parent = sp;
+        node.animated = animated_node[static_cast<std::size_t>(gn)];
         if (n.mesh >= 0) {
           at(m.meshes, n.mesh, "mesh");
           for (auto [mesh, mat] : mesh_handles[static_cast<std::size_t>(n.mesh)])
@@ -614,7 +618,7 @@ std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, cons
     if (error) *error = what + ": not a readable glTF file (" + (err.empty() ? "no reason given" : err) + ")";
     return std::nullopt;
   }
-  Builder b{model, what, {}, {}, {}, {}, {}, {}, {}, {}};
+  Builder b{model, what, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   try {
     b.nodes_and_parents();
     b.materials();

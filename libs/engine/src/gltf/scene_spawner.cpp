@@ -34,18 +34,29 @@ void spawn_scene(World& world, Entity root, const Scene& scene, SceneInstance& i
     }
   }
   if (!scene.animated) return;
-  // One player per top-level node; every node below it (and itself) a target
-  // named by the chain of names from that node.
+  // Which subtrees hold an animated node (children come after their parents).
+  std::vector<bool> moves(scene.nodes.size());
+  for (std::size_t i = scene.nodes.size(); i-- > 0;) {
+    const SceneNode& n = scene.nodes[i];
+    if (n.animated) moves[i] = true;
+    if (moves[i] && n.parent >= 0) moves[static_cast<std::size_t>(n.parent)] = true;
+  }
+  // One player per top-level node that a clip moves; every node below it (and
+  // itself) a target named by the chain of names from that node. A mesh that
+  // sits beside its armature gets none: a game that links the model's player
+  // must find the one that drives the bones.
   std::vector<std::vector<std::string>> paths(scene.nodes.size());
   std::vector<Entity> player_of(scene.nodes.size());
   for (std::size_t i = 0; i < scene.nodes.size(); ++i) {
     const SceneNode& n = scene.nodes[i];
     if (n.parent < 0) {
+      if (!moves[i]) continue;
       paths[i] = {n.name};
       player_of[i] = instance.nodes[i];
       world.insert(instance.nodes[i], AnimationPlayer{});
     } else {
       auto p = static_cast<std::size_t>(n.parent);
+      if (paths[p].empty()) continue;  // under a top-level node without a player
       paths[i] = paths[p];
       paths[i].push_back(n.name);
       player_of[i] = player_of[p];

@@ -6,7 +6,8 @@
 // Nodes become entities with Name, Transform, Visibility and parent links;
 // each primitive of a node's mesh a child with Mesh3d and MeshMaterial3d
 // (and SkinnedMesh when skinned). When the file has animations, every
-// top-level node gets an AnimationPlayer and the nodes below it an
+// top-level node with an animated node at or below it (the armature, not a
+// skinned mesh beside it) gets an AnimationPlayer and the nodes below it an
 // AnimationTarget, so a game finds the player among the root's descendants.
 
 #include <string>
@@ -36,7 +37,8 @@ struct SceneNode {
   Transform transform;
   int parent = -1;  // index into Scene::nodes, -1 for a top-level node
   std::vector<ScenePrimitive> primitives;
-  int skin = -1;  // index into Scene::skins
+  int skin = -1;          // index into Scene::skins
+  bool animated = false;  // some clip of the file moves this node
 };
 
 struct SceneSkin {
