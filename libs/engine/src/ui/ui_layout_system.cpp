@@ -92,6 +92,16 @@ std::shared_ptr<ShapedEntry> shape_shared(TextPipeline& pipeline, const FontSet&
   return entry;
 }
 
+// Drops the node records whose node is gone (not seen this run) and the
+// shapes no node has used for a while.
+void prune_texts(TextPipeline& pipeline) {
+  std::erase_if(pipeline.texts, [](const auto& kv) { return !kv.second.seen; });
+  if (pipeline.frame % SHAPE_SWEEP_EVERY != 0) return;
+  std::erase_if(pipeline.shapes, [&](const auto& kv) {
+    return kv.second.use_count() == 1 && kv.second->used_frame + SHAPE_KEEP_FRAMES < pipeline.frame;
+  });
+}
+
 struct Target {
   Vec2 logical;
   float scale = 1.0f;
@@ -274,14 +284,6 @@ CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, c
   c.arranged = false;
   c.shaped_frame = pipeline.frame;
   return c;
-}
-
-void prune_texts(TextPipeline& pipeline) {
-  std::erase_if(pipeline.texts, [](const auto& kv) { return !kv.second.seen; });
-  if (pipeline.frame % SHAPE_SWEEP_EVERY != 0) return;
-  std::erase_if(pipeline.shapes, [&](const auto& kv) {
-    return kv.second.use_count() == 1 && kv.second->used_frame + SHAPE_KEEP_FRAMES < pipeline.frame;
-  });
 }
 
 void ui_layout_system(World& world) {

@@ -281,6 +281,13 @@ TEST_F(UiWorld, NodesWithTheSameTextShareOneShaping) {
   frame();
   EXPECT_EQ(pipeline.shaped_count, before + 3);
   EXPECT_GT(world().get<ComputedNode>(larger)->size.x, sell.x);
+
+  // A text no node has shown for some seconds is forgotten: shaped again when it comes back.
+  for (int i = 0; i < 400; ++i) frame();
+  EXPECT_EQ(pipeline.shaped_count, before + 3);  // "Sell" at 13 and 20 px stayed on nodes
+  labelled("Destroy", 13.0f, Color{});
+  frame();
+  EXPECT_EQ(pipeline.shaped_count, before + 4);
 }
 
 // Layout reuses what did not change between frames; every kind of change

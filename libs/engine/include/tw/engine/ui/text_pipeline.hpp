@@ -60,8 +60,4 @@ struct TextPipeline {
 // The cached text of a node, reshaped when what shaping depends on changed.
 CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text);
 
-// Drops the node records whose node is gone (not seen this frame) and the
-// shapes no node has used for a while.
-void prune_texts(TextPipeline& pipeline);
-
 }  // namespace tw::engine::ui
