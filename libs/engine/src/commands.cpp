@@ -16,7 +16,7 @@ CommandQueue::Arena::Arena(Arena&& other) noexcept
 
 CommandQueue::Arena& CommandQueue::Arena::operator=(Arena&& other) noexcept {
   if (this != &other) {
-    for (Block& b : blocks) ::operator delete(b.bytes, std::align_val_t{ALIGN});
+    for (Block& b : blocks) ::operator delete (b.bytes, std::align_val_t{ALIGN});
     blocks = std::move(other.blocks);
     current = other.current;
     used = other.used;
@@ -27,7 +27,15 @@ CommandQueue::Arena& CommandQueue::Arena::operator=(Arena&& other) noexcept {
 }
 
 CommandQueue::Arena::~Arena() {
-  for (Block& b : blocks) ::operator delete(b.bytes, std::align_val_t{ALIGN});
+  for (Block& b : blocks) ::operator delete (b.bytes, std::align_val_t{ALIGN});
+}
+
+void CommandQueue::Arena::recycle() {
+  while (blocks.size() > KEPT_BLOCKS) {
+    ::operator delete (blocks.back().bytes, std::align_val_t{ALIGN});
+    blocks.pop_back();
+  }
+  reset();
 }
 
 void* CommandQueue::Arena::allocate(std::size_t size) {
@@ -43,7 +51,7 @@ void* CommandQueue::Arena::allocate(std::size_t size) {
   }
   const std::size_t bytes = std::max(size, BLOCK);
   blocks.reserve(blocks.size() + 1);
-  blocks.push_back(Block{static_cast<std::byte*>(::operator new(bytes, std::align_val_t{ALIGN})), bytes});
+  blocks.push_back(Block{static_cast<std::byte*>(::operator new (bytes, std::align_val_t{ALIGN})), bytes});
   current = blocks.size() - 1;
   used = size;
   return blocks.back().bytes;
@@ -93,7 +101,7 @@ void CommandQueue::apply(World& world) {
     ~Done() {
       destroy(commands);
       if (queue.commands_.empty()) {
-        arena.reset();
+        arena.recycle();
         queue.arena_ = std::move(arena);
       }
     }
@@ -110,7 +118,7 @@ void CommandQueue::apply(World& world) {
 
 void CommandQueue::discard(World& world) {
   destroy(commands_);
-  arena_.reset();
+  arena_.recycle();
   for (Entity e : reserved_) {
     if (world.is_alive(e)) world.despawn(e);
   }

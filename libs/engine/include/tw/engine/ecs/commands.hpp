@@ -63,6 +63,7 @@ class CommandQueue {
   struct Arena {
     static constexpr std::size_t ALIGN = 64;
     static constexpr std::size_t BLOCK = 16 * 1024;
+    static constexpr std::size_t KEPT_BLOCKS = 4;  // what an applied queue keeps for the next commands
     struct Block {
       std::byte* bytes = nullptr;
       std::size_t size = 0;
@@ -75,6 +76,9 @@ class CommandQueue {
     ~Arena();
     void* allocate(std::size_t size);
     void reset() { current = used = 0; }
+    // Empties the arena, keeping its first few blocks: a burst of commands
+    // (a whole scene spawned) does not stay allocated afterwards.
+    void recycle();
     std::vector<Block> blocks;
     std::size_t current = 0;  // the block being filled
     std::size_t used = 0;     // bytes used in it
