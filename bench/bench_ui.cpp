@@ -74,7 +74,9 @@ std::unique_ptr<Scene> hud_scene() {
 void BM_UiLayoutFromScratch(benchmark::State& state) {
   auto s = hud_scene();
   for (auto _ : state) {
-    s->world().get_resource_unmarked<TextPipeline>()->texts.clear();
+    TextPipeline& pipeline = *s->world().get_resource_unmarked<TextPipeline>();
+    pipeline.texts.clear();
+    pipeline.shapes.clear();  // shapes are shared by content: forget them too, so every text is shaped
     ui_layout_system(s->world());
   }
   state.counters["nodes"] = static_cast<double>(s->world().storage<Node>()->size());

@@ -35,6 +35,9 @@ void rebuild(benchmark::State& state, bool layout) {
     test::build_sample(world, root, gs, skin, images, places, rows);
     nodes = world.entity_count() - before;
     if (layout) engine::ui::ui_layout_system(world);
+    // Each frame ages the event buffers (the removed-component logs among
+    // them); without it the despawns' logs would grow without end.
+    world.update_events();
   }
   state.counters["nodes"] = static_cast<double>(nodes);
 }

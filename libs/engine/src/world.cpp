@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace tw::engine {
 
@@ -16,6 +17,7 @@ void stale_reference(std::string_view type) {
 std::string to_string(Entity e) { return std::to_string(e.index) + "v" + std::to_string(e.generation); }
 
 World::~World() {
+  storage_list_.clear();
   storages_.clear();
   for (auto it = resource_order_.rbegin(); it != resource_order_.rend(); ++it) resources_.erase(*it);
   resources_.clear();
@@ -45,9 +47,13 @@ std::optional<Entity> World::entity_at(std::size_t slot) const {
 }
 
 void World::despawn_one(Entity e) {
-  for (auto& [key, s] : storages_) {
-    if (s->remove(e)) removed_log(key).send(e);
+  for (StorageSlot& slot : storage_list_) {
+    if (slot.storage->remove(e)) slot.removed->send(e);
   }
+  retire(e);
+}
+
+void World::retire(Entity e) {
   auto& meta = metas_[e.index];
   meta.alive = false;
   --alive_count_;
@@ -60,8 +66,8 @@ void World::despawn_one(Entity e) {
 }
 
 bool World::has_components(Entity e) const {
-  for (const auto& [key, s] : storages_) {
-    if (s->contains(e)) return true;
+  for (const StorageSlot& slot : storage_list_) {
+    if (slot.storage->contains(e)) return true;
   }
   return false;
 }
@@ -81,6 +87,7 @@ bool World::despawn_recursive(Entity e) {
   if (!is_alive(e)) return false;
   remove_parent(e);
   // Depth-first with an explicit stack: deep trees cannot overflow the call stack.
+  const SparseSet<Children>* children = std::as_const(*this).storage<Children>();
   std::vector<Entity> stack{e};
   std::vector<Entity> order;
   while (!stack.empty()) {
@@ -88,13 +95,20 @@ bool World::despawn_recursive(Entity e) {
     stack.pop_back();
     if (!is_alive(cur)) continue;
     order.push_back(cur);
-    if (const auto* ch = get<Children>(cur)) {
+    if (const Children* ch = children ? children->get(cur) : nullptr) {
       for (auto it = ch->entities.rbegin(); it != ch->entities.rend(); ++it) stack.push_back(*it);
     }
   }
+  // The whole subtree leaves each storage in one sweep, in the same order
+  // (and so to the same packing) as despawning them one by one.
+  std::size_t kept = 0;
   for (Entity x : order) {
-    if (is_alive(x)) despawn_one(x);
+    if (!is_alive(x)) continue;  // listed twice
+    retire(x);
+    order[kept++] = x;
   }
+  order.resize(kept);
+  for (StorageSlot& slot : storage_list_) slot.storage->remove_each(order, *slot.removed);
   return true;
 }
 
@@ -111,8 +125,10 @@ std::span<const Entity> World::children_of(Entity e) const {
 
 bool World::can_link(Entity child, Entity parent) const {
   if (!is_alive(child) || !is_alive(parent) || child == parent) return false;
-  for (auto up = parent_of(parent); up; up = parent_of(*up)) {
-    if (*up == child) return false;
+  if (const SparseSet<Parent>* parents = storage<Parent>()) {
+    for (const Parent* up = parents->get(parent); up; up = parents->get(up->entity)) {
+      if (up->entity == child) return false;
+    }
   }
   return true;
 }
@@ -120,11 +136,17 @@ bool World::can_link(Entity child, Entity parent) const {
 bool World::set_parent(Entity child, Entity parent) {
   if (!can_link(child, parent)) return false;
   if (auto old = parent_of(child); old && *old == parent) return true;
-  return insert_child(parent, SIZE_MAX, child);
+  link(parent, SIZE_MAX, child);
+  return true;
 }
 
 bool World::insert_child(Entity parent, std::size_t index, Entity child) {
   if (!can_link(child, parent)) return false;
+  link(parent, index, child);
+  return true;
+}
+
+void World::link(Entity parent, std::size_t index, Entity child) {
   auto old = parent_of(child);
   if (old) unlink(child, *old);  // leaves its old place, under the same parent too
   if (!old || *old != parent) insert_component(child, Parent{parent});
@@ -134,7 +156,6 @@ bool World::insert_child(Entity parent, std::size_t index, Entity child) {
   } else {
     insert_component(parent, Children{{child}});
   }
-  return true;
 }
 
 void World::unlink(Entity child, Entity parent) {

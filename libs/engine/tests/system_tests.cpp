@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,56 @@ TEST(Commands, OnAMissingEntityAreSkipped) {
   q.apply(w);  // warns, does not fail
   EXPECT_FALSE(w.is_alive(e));
   EXPECT_EQ(w.storage<Marker>(), nullptr);
+}
+
+// Commands share reused blocks of memory: thousands of them, one larger
+// than a block, a queue moved elsewhere and queues dropped unapplied must
+// each run in order or be released, every capture destroyed once.
+TEST(Commands, ManyAndLargeCommandsRunInOrderAndReleaseTheirCaptures) {
+  World w;
+  w.insert_resource(Seen{});
+  auto held = std::make_shared<int>(0);
+  auto note = [](std::string line) {
+    return [line = std::move(line)](World& world) { world.resource_mut<Seen>().write().lines.push_back(line); };
+  };
+  CommandQueue q;
+  Commands cmds(&w, &q);
+  std::vector<std::string> expected;
+  for (int round = 0; round < 2; ++round) {  // the second round reuses the first one's blocks
+    for (int i = 0; i < 3000; ++i) {
+      std::string line = fmt::format("{}.{}", round, i);
+      cmds.add([line, held](World& world) { world.resource_mut<Seen>().write().lines.push_back(line); });
+      expected.push_back(line);
+      if (i == 1500) {
+        std::array<char, 40000> big{};
+        big[39999] = 'z';
+        cmds.add([big, held](World& world) {
+          world.resource_mut<Seen>().write().lines.push_back(std::string(1, big[39999]));
+        });
+        expected.push_back("z");
+      }
+    }
+    EXPECT_EQ(held.use_count(), 3002);
+    CommandQueue moved = std::move(q);
+    q = std::move(moved);
+    q.apply(w);
+    EXPECT_EQ(held.use_count(), 1);
+  }
+  EXPECT_EQ(w.resource<Seen>().lines, expected);
+
+  cmds.add([held](World&) {});
+  cmds.add(note("never"));
+  q.discard(w);
+  EXPECT_EQ(held.use_count(), 1);
+  {
+    CommandQueue dropped;
+    Commands later(&w, &dropped);
+    later.add([held](World&) {});
+    EXPECT_EQ(held.use_count(), 2);
+  }
+  EXPECT_EQ(held.use_count(), 1);
+  q.apply(w);
+  EXPECT_EQ(w.resource<Seen>().lines.size(), expected.size());
 }
 
 void spawn_family(Commands cmds) {

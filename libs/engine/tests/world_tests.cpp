@@ -112,6 +112,95 @@ TEST(World, RecursiveDespawnTakesTheWholeSubtreeOnly) {
   EXPECT_EQ(children(w, root), (std::vector<Entity>{b}));
 }
 
+// A subtree leaves every storage in one sweep: the values left behind must
+// sit packed exactly as despawning the entities one by one would leave them
+// (iteration order decides, among other things, the order of UI roots), and
+// each removal is logged once.
+TEST(World, RecursiveDespawnPacksStoragesAsOneByOneDespawns) {
+  auto build = [](World& w, std::vector<Entity>& tree) {
+    Entity root = w.spawn(Pos{0}, Name{"root"});
+    tree = {root};
+    for (int i = 1; i <= 12; ++i) {
+      Entity e = i % 3 == 0 ? w.spawn(Name{fmt::format("n{}", i)}) : w.spawn(Pos{i}, Name{fmt::format("n{}", i)});
+      w.set_parent(e, tree[static_cast<std::size_t>(i / 3)]);
+      tree.push_back(e);
+    }
+    // Outsiders before and after the tree in every storage.
+    for (int i = 0; i < 4; ++i) w.spawn(Pos{100 + i}, Name{fmt::format("out{}", i)});
+  };
+  World batch;
+  World single;
+  std::vector<Entity> tree_b;
+  std::vector<Entity> tree_s;
+  build(batch, tree_b);
+  build(single, tree_s);
+  ASSERT_TRUE(batch.despawn_recursive(tree_b[0]));
+  // The same entities in the same (depth-first) order, one at a time.
+  std::vector<Entity> order;
+  std::vector<Entity> stack{tree_s[0]};
+  while (!stack.empty()) {
+    Entity e = stack.back();
+    stack.pop_back();
+    order.push_back(e);
+    auto kids = children(single, e);
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+  }
+  for (Entity e : order) ASSERT_TRUE(single.despawn(e));
+
+  EXPECT_EQ(batch.entity_count(), single.entity_count());
+  EXPECT_EQ(batch.storage<Pos>()->entities(), single.storage<Pos>()->entities());
+  EXPECT_EQ(batch.storage<Name>()->entities(), single.storage<Name>()->entities());
+  for (std::size_t i = 0; i < batch.storage<Name>()->size(); ++i) {
+    EXPECT_EQ(batch.storage<Name>()->value_at(i).text, single.storage<Name>()->value_at(i).text);
+  }
+  for (TypeKey key : {type_key<Pos>(), type_key<Name>()}) {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::vector<Entity> logged_b;
+    std::vector<Entity> logged_s;
+    for (Entity e : batch.removed_log(key).read(a)) logged_b.push_back(e);
+    for (Entity e : single.removed_log(key).read(b)) logged_s.push_back(e);
+    EXPECT_EQ(logged_b, logged_s);
+  }
+  // The freed slots come back in the same order too.
+  EXPECT_EQ(batch.spawn(), single.spawn());
+  for (Entity e : tree_b) EXPECT_FALSE(batch.is_alive(e));
+}
+
+// Many component types: the storages outgrow their first table and every
+// one stays reachable, removable and logged.
+template <int N>
+struct Many {
+  int v = N;
+};
+
+template <int... N>
+void insert_many(World& w, Entity e, std::integer_sequence<int, N...>) {
+  (w.insert(e, Many<N>{}), ...);
+}
+
+template <int... N>
+int sum_many(const World& w, Entity e, std::integer_sequence<int, N...>) {
+  return ((w.has<Many<N>>(e) ? w.get<Many<N>>(e)->v : -1000) + ...);
+}
+
+TEST(World, HundredsOfComponentTypesStayReachable) {
+  constexpr auto types = std::make_integer_sequence<int, 150>{};
+  World w;
+  Entity a = w.spawn();
+  Entity b = w.spawn(Pos{1});
+  insert_many(w, a, types);
+  insert_many(w, b, types);
+  EXPECT_EQ(sum_many(w, a, types), 149 * 150 / 2);
+  EXPECT_TRUE(w.has_components(a));
+  ASSERT_TRUE(w.despawn(a));
+  EXPECT_EQ(sum_many(w, b, types), 149 * 150 / 2);
+  std::uint64_t cursor = 0;
+  EXPECT_EQ(w.removed_log(type_key<Many<149>>()).read(cursor).size(), 1u);
+  EXPECT_EQ(w.storage<Many<0>>()->size(), 1u);
+  EXPECT_EQ(w.storage<Pos>()->size(), 1u);
+}
+
 TEST(World, PlainDespawnOrphansChildrenAndLeavesNoDanglingLinks) {
   World w;
   Entity p = w.spawn();

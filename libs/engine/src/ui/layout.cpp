@@ -217,7 +217,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       absolutes.push_back(c);
       continue;
     }
-    Item it{};
+    Item& it = items.emplace_back();  // filled in place: an item is large
     it.node = c;
     it.s = &cs;
     it.margin = ctx.margin(c, pw);
@@ -269,7 +269,6 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       it.base = ax.main(sz);
     }
     it.hyp = std::max(clampf(it.base, it.min_main, it.max_main), it.pb_main);
-    items.push_back(it);
   }
 
   // The automatic minimum main size: the item's min-content size, capped by

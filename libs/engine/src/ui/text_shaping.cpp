@@ -206,6 +206,8 @@ TextLayoutInfo arrange_text(const ShapedText& shaped, const std::vector<TextLine
   Vec2 block = block_size(shaped, lines);
   info.size = block * scale;
   const float baseline0 = (shaped.line_height - (shaped.ascent + shaped.descent)) / 2.0f + shaped.ascent;
+  info.line_widths.reserve(lines.size());
+  info.glyphs.reserve(shaped.glyphs.size());
   for (std::size_t li = 0; li < lines.size(); ++li) {
     const TextLine& line = lines[li];
     info.line_widths.push_back(line.width * scale);

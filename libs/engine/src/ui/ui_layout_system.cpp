@@ -3,9 +3,12 @@
 // stacking order. Text is reshaped only when its content changed, so a
 // frame where one label changes costs one shaping and a pass of arithmetic.
 
-#include <utility>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <memory>
+#include <string_view>
+#include <utility>
 
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/hierarchy.hpp"
@@ -40,6 +43,63 @@ bool same_shaping_input(const Text& a, const Text& b) {
     if (x.text != y.text || x.faces != y.faces || x.font_size != y.font_size) return false;
   }
   return true;
+}
+
+// Shapes no node holds stay this many layout runs (a window closed and opened
+// again soon finds its texts shaped); the sweep runs every so many runs.
+constexpr std::uint64_t SHAPE_KEEP_FRAMES = 300;
+constexpr std::uint64_t SHAPE_SWEEP_EVERY = 64;
+
+std::uint64_t shaping_hash(const Text& t) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001b3ULL + (h >> 29); };
+  mix(std::bit_cast<std::uint32_t>(t.letter_spacing));
+  mix(t.line_height ? std::bit_cast<std::uint32_t>(*t.line_height) : 0x1'0000'0000ULL);
+  mix(static_cast<std::uint64_t>(t.linebreak));
+  for (const TextSpan& s : t.spans) {
+    mix(std::hash<std::string_view>{}(s.text));
+    mix(std::bit_cast<std::uint32_t>(s.font_size));
+    for (const FontId& f : s.faces) {
+      mix(f.hi);
+      mix(f.lo);
+    }
+    mix(s.faces.size());
+  }
+  return h;
+}
+
+// The shared shape of a text: one made earlier from the same input, or a new one.
+std::shared_ptr<ShapedEntry> shape_shared(TextPipeline& pipeline, const FontSet& fonts, const Text& text) {
+  if (pipeline.shapes_face_count != fonts.face_count()) {
+    // A face added since may draw characters the older shapes had to take elsewhere.
+    pipeline.shapes.clear();
+    pipeline.shapes_face_count = fonts.face_count();
+  }
+  const std::uint64_t h = shaping_hash(text);
+  auto [first, last] = pipeline.shapes.equal_range(h);
+  for (auto it = first; it != last; ++it) {
+    if (same_shaping_input(it->second->source, text)) {
+      it->second->used_frame = pipeline.frame;
+      return it->second;
+    }
+  }
+  auto entry = std::make_shared<ShapedEntry>();
+  entry->source = text;
+  entry->shaped = shape_text(fonts, text);
+  entry->used_frame = pipeline.frame;
+  ++pipeline.shaped_count;
+  pipeline.shapes.emplace(h, entry);
+  return entry;
+}
+
+// Drops the node records whose node is gone (not seen this run) and the
+// shapes no node has used for a while.
+void prune_texts(TextPipeline& pipeline) {
+  std::erase_if(pipeline.texts, [](const auto& kv) { return !kv.second.seen; });
+  if (pipeline.frame % SHAPE_SWEEP_EVERY != 0) return;
+  std::erase_if(pipeline.shapes, [&](const auto& kv) {
+    return kv.second.use_count() == 1 && kv.second->used_frame + SHAPE_KEEP_FRAMES < pipeline.frame;
+  });
 }
 
 struct Target {
@@ -115,7 +175,8 @@ void write(World& world, SparseSet<T>& s, Entity e, const T& value) {
     }
     return;
   }
-  world.insert(e, value);
+  // The node is alive (the layout just found it): straight into the storage.
+  s.insert(e, value, world.change_tick());
 }
 
 Vec2 image_size(const Assets<Image>* images, const ImageNode& img) {
@@ -214,15 +275,14 @@ void remember(World& world, Scratch& sc, const Target& target) {
 CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, const Text& text) {
   CachedText& c = pipeline.texts[e];
   c.seen = true;
-  if (!c.shaped.glyphs.empty() || c.shaped.line_height > 0.0f) {
-    if (same_shaping_input(c.source, text)) return c;
+  // An empty shape (no fonts yet, or no spans) is looked up again: the fonts may have come since.
+  if (c.entry && (!c.entry->shaped.glyphs.empty() || c.entry->shaped.line_height > 0.0f) &&
+      same_shaping_input(c.entry->source, text)) {
+    return c;
   }
-  c.source = text;
-  c.shaped = shape_text(fonts, text);
+  c.entry = shape_shared(pipeline, fonts, text);
   c.arranged = false;
-  c.measured_count = 0;
   c.shaped_frame = pipeline.frame;
-  ++pipeline.shaped_count;
   return c;
 }
 
@@ -273,7 +333,7 @@ void ui_layout_system(World& world) {
     sc.texts.push_back(text);
     CachedText* cached = text ? &shaped_for(pipeline, fonts, e, *text) : nullptr;
     sc.cached.push_back(cached);
-    sc.shaped.push_back(cached ? &cached->shaped : nullptr);
+    sc.shaped.push_back(cached ? &cached->shaped() : nullptr);
     if (text && fonts.empty() && !pipeline.warned_no_fonts) {
       pipeline.warned_no_fonts = true;
       tw::log::warn("tw::engine::ui", "no font faces are loaded: text nodes measure as empty and are not drawn");
@@ -294,13 +354,13 @@ void ui_layout_system(World& world) {
     }
   }
   // Texts are pruned when their node is gone.
-  std::erase_if(pipeline.texts, [](const auto& kv) { return !kv.second.seen; });
+  prune_texts(pipeline);
 
   sc.tree.measure = [&](std::uint32_t n, float avail_w, std::optional<float> w, std::optional<float> h) -> Vec2 {
     if (const ShapedText* st = sc.shaped[n]) {
       bool wrap = sc.texts[n]->linebreak == LineBreak::WordWrap;
       const float limit = w ? *w : avail_w;
-      CachedText& m = *sc.cached[n];
+      ShapedEntry& m = *sc.cached[n]->entry;
       for (std::uint8_t i = 0; i < m.measured_count; ++i) {
         if (m.measured_limit[i] == limit && m.measured_wrap[i] == wrap) return m.measured_size[i];
       }
@@ -308,8 +368,8 @@ void ui_layout_system(World& world) {
       m.measured_limit[m.measured_next] = limit;
       m.measured_size[m.measured_next] = size;
       m.measured_wrap[m.measured_next] = wrap;
-      m.measured_next = static_cast<std::uint8_t>((m.measured_next + 1) % CachedText::MEASURES);
-      if (m.measured_count < CachedText::MEASURES) ++m.measured_count;
+      m.measured_next = static_cast<std::uint8_t>((m.measured_next + 1) % ShapedEntry::MEASURES);
+      if (m.measured_count < ShapedEntry::MEASURES) ++m.measured_count;
       return size;
     }
     Entity e = sc.entity_of[n];
@@ -410,13 +470,13 @@ void ui_layout_system(World& world) {
       // Placing glyphs again only when the text, its box width or the scale changed.
       const Text& text = *sc.texts[n];
       float inner_w = box.size.x - box.padding.left - box.padding.right - box.border.left - box.border.right;
-      CachedText& cached = pipeline.texts[e];
+      CachedText& cached = *sc.cached[n];
       bool fresh = cached.arranged && cached.arranged_width == inner_w && cached.arranged_scale == scale &&
                    cached.arranged_justify == text.justify && cached.arranged_linebreak == text.linebreak &&
                    info_store.contains(e);
       if (!fresh) {
         auto lines = break_lines(*sc.shaped[n], inner_w, text.linebreak == LineBreak::WordWrap);
-        world.insert(e, arrange_text(*sc.shaped[n], lines, inner_w, text.justify, scale));
+        info_store.insert(e, arrange_text(*sc.shaped[n], lines, inner_w, text.justify, scale), world.change_tick());
         cached.arranged = true;
         cached.arranged_width = inner_w;
         cached.arranged_scale = scale;

@@ -17,6 +17,7 @@
 #include "tw/engine/render/visibility.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/draw_list.hpp"
+#include "tw/engine/ui/embedded_fonts.hpp"
 #include "tw/engine/ui/interaction.hpp"
 #include "tw/engine/ui/look.hpp"
 #include "tw/engine/ui/node.hpp"
@@ -245,6 +246,50 @@ TEST_F(UiWorld, TextNodesSizeToTheirTextAndWrapInTheirWidth) {
   EXPECT_EQ(pipeline.shaped_count, shaped + 1);
 }
 
+// Nodes showing the same text share one shaping, and so does a node built
+// anew with a text shown before (a window body rebuilt on every change).
+TEST_F(UiWorld, NodesWithTheSameTextShareOneShaping) {
+  frame();
+  if (world().resource<FontSet>().empty()) GTEST_SKIP() << "this build has no embedded fonts";
+  auto& pipeline = *world().get_resource_unmarked<TextPipeline>();
+  const std::uint64_t before = pipeline.shaped_count;
+  Node label;
+  label.position_type = PositionType::Absolute;
+  auto labelled = [&](const char* text, float size, Color colour) {
+    Entity e = node(label);
+    world().insert(e, Text::plain(text, size, colour));
+    return e;
+  };
+  std::vector<Entity> labels;
+  for (const char* text : {"Sell", "Sell", "Destroy", "Sell"}) labels.push_back(labelled(text, 13.0f, Color{}));
+  frame();
+  EXPECT_EQ(pipeline.shaped_count, before + 2);
+  const Vec2 sell = world().get<ComputedNode>(labels[0])->size;
+  EXPECT_GT(sell.x, 0.0f);
+  EXPECT_EQ(world().get<ComputedNode>(labels[3])->size, sell);
+  EXPECT_GT(world().get<ComputedNode>(labels[2])->size.x, sell.x);
+
+  for (Entity e : labels) world().despawn(e);
+  frame();
+  Entity again = labelled("Sell", 13.0f, Color::srgb(1, 0, 0));  // the colour plays no part in shaping
+  frame();
+  EXPECT_EQ(pipeline.shaped_count, before + 2);
+  EXPECT_EQ(world().get<ComputedNode>(again)->size, sell);
+  EXPECT_EQ(world().get<TextLayoutInfo>(again)->glyphs.size(), 4u);
+
+  Entity larger = labelled("Sell", 20.0f, Color{});
+  frame();
+  EXPECT_EQ(pipeline.shaped_count, before + 3);
+  EXPECT_GT(world().get<ComputedNode>(larger)->size.x, sell.x);
+
+  // A text no node has shown for some seconds is forgotten: shaped again when it comes back.
+  for (int i = 0; i < 400; ++i) frame();
+  EXPECT_EQ(pipeline.shaped_count, before + 3);  // "Sell" at 13 and 20 px stayed on nodes
+  labelled("Destroy", 13.0f, Color{});
+  frame();
+  EXPECT_EQ(pipeline.shaped_count, before + 4);
+}
+
 // Layout reuses what did not change between frames; every kind of change
 // must still reach the rectangles.
 TEST_F(UiWorld, LaterFramesFollowEveryKindOfChange) {
@@ -366,6 +411,15 @@ TEST_F(UiWorldNoFonts, TextMeasuresEmptyWithOneWarning) {
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(world().get<ComputedNode>(e)->size, (Vec2{0.0f, 0.0f}));
   EXPECT_TRUE(world().get<TextLayoutInfo>(e)->glyphs.empty());
+
+  // Faces loaded later reach the text already shown and a new node with the same text.
+  if (register_embedded_fonts(*world().get_resource_unmarked<FontSet>()) == 0) return;
+  Entity twin = node(n);
+  world().insert(twin, Text::plain("nothing to see", 20.0f, Color{}));
+  frame();
+  EXPECT_GT(world().get<ComputedNode>(e)->size.x, 0.0f);
+  EXPECT_EQ(world().get<ComputedNode>(twin)->size, world().get<ComputedNode>(e)->size);
+  EXPECT_EQ(world().get<TextLayoutInfo>(e)->glyphs.size(), 12u);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 // the queue is applied drops the commands after it; entities of the queue
 // that are still empty then are despawned too.
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,13 @@ namespace tw::engine {
 
 class CommandQueue {
  public:
+  CommandQueue() = default;
+  CommandQueue(CommandQueue&& other) noexcept;
+  CommandQueue& operator=(CommandQueue&& other) noexcept;
+  CommandQueue(const CommandQueue&) = delete;
+  CommandQueue& operator=(const CommandQueue&) = delete;
+  ~CommandQueue();
+
   template <class F>
   void push(F&& f) {
     struct Impl final : Command {
@@ -26,7 +35,15 @@ class CommandQueue {
       void apply(World& w) override { fn(w); }
       std::decay_t<F> fn;
     };
-    commands_.push_back(std::make_unique<Impl>(std::forward<F>(f)));
+    static_assert(alignof(Impl) <= Arena::ALIGN, "a command's captures may not be aligned beyond 64 bytes");
+    void* place = arena_.allocate(sizeof(Impl));
+    commands_.push_back(nullptr);  // listed first, so that a command built is always listed
+    try {
+      commands_.back() = new (place) Impl(std::forward<F>(f));
+    } catch (...) {
+      commands_.pop_back();
+      throw;
+    }
   }
   void apply(World& world);
   // Drops every queued command and despawns the entities reserved for them.
@@ -41,8 +58,37 @@ class CommandQueue {
     virtual ~Command() = default;
     virtual void apply(World&) = 0;
   };
-  std::vector<std::unique_ptr<Command>> commands_;
+  // The commands live in blocks that are reused once applied: a rebuild that
+  // queues thousands of small commands does not allocate each one.
+  struct Arena {
+    static constexpr std::size_t ALIGN = 64;
+    static constexpr std::size_t BLOCK = 16 * 1024;
+    static constexpr std::size_t KEPT_BLOCKS = 4;  // what an applied queue keeps for the next commands
+    struct Block {
+      std::byte* bytes = nullptr;
+      std::size_t size = 0;
+    };
+    Arena() = default;
+    Arena(Arena&& other) noexcept;
+    Arena& operator=(Arena&& other) noexcept;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena();
+    void* allocate(std::size_t size);
+    void reset() { current = used = 0; }
+    // Empties the arena, keeping its first few blocks: a burst of commands
+    // (a whole scene spawned) does not stay allocated afterwards.
+    void recycle();
+    std::vector<Block> blocks;
+    std::size_t current = 0;  // the block being filled
+    std::size_t used = 0;     // bytes used in it
+  };
+  // Runs the destructors of the listed commands and forgets them.
+  static void destroy(std::vector<Command*>& commands);
+
+  std::vector<Command*> commands_;
   std::vector<Entity> reserved_;
+  Arena arena_;
 };
 
 // Warns (once per command) that a queued command found its entity gone.

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "tw/engine/ecs/entity.hpp"
+#include "tw/engine/ecs/events.hpp"
 #include "tw/engine/ecs/tick.hpp"
 
 namespace tw::engine {
@@ -24,6 +26,9 @@ class ErasedStorage {
   virtual ~ErasedStorage() = default;
   virtual bool contains(Entity e) const = 0;
   virtual bool remove(Entity e) = 0;
+  // Removes each of the entities in turn, as remove() one after another
+  // would, and logs every one that had the component.
+  virtual void remove_each(std::span<const Entity> es, Events<Entity>& removed_log) = 0;
   virtual std::size_t size() const = 0;
 };
 
@@ -86,6 +91,16 @@ class SparseSet final : public ErasedStorage {
     if (!i) return false;
     erase_at(*i);
     return true;
+  }
+
+  void remove_each(std::span<const Entity> es, Events<Entity>& removed_log) override {
+    if (entities_.empty()) return;
+    for (Entity e : es) {
+      if (auto i = dense_index(e)) {
+        erase_at(*i);
+        removed_log.send(e);
+      }
+    }
   }
 
   std::size_t size() const override { return entities_.size(); }

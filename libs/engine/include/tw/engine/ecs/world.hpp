@@ -21,6 +21,7 @@
 #include "tw/engine/ecs/sparse_set.hpp"
 #include "tw/engine/ecs/tick.hpp"
 #include "tw/engine/ecs/type_key.hpp"
+#include "tw/engine/ecs/type_table.hpp"
 
 namespace tw::engine {
 
@@ -111,8 +112,8 @@ class World {
   }
   template <class T>
   const SparseSet<T>* storage() const {
-    auto it = storages_.find(type_key<T>());
-    return it == storages_.end() ? nullptr : static_cast<const SparseSet<T>*>(it->second.get());
+    const auto* slot = storages_.find(type_key<T>());
+    return slot ? static_cast<const SparseSet<T>*>(slot->get()) : nullptr;
   }
   template <class T>
   SparseSet<T>& storage_or_create() {
@@ -246,8 +247,19 @@ class World {
     bool alive = false;
   };
 
+  // Every storage with its removed-component log, in creation order: the
+  // despawns walk this list rather than the map.
+  struct StorageSlot {
+    ErasedStorage* storage;
+    Events<Entity>* removed;
+  };
+
   void despawn_one(Entity e);
+  // Marks a live entity dead and frees its slot (its components stay for the caller to remove).
+  void retire(Entity e);
   bool can_link(Entity child, Entity parent) const;
+  // Places a child that can_link allowed.
+  void link(Entity parent, std::size_t index, Entity child);
   void unlink(Entity child, Entity parent);
 
   template <class T>
@@ -275,20 +287,24 @@ class World {
   }
   template <class T>
   SparseSet<T>* find_storage() {
-    auto it = storages_.find(type_key<T>());
-    return it == storages_.end() ? nullptr : static_cast<SparseSet<T>*>(it->second.get());
+    auto* slot = storages_.find(type_key<T>());
+    return slot ? static_cast<SparseSet<T>*>(slot->get()) : nullptr;
   }
   template <class T>
   SparseSet<T>& storage_or_create_internal() {
     auto& slot = storages_[type_key<T>()];
-    if (!slot) slot = std::make_unique<SparseSet<T>>();
+    if (!slot) {
+      slot = std::make_unique<SparseSet<T>>();
+      storage_list_.push_back(StorageSlot{slot.get(), &removed_log(type_key<T>())});
+    }
     return *static_cast<SparseSet<T>*>(slot.get());
   }
 
   std::vector<EntityMeta> metas_;
   std::vector<std::uint32_t> free_;
   std::size_t alive_count_ = 0;
-  std::unordered_map<TypeKey, std::unique_ptr<ErasedStorage>> storages_;
+  TypeTable<std::unique_ptr<ErasedStorage>> storages_;
+  std::vector<StorageSlot> storage_list_;
   std::unordered_map<TypeKey, ResourceEntry> resources_;
   std::vector<TypeKey> resource_order_;  // insertion order, for teardown
   std::unordered_map<TypeKey, Events<Entity>> removed_;
