@@ -1,6 +1,9 @@
 #include "gpu_assets.hpp"
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -52,7 +55,114 @@ std::size_t append(std::vector<std::uint8_t>& out, const std::vector<T>& v) {
   return at;
 }
 
+GLuint build_variant(const char* vertex, const char* fragment, std::uint32_t features, std::string* error) {
+  const std::string vs = shaders::variant_source(vertex, features);
+  const std::string fs = shaders::variant_source(fragment, features);
+  return gl::build_program(vs.c_str(), fs.c_str(), error);
+}
+
+gl::Program* variant(RenderState& state, std::unordered_map<std::uint32_t, gl::Program>& programs,
+                     std::uint32_t features, const char* vertex, const char* fragment, std::uint32_t failure_tag) {
+  auto it = programs.find(features);
+  if (it != programs.end()) return &it->second;
+  if (state.failed_programs.count(features | failure_tag)) return nullptr;
+  std::string error;
+  GLuint id = build_variant(vertex, fragment, features, &error);
+  if (!id) {
+    state.failed_programs.insert(features | failure_tag);
+    tw::log::error(LOG_TARGET, "a shader variant does not build; what needs it is not drawn",
+                   {{"features", features}, {"error", error}});
+    return nullptr;
+  }
+  return &programs.emplace(features, gl::Program(id)).first->second;
+}
+
+// Vertex `a` and vertex `b` of the mesh carry the same bits in every attribute.
+bool same_vertex(const Mesh& m, std::uint32_t a, std::uint32_t b) {
+  auto eq = [&](const auto& v) { return v.empty() || std::memcmp(&v[a], &v[b], sizeof(v[a])) == 0; };
+  return eq(m.positions) && eq(m.normals) && eq(m.uvs) && eq(m.colors) && eq(m.tangents) && eq(m.joint_indices) &&
+         eq(m.joint_weights);
+}
+
+std::uint64_t vertex_hash(const Mesh& m, std::uint32_t i) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&](const auto& v) {
+    if (v.empty()) return;
+    std::array<std::uint32_t, 4> words{};
+    static_assert(sizeof(v[i]) <= sizeof(words));
+    std::memcpy(words.data(), &v[i], sizeof(v[i]));
+    for (std::uint32_t w : words) h = (h ^ w) * 0x100000001b3ull;
+  };
+  mix(m.positions);
+  mix(m.normals);
+  mix(m.uvs);
+  mix(m.colors);
+  mix(m.tangents);
+  mix(m.joint_indices);
+  mix(m.joint_weights);
+  return h ^ (h >> 29);
+}
+
+// The same triangles over one copy of each distinct vertex, or nothing when
+// every vertex is distinct. Meshes built cell by cell repeat every shared
+// corner; the vertex stage then runs once per corner instead of per use.
+std::optional<Mesh> weld_identical_vertices(const Mesh& m) {
+  const std::size_t n = m.positions.size();
+  const std::size_t count = m.index_count();
+  if (count == 0 || n < 4 || n >= std::numeric_limits<std::uint32_t>::max() / 2) return std::nullopt;
+  std::size_t table_size = 1;
+  while (table_size < 2 * n) table_size <<= 1;
+  std::vector<std::uint32_t> table(table_size, 0);  // new index + 1
+  std::vector<std::uint32_t> first_of;              // new index -> an original vertex
+  std::vector<std::uint32_t> remap(n);
+  first_of.reserve(n);
+  for (std::uint32_t v = 0; v < n; ++v) {
+    std::size_t slot = vertex_hash(m, v) & (table_size - 1);
+    while (true) {
+      std::uint32_t entry = table[slot];
+      if (entry == 0) {
+        first_of.push_back(v);
+        table[slot] = static_cast<std::uint32_t>(first_of.size());
+        remap[v] = static_cast<std::uint32_t>(first_of.size() - 1);
+        break;
+      }
+      if (same_vertex(m, first_of[entry - 1], v)) {
+        remap[v] = entry - 1;
+        break;
+      }
+      slot = (slot + 1) & (table_size - 1);
+    }
+  }
+  if (first_of.size() == n) return std::nullopt;
+  Mesh out;
+  auto gather = [&](const auto& src, auto& dst) {
+    if (src.empty()) return;
+    dst.reserve(first_of.size());
+    for (std::uint32_t v : first_of) dst.push_back(src[v]);
+  };
+  gather(m.positions, out.positions);
+  gather(m.normals, out.normals);
+  gather(m.uvs, out.uvs);
+  gather(m.colors, out.colors);
+  gather(m.tangents, out.tangents);
+  gather(m.joint_indices, out.joint_indices);
+  gather(m.joint_weights, out.joint_weights);
+  std::vector<std::uint32_t> indices(count);
+  for (std::size_t i = 0; i < count; ++i) indices[i] = remap[m.index_at(i)];
+  out.indices = std::move(indices);
+  return out;
+}
+
 }  // namespace
+
+gl::Program* mesh_program(RenderState& state, std::uint32_t features) {
+  return variant(state, state.mesh_programs, features, shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, 0);
+}
+
+gl::Program* shadow_program(RenderState& state, std::uint32_t features) {
+  return variant(state, state.shadow_programs, features, shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT,
+                 1u << 31);
+}
 
 RenderState::~RenderState() {
   for (auto& [id, m] : meshes) delete_mesh(m);
@@ -72,18 +182,19 @@ RenderState::~RenderState() {
 }
 
 bool init_render_state(RenderState& state) {
+  // The plain variants and the tone map prove the sources build on this driver.
   std::string error;
-  GLuint mesh = gl::build_program(shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, &error);
-  GLuint shadow = mesh ? gl::build_program(shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, &error) : 0;
-  GLuint tone = shadow ? gl::build_program(shaders::TONEMAP_VERTEX, shaders::TONEMAP_FRAGMENT, &error) : 0;
-  if (!tone) {
+  GLuint tone = gl::build_program(shaders::TONEMAP_VERTEX, shaders::TONEMAP_FRAGMENT, &error);
+  GLuint mesh = tone ? build_variant(shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, 0, &error) : 0;
+  GLuint shadow = mesh ? build_variant(shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, 0, &error) : 0;
+  if (!shadow) {
+    if (tone) glDeleteProgram(tone);
     if (mesh) glDeleteProgram(mesh);
-    if (shadow) glDeleteProgram(shadow);
     tw::log::error(LOG_TARGET, "the renderer's shaders do not build; nothing will be drawn", {{"error", error}});
     return false;
   }
-  state.mesh_program = gl::Program(mesh);
-  state.shadow_program = gl::Program(shadow);
+  state.mesh_programs.emplace(0u, gl::Program(mesh));
+  state.shadow_programs.emplace(0u, gl::Program(shadow));
   state.tonemap_program = gl::Program(tone);
   glGenVertexArrays(1, &state.empty_vao);
   glGenBuffers(1, &state.instance_vbo);
@@ -95,6 +206,11 @@ bool init_render_state(RenderState& state) {
   state.anisotropy_supported = major * 10 + minor >= 46 ||
                                epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                                epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = renderer ? renderer : "";
+  state.shader_anisotropy = name.find("llvmpipe") != std::string_view::npos ||
+                            name.find("softpipe") != std::string_view::npos ||
+                            name.find("SwiftShader") != std::string_view::npos;
   ensure_shadow_maps(state, 1);
   glGenTextures(1, &state.joint_texture);
   glBindTexture(GL_TEXTURE_2D, state.joint_texture);
@@ -114,8 +230,7 @@ GpuMesh* prepare_mesh(RenderState& state, const Assets<Mesh>& meshes, Handle<Mes
   if (version == 0) return nullptr;
   GpuMesh& g = state.meshes[h.id];
   if (g.version == version) return g.valid ? &g : nullptr;
-  const Mesh& m = *meshes.get(h);
-  if (auto problem = m.validate()) {
+  if (auto problem = meshes.get(h)->validate()) {
     if (state.warned_meshes.insert(h.id).second) {
       tw::log::warn(LOG_TARGET, "a mesh is not drawn", {{"mesh", h.id}, {"problem", *problem}});
     }
@@ -128,6 +243,8 @@ GpuMesh* prepare_mesh(RenderState& state, const Assets<Mesh>& meshes, Handle<Mes
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
   }
+  const std::optional<Mesh> welded = weld_identical_vertices(*meshes.get(h));
+  const Mesh& m = welded ? *welded : *meshes.get(h);
   std::vector<std::uint8_t> bytes;
   std::size_t n = m.positions.size();
   bytes.reserve(n * (12 + 12 + 8 + 16 + 16 + 8 + 16));
@@ -257,8 +374,8 @@ GLuint prepare_image(RenderState& state, const Assets<Image>* images, Handle<Ima
       if (g.texture) glDeleteTextures(1, &g.texture);
       g.texture = 0;
     } else {
-      std::uint16_t aniso = std::min<std::uint16_t>(img.sampler.anisotropy_clamp, 8);
-      if (aniso > 1 && state.anisotropy_supported) {
+      std::uint16_t aniso = std::min<std::uint16_t>(img.sampler.anisotropy_clamp, MAX_ANISOTROPY);
+      if (aniso > 1 && state.anisotropy_supported && !state.shader_anisotropy) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, static_cast<float>(aniso));
       }
     }
