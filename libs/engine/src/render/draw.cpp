@@ -19,6 +19,11 @@ namespace {
 
 constexpr GLint UNIT_BASE = 0, UNIT_NORMAL = 1, UNIT_SHADOW = 2, UNIT_JOINTS = 3;
 
+// The scene is handed to the driver in pieces of about this many triangles:
+// a rasteriser that works on the CPU starts on the first piece while the
+// rest is still being recorded, instead of waiting for the whole frame.
+constexpr std::uint32_t FLUSH_TRIANGLES = 40000;
+
 void bind_instances(GLuint instance_vbo, std::uint32_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
   for (GLuint i = 0; i < 4; ++i) {
@@ -172,7 +177,7 @@ std::uint32_t mesh_features(const RenderState& s, const Assets<Image>* images, c
 
 void draw_batches(RenderState& s, const CameraView& view, const std::vector<Batch>& batches, bool transparent,
                   const Assets<StandardMaterial>* materials, const Assets<Image>* images,
-                  std::vector<std::uint32_t>& view_set, RenderStats& stats) {
+                  std::vector<std::uint32_t>& view_set, std::uint32_t& unflushed, RenderStats& stats) {
   gl::Program* p = nullptr;
   std::uint32_t bound_features = ~0u;
   std::uint64_t bound_material = 0;
@@ -243,7 +248,13 @@ void draw_batches(RenderState& s, const CameraView& view, const std::vector<Batc
     bind_instances(s.instance_vbo, b.first);
     draw_mesh(it->second, b.count);
     ++stats.draw_calls;
-    stats.triangles += static_cast<std::uint32_t>(it->second.count / 3) * b.count;
+    const auto triangles = static_cast<std::uint32_t>(it->second.count / 3) * b.count;
+    stats.triangles += triangles;
+    unflushed += triangles;
+    if (unflushed >= FLUSH_TRIANGLES) {
+      glFlush();
+      unflushed = 0;
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -279,10 +290,11 @@ void draw_frame(World& world) {
     glActiveTexture(GL_TEXTURE0 + UNIT_JOINTS);
     glBindTexture(GL_TEXTURE_2D, s->joint_texture);
     std::vector<std::uint32_t> view_set;
-    draw_batches(*s, view, view.opaque, false, materials, images, view_set, *stats);
+    std::uint32_t unflushed = 0;
+    draw_batches(*s, view, view.opaque, false, materials, images, view_set, unflushed, *stats);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    draw_batches(*s, view, view.transparent, true, materials, images, view_set, *stats);
+    draw_batches(*s, view, view.transparent, true, materials, images, view_set, unflushed, *stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
