@@ -105,7 +105,8 @@ void BM_TownViewFrame(benchmark::State& state) {
   app.add_systems(engine::Update, engine::sys<animate_water_uv>);
   const auto warm_start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) app.update();  // start-up, uploads, mip chains
-  const double warm_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warm_start).count();
+  const double warm_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warm_start).count();
   // llvmpipe rasterises on its own threads: the process's processor time per
   // frame is the work done, which a busy shared machine disturbs less than
   // the wall time.

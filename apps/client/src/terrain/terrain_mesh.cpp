@@ -190,8 +190,7 @@ class MaterialWindow {
 // arithmetic is the same as `value_noise`'s, so are the results.
 class NoiseGrid {
  public:
-  void fill(const TerrainGrid& g, std::int32_t i0, std::int32_t k0, float scale, std::uint32_t ax,
-            std::uint32_t az) {
+  void fill(const TerrainGrid& g, std::int32_t i0, std::int32_t k0, float scale, std::uint32_t ax, std::uint32_t az) {
     for (std::size_t j = 0; j < SIDE; ++j) {
       axis(g.ox + 4.0f * static_cast<float>(i0 + static_cast<std::int32_t>(j)), scale, 0x8DA6B343u, ax, cols_[j]);
       axis(g.oz + 4.0f * static_cast<float>(k0 + static_cast<std::int32_t>(j)), scale, 0xD8163841u, az, rows_[j]);
@@ -257,16 +256,15 @@ class PointCache {
         uvs_[index(px, pz)] = engine::Vec2{pos.x / 6.0f, pos.z / 6.0f};
         const Vec3f n = grid_normal(g, px, pz);
         normals_[index(px, pz)] = engine::Vec3{n[0], n[1], n[2]};
-        colours_[index(i0 + i, k0 + k)] =
-            vertex_colour_with(g, i0 + i, k0 + k, [&](NoiseLayer layer) {
-              switch (layer) {
-                case NoiseLayer::N9: return n9_.at(li, lk);
-                case NoiseLayer::N11: return n11_.at(li, lk);
-                case NoiseLayer::N29: return n29_.at(li, lk);
-                case NoiseLayer::N37: return n37_.at(li, lk);
-              }
-              return 0.0f;
-            });
+        colours_[index(i0 + i, k0 + k)] = vertex_colour_with(g, i0 + i, k0 + k, [&](NoiseLayer layer) {
+          switch (layer) {
+            case NoiseLayer::N9: return n9_.at(li, lk);
+            case NoiseLayer::N11: return n11_.at(li, lk);
+            case NoiseLayer::N29: return n29_.at(li, lk);
+            case NoiseLayer::N37: return n37_.at(li, lk);
+          }
+          return 0.0f;
+        });
       }
   }
   const engine::Vec3& position(std::int32_t i, std::int32_t k) const { return positions_[index(i, k)]; }
@@ -504,8 +502,8 @@ class ChunkWriter {
             const engine::Vec3 pos{g_.ox + 4.0f * (static_cast<float>(i) + u), interpolate(heights, u, v),
                                    g_.oz + 4.0f * (static_cast<float>(k) + v)};
             mesh.positions.push_back(pos);
-            mesh.normals.push_back(
-                engine::Vec3{interpolate(normals[0], u, v), interpolate(normals[1], u, v), interpolate(normals[2], u, v)});
+            mesh.normals.push_back(engine::Vec3{interpolate(normals[0], u, v), interpolate(normals[1], u, v),
+                                                interpolate(normals[2], u, v)});
             mesh.uvs.push_back(engine::Vec2{pos.x / 6.0f, pos.z / 6.0f});
             mesh.colors.push_back(engine::Vec4{interpolate(colours[0], u, v), interpolate(colours[1], u, v),
                                                interpolate(colours[2], u, v), alphas[q]});
@@ -559,8 +557,7 @@ ChunkLayers TerrainChunkBuilder::build(const TerrainGrid& g, std::int32_t i0, st
   ChunkLayers out;
   for (std::size_t slot = 0; slot < KEY_COUNT; ++slot) {
     if (buffers.vertices[slot] == 0) continue;
-    engine::Mesh& mesh =
-        out[LayerKey{static_cast<TerrainMaterial>(slot / 2), slot % 2 == 1}];
+    engine::Mesh& mesh = out[LayerKey{static_cast<TerrainMaterial>(slot / 2), slot % 2 == 1}];
     mesh.positions.reserve(buffers.vertices[slot]);
     mesh.normals.reserve(buffers.vertices[slot]);
     mesh.uvs.reserve(buffers.vertices[slot]);

@@ -193,7 +193,7 @@ void draw_batches(RenderState& s, const CameraView& view, const std::vector<Batc
       p = mesh_program(s, features);
       if (!p) continue;
       glUseProgram(p->id());
-    // Uniforms belong to a program: each variant gets the view's once per view.
+      // Uniforms belong to a program: each variant gets the view's once per view.
       if (std::find(view_set.begin(), view_set.end(), features) == view_set.end()) {
         view_set.push_back(features);
         set_view_uniforms(s, *p, view);

@@ -43,8 +43,7 @@ namespace tw::engine::shaders {
   "mat4 model_matrix() { return mat4(i_model0, i_model1, i_model2, i_model3); }\n"                       \
   "#endif\n"
 
-const char* const MESH_VERTEX =
-    TW_VERTEX_COMMON
+const char* const MESH_VERTEX = TW_VERTEX_COMMON
     "#ifdef FOG_ONLY\n"
     "#define UNLIT\n"  // nothing but the position reaches the fragment stage
     "#endif\n"
@@ -291,16 +290,16 @@ void main() {
 )";
 
 const char* const SHADOW_VERTEX = TW_VERTEX_COMMON
-                                  "uniform mat4 u_view_proj;\n"
-                                  "#ifdef MASK_TEX\n"
-                                  "out vec2 v_uv;\n"
-                                  "#endif\n"
-                                  "void main() {\n"
-                                  "#ifdef MASK_TEX\n"
-                                  "  v_uv = a_uv;\n"
-                                  "#endif\n"
-                                  "  gl_Position = u_view_proj * (model_matrix() * vec4(a_position, 1.0));\n"
-                                  "}\n";
+    "uniform mat4 u_view_proj;\n"
+    "#ifdef MASK_TEX\n"
+    "out vec2 v_uv;\n"
+    "#endif\n"
+    "void main() {\n"
+    "#ifdef MASK_TEX\n"
+    "  v_uv = a_uv;\n"
+    "#endif\n"
+    "  gl_Position = u_view_proj * (model_matrix() * vec4(a_position, 1.0));\n"
+    "}\n";
 
 const char* const SHADOW_FRAGMENT = R"(#ifdef MASK_TEX
 in vec2 v_uv;
