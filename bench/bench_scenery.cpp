@@ -3,7 +3,9 @@
 // SDL_VIDEODRIVER=offscreen), with its triangles and draw calls.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "bench_world_sample.hpp"
@@ -101,13 +103,23 @@ void BM_TownViewFrame(benchmark::State& state) {
   app.add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
   app.add_systems(engine::Update, engine::sys<follow_camera_sky>);
   app.add_systems(engine::Update, engine::sys<animate_water_uv>);
+  const auto warm_start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) app.update();  // start-up, uploads, mip chains
+  const double warm_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warm_start).count();
+  // llvmpipe rasterises on its own threads: the process's processor time per
+  // frame is the work done, which a busy shared machine disturbs less than
+  // the wall time.
+  const std::clock_t cpu_start = std::clock();
   for (auto _ : state) app.update();
+  const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   const auto* stats = app.world().get_resource<engine::RenderStats>();
   state.counters["draw_calls"] = stats->draw_calls;
   state.counters["shadow_draw_calls"] = stats->shadow_draw_calls;
   state.counters["triangles"] = stats->triangles;
   state.counters["visible_entities"] = stats->visible_entities;
+  state.counters["first_frames_ms"] = warm_ms;
+  state.counters["process_cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TownViewFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

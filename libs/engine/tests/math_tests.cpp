@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
+#include "../src/render/view_slice.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/render/render_plugin.hpp"
 #include "tw/engine/window/window_plugin.hpp"
@@ -145,6 +147,77 @@ TEST(MeshBuilders, SizesAndPlaneTangentsAreAsAsked) {
 
 // The scene's CPU side runs in a headless app: no window, no GL, yet
 // transforms, visibility and cameras are kept and frames run.
+// Welding keeps every triangle corner's attributes bit for bit and merges
+// only vertices equal in every attribute.
+TEST(MeshWeld, SharedCornersMergeAndTrianglesKeepTheirCorners) {
+  // Two quads side by side, each with its own four corners. Of the two
+  // corners on the shared edge one repeats its twin exactly; the other
+  // differs only in the sign of a zero in its normal and stays apart.
+  Mesh m;
+  auto corner = [&m](Vec3 p, float nx) {
+    m.positions.push_back(p);
+    m.normals.push_back({nx, 1.0f, 0.0f});
+    m.uvs.push_back({p.x, p.z});
+    m.colors.push_back({1.0f, 1.0f, 1.0f, p.x / 2.0f});
+  };
+  corner({0, 0, 0}, 0.0f);
+  corner({1, 0, 0}, 0.0f);
+  corner({0, 0, 1}, 0.0f);
+  corner({1, 0, 1}, 0.0f);
+  corner({1, 0, 0}, -0.0f);  // vertex 1 but for the sign of the normal's zero
+  corner({2, 0, 0}, 0.0f);
+  corner({1, 0, 1}, 0.0f);  // vertex 3 again
+  corner({2, 0, 1}, 0.0f);
+  m.indices = std::vector<std::uint32_t>{0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7};
+  const auto welded = weld_identical_vertices(m);
+  ASSERT_TRUE(welded.has_value());
+  EXPECT_FALSE(welded->validate().has_value());
+  EXPECT_EQ(welded->vertex_count(), 7u);
+  ASSERT_EQ(welded->index_count(), m.index_count());
+  for (std::size_t i = 0; i < m.index_count(); ++i) {
+    const std::uint32_t a = m.index_at(i), b = welded->index_at(i);
+    EXPECT_EQ(std::memcmp(&m.positions[a], &welded->positions[b], sizeof(Vec3)), 0) << i;
+    EXPECT_EQ(std::memcmp(&m.normals[a], &welded->normals[b], sizeof(Vec3)), 0) << i;
+    EXPECT_EQ(std::memcmp(&m.uvs[a], &welded->uvs[b], sizeof(Vec2)), 0) << i;
+    EXPECT_EQ(std::memcmp(&m.colors[a], &welded->colors[b], sizeof(Vec4)), 0) << i;
+  }
+  EXPECT_TRUE(welded->tangents.empty());
+
+  // Nothing to weld: no indices, or no vertex twice.
+  Mesh plain = m;
+  plain.indices = std::monostate{};
+  EXPECT_FALSE(weld_identical_vertices(plain).has_value());
+  EXPECT_FALSE(weld_identical_vertices(box_mesh(1, 2, 3)).has_value());
+}
+
+// A camera 80 m up looking down 20 degrees: which world boxes can reach the
+// first 80 m of its view.
+TEST(ViewSlice, BoxesInsideTouchingAndApart) {
+  const Vec3 eye{0.0f, 80.0f, 0.0f};
+  const Mat4 view =
+      Transform::from_translation(eye).looking_at(eye + Vec3{0.0f, -70.0f, -188.0f}, {0, 1, 0}).to_matrix().inverse();
+  const Mat4 view_proj = Mat4::perspective_rh(PI / 4.0f, 16.0f / 9.0f, 0.1f, 1000.0f) * view;
+  const render::ViewSlice slice(render::slice_corners(view_proj.inverse(), 0.1f, 80.0f, 0.1f, 1000.0f));
+  struct Case {
+    const char* what;
+    Aabb box;
+    bool overlaps;
+  };
+  const Case cases[] = {
+      {"a crate 40 m ahead on the line of sight", Aabb{eye + Vec3{0, -14, -37.5f}, {1, 1, 1}}, true},
+      {"the camera's own spot", Aabb{eye, {0.5f, 0.5f, 0.5f}}, true},
+      {"behind the camera", Aabb{eye + Vec3{0, 0, 20}, {2, 2, 2}}, false},
+      {"ahead but past 80 m", Aabb{eye + Vec3{0, -35, -120}, {5, 5, 5}}, false},
+      {"far off to the side", Aabb{eye + Vec3{300, -14, -37.5f}, {5, 5, 5}}, false},
+      // The slice reaches no lower than 21 m above the ground: the ground
+      // under and ahead of the camera lies outside although its box spans
+      // the whole view from the side and from above.
+      {"the ground slab below", Aabb{{0, 0, 0}, {500, 5, 300}}, false},
+      {"a slab reaching 25 m up", Aabb{{0, 10, 0}, {500, 15, 300}}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(slice.overlaps(c.box, 0.05f), c.overlaps) << c.what;
+}
+
 TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
   App app;
   WindowPlugin window;

@@ -85,7 +85,7 @@ void spawn_sky_dome(engine::Commands& commands, engine::Assets<engine::Mesh>& me
   if (!material_handle.is_valid() || !mesh_handle.is_valid()) panic("sky dome: the mesh or material store refused");
   commands.spawn(SkyDome{}, engine::Mesh3d{mesh_handle}, engine::MeshMaterial3d{material_handle},
                  engine::Transform::from_scale(Vec3::splat(SKY_DOME_RADIUS_M)), engine::NotShadowCaster{},
-                 engine::NotShadowReceiver{});
+                 engine::NotShadowReceiver{}, engine::Background{});
 }
 
 void follow_camera_sky(

@@ -28,9 +28,10 @@ using RegionChunks = std::array<ChunkLayers, 16>;
 RegionChunks build_region_chunks(const tw::world::Region& region) {
   RegionChunks chunks;
   const TerrainGrid grid(region);
+  TerrainChunkBuilder builder;
   for (std::int32_t cz = 0; cz < 4; ++cz)
     for (std::int32_t cx = 0; cx < 4; ++cx)
-      chunks[static_cast<std::size_t>(cz * 4 + cx)] = build_terrain_chunk(grid, CHUNK_CELLS * cx, CHUNK_CELLS * cz);
+      chunks[static_cast<std::size_t>(cz * 4 + cx)] = builder.build(grid, CHUNK_CELLS * cx, CHUNK_CELLS * cz);
   return chunks;
 }
 

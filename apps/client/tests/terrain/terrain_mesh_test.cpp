@@ -261,6 +261,29 @@ std::uint64_t sample_world_digest() {
   return h;
 }
 
+// One builder reused for every chunk of the town's region (paving fans,
+// roads, transitions) gives the chunks a fresh build gives.
+TEST(TerrainMesh, AReusedBuilderGivesTheSameChunks) {
+  const TerrainGrid grid(testing::sample_world().regions.front());
+  TerrainChunkBuilder builder;
+  for (std::int32_t cz = 0; cz < 4; ++cz)
+    for (std::int32_t cx = 0; cx < 4; ++cx) {
+      const ChunkLayers reused = builder.build(grid, 64 * cx, 64 * cz);
+      const ChunkLayers fresh = build_terrain_chunk(grid, 64 * cx, 64 * cz);
+      ASSERT_EQ(reused.size(), fresh.size());
+      for (const auto& [key, mesh] : fresh) {
+        SCOPED_TRACE(::testing::Message() << "chunk " << cx << "," << cz << " material "
+                                          << static_cast<int>(key.material) << " overlay " << key.overlay);
+        const engine::Mesh& other = reused.at(key);
+        ASSERT_EQ(other.vertex_count(), mesh.vertex_count());
+        EXPECT_EQ(std::memcmp(other.positions.data(), mesh.positions.data(), mesh.positions.size() * 12), 0);
+        EXPECT_EQ(std::memcmp(other.colors.data(), mesh.colors.data(), mesh.colors.size() * 16), 0);
+        EXPECT_EQ(std::get<std::vector<std::uint32_t>>(other.indices),
+                  std::get<std::vector<std::uint32_t>>(mesh.indices));
+      }
+    }
+}
+
 TEST(TerrainMesh, SampleWorldDigestIsStable) {
   static_assert(sizeof(engine::Vec3) == 12 && sizeof(engine::Vec2) == 8 && sizeof(engine::Vec4) == 16);
   const std::uint64_t digest = sample_world_digest();

@@ -8,6 +8,7 @@
 #include "gpu_assets.hpp"
 #include "render_state.hpp"
 #include "render_systems.hpp"
+#include "view_slice.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/render/render_plugin.hpp"
 #include "tw/engine/render/skin.hpp"
@@ -30,6 +31,14 @@ std::array<float, 3> display_to_scene(Color c) {
   LinearRgba l = c.to_linear();
   return {untonemap(l.r), untonemap(l.g), untonemap(l.b)};
 }
+
+// How far beyond the fog's end a box must lie to be drawn in the fog colour
+// alone: a guard against rounding, in metres.
+constexpr float FOG_MARGIN_M = 0.5f;
+
+// How far outside a shadow slice a receiver's box may reach and still be
+// drawn without shadows: a guard against rounding, in metres.
+constexpr float RECEIVER_MARGIN_M = 0.05f;
 
 struct Plane {
   Vec3 n;
@@ -60,6 +69,14 @@ Aabb world_aabb(const Aabb& local, const Mat4& m) {
   return Aabb{c, e};
 }
 
+// Distance from a point to the nearest point of a box (0 inside).
+float distance_to_box(Vec3 p, const Aabb& b) {
+  Vec3 d{std::fmax(std::fabs(p.x - b.center.x) - b.half_extents.x, 0.0f),
+         std::fmax(std::fabs(p.y - b.center.y) - b.half_extents.y, 0.0f),
+         std::fmax(std::fabs(p.z - b.center.z) - b.half_extents.z, 0.0f)};
+  return length(d);
+}
+
 bool inside(const std::array<Plane, 6>& planes, const Aabb& b) {
   for (const Plane& p : planes) {
     float r =
@@ -78,6 +95,9 @@ struct Candidate {
   bool casts;
   bool receives;
   bool opaque;  // opaque or mask: casts shadows, drawn front to back
+  bool solid;   // opaque without a mask: its alpha is never read
+  bool fogged;  // fog applies to its material
+  bool background;
   int joint_base;
   float range_distance;  // not used when no range
   const VisibilityRange* range;
@@ -90,8 +110,10 @@ struct Item {
   std::uint64_t material;
   bool receives;
   int joint_base;
-  float depth;
+  float depth;  // opaque: nearest view depth of the bounds; transparent: of their centre
   const Mat4* model;
+  bool background = false;
+  bool fog_only = false;
 };
 
 // The instance data: the model matrix, or for a skinned instance (whose
@@ -110,14 +132,16 @@ void batch(std::vector<Item>& items, std::vector<Mat4>& instances, std::vector<B
     if (!out.empty()) {
       Batch& b = out.back();
       if (b.mesh == it.mesh && b.material == it.material && b.receive_shadows == it.receives &&
-          (b.joint_base >= 0) == (it.joint_base >= 0) && b.first + b.count == instances.size()) {
+          (b.joint_base >= 0) == (it.joint_base >= 0) && b.background == it.background && b.fog_only == it.fog_only &&
+          b.first + b.count == instances.size()) {
         ++b.count;
+        b.near_depth = std::fmin(b.near_depth, it.depth);
         instances.push_back(instance_of(it));
         continue;
       }
     }
     out.push_back(Batch{it.mesh, it.material, it.receives, it.joint_base >= 0 ? 0 : -1,
-                        static_cast<std::uint32_t>(instances.size()), 1});
+                        static_cast<std::uint32_t>(instances.size()), 1, it.depth, it.background, it.fog_only});
     instances.push_back(instance_of(it));
   }
 }
@@ -130,19 +154,7 @@ bool alpha_opaque(const StandardMaterial* m) {
 // Light-space cascade for the camera's depth slice [near, far].
 void fit_cascade(CameraView& view, int i, const Mat4& inv_view_proj_unit, Vec3 to_light, float near, float far,
                  float cam_near, float cam_far, std::uint32_t size) {
-  // Corners of the slice: interpolate along the frustum's edges.
-  std::array<Vec3, 8> corners{};
-  int k = 0;
-  for (float x : {-1.0f, 1.0f}) {
-    for (float y : {-1.0f, 1.0f}) {
-      Vec3 n = inv_view_proj_unit.project_point(Vec3{x, y, -1.0f});
-      Vec3 f = inv_view_proj_unit.project_point(Vec3{x, y, 1.0f});
-      float t0 = (near - cam_near) / (cam_far - cam_near);
-      float t1 = (far - cam_near) / (cam_far - cam_near);
-      corners[static_cast<std::size_t>(k++)] = lerp(n, f, t0);
-      corners[static_cast<std::size_t>(k++)] = lerp(n, f, t1);
-    }
-  }
+  const std::array<Vec3, 8> corners = slice_corners(inv_view_proj_unit, near, far, cam_near, cam_far);
   Vec3 centre{};
   for (const Vec3& c : corners) centre += c;
   centre = centre / 8.0f;
@@ -259,6 +271,9 @@ void extract_frame(World& world) {
       c.casts = !world.has<NotShadowCaster>(e) && alpha_opaque(mat);
       c.receives = !world.has<NotShadowReceiver>(e);
       c.opaque = alpha_opaque(mat);
+      c.solid = !mat || std::holds_alternative<alpha::Opaque>(mat->alpha_mode);
+      c.fogged = !mat || mat->fog_enabled;
+      c.background = c.opaque && world.has<Background>(e);
       c.joint_base = joint_base;
       c.range = world.get<VisibilityRange>(e);
       c.origin = g->translation();
@@ -326,6 +341,7 @@ void extract_frame(World& world) {
     transparent.clear();
     for (auto& s : shadow_items) s.clear();
     bool shadows = state->sun.present && state->sun.shadows;
+    std::array<ViewSlice, 2> receive_slices;
     if (shadows) {
       view.cascades = static_cast<int>(std::clamp(cascades.num_cascades, 1u, 2u));
       float lo = std::fmax(cascades.minimum_distance, proj.near);
@@ -336,6 +352,13 @@ void extract_frame(World& world) {
       if (view.cascades == 2) {
         float near1 = first - cascades.overlap_proportion * (first - lo);
         fit_cascade(view, 1, inv_vp, state->sun.to_light, near1, hi, proj.near, proj.far, shadow_size);
+      }
+      // The depths at which the mesh shader reads each cascade: the first up
+      // to its far bound, the second from there to its own.
+      for (int i = 0; i < view.cascades; ++i) {
+        auto ci = static_cast<std::size_t>(i);
+        float from = i == 0 ? proj.near : view.cascade_far[0];
+        receive_slices[ci] = ViewSlice(slice_corners(inv_vp, from, view.cascade_far[ci], proj.near, proj.far));
       }
     }
     std::array<std::array<Plane, 6>, 2> cascade_planes{};
@@ -358,7 +381,31 @@ void extract_frame(World& world) {
       }
       if (c.culls && !inside(planes, c.bounds)) continue;
       float depth = dot(c.bounds.center - view.position, forward);
-      Item it{c.mesh, c.material, c.receives, c.joint_base, depth, c.model};
+      if (c.opaque) {
+        // The nearest point of the box along the view direction.
+        const Vec3& h = c.bounds.half_extents;
+        depth -= std::fabs(forward.x) * h.x + std::fabs(forward.y) * h.y + std::fabs(forward.z) * h.z;
+      }
+      // A surface whose box misses the slices of the view that the cascades
+      // cover shows no shadow anywhere: it is drawn without shadow lookups,
+      // and a cascade that no surface reads is not rendered.
+      bool receives = c.receives && view.cascades > 0;
+      if (receives) {
+        receives = false;
+        for (int i = 0; i < view.cascades; ++i) {
+          auto ci = static_cast<std::size_t>(i);
+          if (!c.culls || receive_slices[ci].overlaps(c.bounds, RECEIVER_MARGIN_M)) {
+            view.cascade_read[ci] = true;
+            receives = true;
+          }
+        }
+      }
+      Item it{c.mesh, c.material, receives, c.joint_base, depth, c.model, c.background};
+      // Wholly beyond the fog's end, an opaque surface shows the fog colour alone.
+      if (view.fog && c.solid && c.fogged && c.culls) {
+        it.fog_only =
+            distance_to_box(view.position, c.bounds) >= std::fmax(view.fog_start, view.fog_end) + FOG_MARGIN_M;
+      }
       if (c.opaque) {
         opaque.push_back(it);
       } else {
@@ -368,9 +415,13 @@ void extract_frame(World& world) {
         view_vis->value_at(c.view_visibility_index).visible = true;
       }
     }
-    // Opaque: grouped by material and mesh (fewer state changes, and
-    // instancing); transparent: back to front.
+    // Opaque: grouped by material and mesh (instancing), the groups drawn
+    // front to back by their nearest instance so hidden surfaces fail the
+    // depth test before they are shaded, backgrounds last; transparent: back
+    // to front.
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+      if (a.background != b.background) return b.background;
+      if (a.fog_only != b.fog_only) return b.fog_only;
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
       if ((a.joint_base >= 0) != (b.joint_base >= 0)) return a.joint_base < b.joint_base;
@@ -379,8 +430,13 @@ void extract_frame(World& world) {
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
     batch(opaque, state->instances, view.opaque);
+    std::stable_sort(view.opaque.begin(), view.opaque.end(), [](const Batch& a, const Batch& b) {
+      if (a.background != b.background) return b.background;
+      return a.near_depth < b.near_depth;
+    });
     batch(transparent, state->instances, view.transparent);
     for (std::size_t i = 0; i < 2; ++i) {
+      if (!view.cascade_read[i]) shadow_items[i].clear();
       std::sort(shadow_items[i].begin(), shadow_items[i].end(), [](const Item& a, const Item& b) {
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "shaders.hpp"
@@ -52,7 +53,37 @@ std::size_t append(std::vector<std::uint8_t>& out, const std::vector<T>& v) {
   return at;
 }
 
+GLuint build_variant(const char* vertex, const char* fragment, std::uint32_t features, std::string* error) {
+  const std::string vs = shaders::variant_source(vertex, features);
+  const std::string fs = shaders::variant_source(fragment, features);
+  return gl::build_program(vs.c_str(), fs.c_str(), error);
+}
+
+gl::Program* variant(RenderState& state, std::unordered_map<std::uint32_t, gl::Program>& programs,
+                     std::uint32_t features, const char* vertex, const char* fragment, std::uint32_t failure_tag) {
+  auto it = programs.find(features);
+  if (it != programs.end()) return &it->second;
+  if (state.failed_programs.count(features | failure_tag)) return nullptr;
+  std::string error;
+  GLuint id = build_variant(vertex, fragment, features, &error);
+  if (!id) {
+    state.failed_programs.insert(features | failure_tag);
+    tw::log::error(LOG_TARGET, "a shader variant does not build; what needs it is not drawn",
+                   {{"features", features}, {"error", error}});
+    return nullptr;
+  }
+  return &programs.emplace(features, gl::Program(id)).first->second;
+}
+
 }  // namespace
+
+gl::Program* mesh_program(RenderState& state, std::uint32_t features) {
+  return variant(state, state.mesh_programs, features, shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, 0);
+}
+
+gl::Program* shadow_program(RenderState& state, std::uint32_t features) {
+  return variant(state, state.shadow_programs, features, shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, 1u << 31);
+}
 
 RenderState::~RenderState() {
   for (auto& [id, m] : meshes) delete_mesh(m);
@@ -72,18 +103,19 @@ RenderState::~RenderState() {
 }
 
 bool init_render_state(RenderState& state) {
+  // The plain variants and the tone map prove the sources build on this driver.
   std::string error;
-  GLuint mesh = gl::build_program(shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, &error);
-  GLuint shadow = mesh ? gl::build_program(shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, &error) : 0;
-  GLuint tone = shadow ? gl::build_program(shaders::TONEMAP_VERTEX, shaders::TONEMAP_FRAGMENT, &error) : 0;
-  if (!tone) {
+  GLuint tone = gl::build_program(shaders::TONEMAP_VERTEX, shaders::TONEMAP_FRAGMENT, &error);
+  GLuint mesh = tone ? build_variant(shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, 0, &error) : 0;
+  GLuint shadow = mesh ? build_variant(shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, 0, &error) : 0;
+  if (!shadow) {
+    if (tone) glDeleteProgram(tone);
     if (mesh) glDeleteProgram(mesh);
-    if (shadow) glDeleteProgram(shadow);
     tw::log::error(LOG_TARGET, "the renderer's shaders do not build; nothing will be drawn", {{"error", error}});
     return false;
   }
-  state.mesh_program = gl::Program(mesh);
-  state.shadow_program = gl::Program(shadow);
+  state.mesh_programs.emplace(0u, gl::Program(mesh));
+  state.shadow_programs.emplace(0u, gl::Program(shadow));
   state.tonemap_program = gl::Program(tone);
   glGenVertexArrays(1, &state.empty_vao);
   glGenBuffers(1, &state.instance_vbo);
@@ -95,6 +127,11 @@ bool init_render_state(RenderState& state) {
   state.anisotropy_supported = major * 10 + minor >= 46 ||
                                epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                                epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = renderer ? renderer : "";
+  state.shader_anisotropy = name.find("llvmpipe") != std::string_view::npos ||
+                            name.find("softpipe") != std::string_view::npos ||
+                            name.find("SwiftShader") != std::string_view::npos;
   ensure_shadow_maps(state, 1);
   glGenTextures(1, &state.joint_texture);
   glBindTexture(GL_TEXTURE_2D, state.joint_texture);
@@ -114,8 +151,7 @@ GpuMesh* prepare_mesh(RenderState& state, const Assets<Mesh>& meshes, Handle<Mes
   if (version == 0) return nullptr;
   GpuMesh& g = state.meshes[h.id];
   if (g.version == version) return g.valid ? &g : nullptr;
-  const Mesh& m = *meshes.get(h);
-  if (auto problem = m.validate()) {
+  if (auto problem = meshes.get(h)->validate()) {
     if (state.warned_meshes.insert(h.id).second) {
       tw::log::warn(LOG_TARGET, "a mesh is not drawn", {{"mesh", h.id}, {"problem", *problem}});
     }
@@ -128,6 +164,8 @@ GpuMesh* prepare_mesh(RenderState& state, const Assets<Mesh>& meshes, Handle<Mes
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
   }
+  const std::optional<Mesh> welded = weld_identical_vertices(*meshes.get(h));
+  const Mesh& m = welded ? *welded : *meshes.get(h);
   std::vector<std::uint8_t> bytes;
   std::size_t n = m.positions.size();
   bytes.reserve(n * (12 + 12 + 8 + 16 + 16 + 8 + 16));
@@ -257,8 +295,8 @@ GLuint prepare_image(RenderState& state, const Assets<Image>* images, Handle<Ima
       if (g.texture) glDeleteTextures(1, &g.texture);
       g.texture = 0;
     } else {
-      std::uint16_t aniso = std::min<std::uint16_t>(img.sampler.anisotropy_clamp, 8);
-      if (aniso > 1 && state.anisotropy_supported) {
+      std::uint16_t aniso = std::min<std::uint16_t>(img.sampler.anisotropy_clamp, MAX_ANISOTROPY);
+      if (aniso > 1 && state.anisotropy_supported && !state.shader_anisotropy) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, static_cast<float>(aniso));
       }
     }

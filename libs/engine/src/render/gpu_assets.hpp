@@ -8,9 +8,17 @@
 
 namespace tw::engine::render {
 
+// The largest anisotropy any sampler gets.
+inline constexpr std::uint16_t MAX_ANISOTROPY = 8;
+
 // Creates programs and the fixed textures; false (and a log line) when the
 // driver refuses them, after which the renderer stays idle.
 bool init_render_state(RenderState& state);
+
+// The mesh or shadow program with these features (shaders::Feature),
+// compiled on first use; null when the driver refuses it (logged once).
+gl::Program* mesh_program(RenderState& state, std::uint32_t features);
+gl::Program* shadow_program(RenderState& state, std::uint32_t features);
 
 // The uploaded mesh for a handle, uploading or replacing it when its version changed.
 GpuMesh* prepare_mesh(RenderState& state, const Assets<Mesh>& meshes, Handle<Mesh> h);

@@ -1,9 +1,87 @@
 #include "tw/engine/render/mesh.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tw::engine {
+namespace {
+
+// Vertex `a` and vertex `b` of the mesh carry the same bits in every attribute.
+bool same_vertex(const Mesh& m, std::uint32_t a, std::uint32_t b) {
+  auto eq = [&](const auto& v) { return v.empty() || std::memcmp(&v[a], &v[b], sizeof(v[a])) == 0; };
+  return eq(m.positions) && eq(m.normals) && eq(m.uvs) && eq(m.colors) && eq(m.tangents) && eq(m.joint_indices) &&
+         eq(m.joint_weights);
+}
+
+std::uint64_t vertex_hash(const Mesh& m, std::uint32_t i) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&](const auto& v) {
+    if (v.empty()) return;
+    std::array<std::uint32_t, 4> words{};
+    static_assert(sizeof(v[i]) <= sizeof(words));
+    std::memcpy(words.data(), &v[i], sizeof(v[i]));
+    for (std::uint32_t w : words) h = (h ^ w) * 0x100000001b3ull;
+  };
+  mix(m.positions);
+  mix(m.normals);
+  mix(m.uvs);
+  mix(m.colors);
+  mix(m.tangents);
+  mix(m.joint_indices);
+  mix(m.joint_weights);
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+std::optional<Mesh> weld_identical_vertices(const Mesh& m) {
+  const std::size_t n = m.positions.size();
+  const std::size_t count = m.index_count();
+  if (count == 0 || n < 4 || n >= std::numeric_limits<std::uint32_t>::max() / 2) return std::nullopt;
+  std::size_t table_size = 1;
+  while (table_size < 2 * n) table_size <<= 1;
+  std::vector<std::uint32_t> table(table_size, 0);  // new index + 1
+  std::vector<std::uint32_t> first_of;              // new index -> an original vertex
+  std::vector<std::uint32_t> remap(n);
+  first_of.reserve(n);
+  for (std::uint32_t v = 0; v < n; ++v) {
+    std::size_t slot = vertex_hash(m, v) & (table_size - 1);
+    while (true) {
+      std::uint32_t entry = table[slot];
+      if (entry == 0) {
+        first_of.push_back(v);
+        table[slot] = static_cast<std::uint32_t>(first_of.size());
+        remap[v] = static_cast<std::uint32_t>(first_of.size() - 1);
+        break;
+      }
+      if (same_vertex(m, first_of[entry - 1], v)) {
+        remap[v] = entry - 1;
+        break;
+      }
+      slot = (slot + 1) & (table_size - 1);
+    }
+  }
+  if (first_of.size() == n) return std::nullopt;
+  Mesh out;
+  auto gather = [&](const auto& src, auto& dst) {
+    if (src.empty()) return;
+    dst.reserve(first_of.size());
+    for (std::uint32_t v : first_of) dst.push_back(src[v]);
+  };
+  gather(m.positions, out.positions);
+  gather(m.normals, out.normals);
+  gather(m.uvs, out.uvs);
+  gather(m.colors, out.colors);
+  gather(m.tangents, out.tangents);
+  gather(m.joint_indices, out.joint_indices);
+  gather(m.joint_weights, out.joint_weights);
+  std::vector<std::uint32_t> indices(count);
+  for (std::size_t i = 0; i < count; ++i) indices[i] = remap[m.index_at(i)];
+  out.indices = std::move(indices);
+  return out;
+}
 
 std::size_t Mesh::index_count() const {
   if (auto* a = std::get_if<std::vector<std::uint16_t>>(&indices)) return a->size();

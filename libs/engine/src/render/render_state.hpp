@@ -66,6 +66,9 @@ struct Batch {
   int joint_base = -1;      // ≥ 0: skinned (each instance names its first joint), -1 when not
   std::uint32_t first = 0;  // into the frame's instance list
   std::uint32_t count = 0;
+  float near_depth = 0.0f;  // opaque: the nearest view depth of its instances' bounds
+  bool background = false;  // opaque: drawn after everything else
+  bool fog_only = false;    // opaque and wholly beyond the fog's end
 };
 
 struct CameraView {
@@ -90,6 +93,7 @@ struct CameraView {
   std::array<Mat4, 2> cascade_vp{};
   std::array<float, 2> cascade_far{};
   std::array<float, 2> cascade_texel{};
+  std::array<bool, 2> cascade_read{};  // some surface in view reads the cascade
   std::array<std::vector<Batch>, 2> shadow_batches;
 };
 
@@ -111,8 +115,10 @@ struct RenderState {
   ~RenderState();
 
   bool ready = false;
-  gl::Program mesh_program;
-  gl::Program shadow_program;
+  // Program variants by feature bits (shaders::Feature), built when first drawn.
+  std::unordered_map<std::uint32_t, gl::Program> mesh_programs;
+  std::unordered_map<std::uint32_t, gl::Program> shadow_programs;
+  std::unordered_set<std::uint32_t> failed_programs;  // logged once, then skipped
   gl::Program tonemap_program;
   GLuint empty_vao = 0;
   GLuint instance_vbo = 0;
@@ -125,6 +131,11 @@ struct RenderState {
   GLuint joint_texture = 0;  // RGBA32F, 4 texels per joint matrix
   std::uint32_t joint_rows = 0;
   bool anisotropy_supported = false;
+  // A software rasteriser filters anisotropically with an elliptical average
+  // over dozens of texels, several times the cost of the whole rest of a
+  // terrain pixel; there the shader filters with a few trilinear probes
+  // instead and the samplers stay isotropic.
+  bool shader_anisotropy = false;
 
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuImage> images;

@@ -1,13 +1,43 @@
 #pragma once
 // GLSL sources of the renderer (OpenGL 3.3 core).
 
+#include <cstdint>
+#include <string>
+
 namespace tw::engine::shaders {
 
-// The mesh pass. Instances carry their model matrix in attributes 7–10;
+// Features of a program variant. The shadow pass uses SKINNED, MASK and
+// MASK_TEX, the mesh pass the others.
+enum Feature : std::uint32_t {
+  UNLIT = 1u << 0,
+  FOG = 1u << 1,
+  BASE_TEX = 1u << 2,
+  NORMAL_MAP = 1u << 3,
+  SHADOWS = 1u << 4,  // receives the sun's shadows
+  MASK = 1u << 5,
+  ADDITIVE = 1u << 6,
+  BLEND = 1u << 7,
+  SKINNED = 1u << 8,
+  MASK_TEX = 1u << 9,  // the alpha mask reads the base texture
+  // The base texture or the normal map filtered anisotropically by the
+  // shader rather than the sampler.
+  BASE_ANISO = 1u << 10,
+  NORMAL_ANISO = 1u << 11,
+  // Opaque and wholly beyond the fog's end: drawn in the fog colour alone
+  // (with SKINNED at most).
+  FOG_ONLY = 1u << 12,
+};
+
+// A stage's source for the given features: the version line, one define per
+// feature, then the body. Every source below is such a body; the tone map's
+// are complete programs.
+std::string variant_source(const char* body, std::uint32_t features);
+
+// The mesh pass (bodies). Instances carry their model matrix in attributes 7–10;
 // skinned meshes read joint matrices from a float texture.
 extern const char* const MESH_VERTEX;
 extern const char* const MESH_FRAGMENT;
-// Depth only, for the shadow cascades.
+// Depth only, for the shadow cascades (bodies).
 extern const char* const SHADOW_VERTEX;
 extern const char* const SHADOW_FRAGMENT;
 // A full-screen triangle: HDR scene → filmic tone map → sRGB.

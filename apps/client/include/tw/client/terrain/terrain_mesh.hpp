@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "tw/engine/render/mesh.hpp"
 #include "tw/world/model.hpp"
@@ -49,5 +50,22 @@ std::array<float, 3> vertex_colour(const TerrainGrid& g, std::int32_t i, std::in
 
 // Cells i0 <= i < i0 + 64, k0 <= k < k0 + 64; only keys that got geometry.
 ChunkLayers build_terrain_chunk(const TerrainGrid& g, std::int32_t i0, std::int32_t k0);
+
+// Builds chunks one after another and keeps its working space between them
+// (what build_terrain_chunk makes afresh for every chunk).
+class TerrainChunkBuilder {
+ public:
+  TerrainChunkBuilder();
+  ~TerrainChunkBuilder();
+  TerrainChunkBuilder(TerrainChunkBuilder&&) noexcept;
+  TerrainChunkBuilder& operator=(TerrainChunkBuilder&&) noexcept;
+
+  ChunkLayers build(const TerrainGrid& g, std::int32_t i0, std::int32_t k0);
+
+  struct Scratch;
+
+ private:
+  std::unique_ptr<Scratch> scratch_;
+};
 
 }  // namespace tw::client

@@ -21,6 +21,10 @@ struct MeshMaterial3d {
 struct NotShadowCaster {};
 struct NotShadowReceiver {};
 
+// An opaque mesh drawn after every other opaque mesh (a sky around the
+// camera): only the pixels that nothing else covers are shaded for it.
+struct Background {};
+
 // Exempts the entity from frustum culling (meshes moved by skinning beyond their bounds).
 struct NoFrustumCulling {};
 

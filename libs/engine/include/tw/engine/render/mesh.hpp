@@ -56,6 +56,13 @@ struct Mesh {
   Mesh& with_vertex_color(Vec4 c);
 };
 
+// The same triangles over one copy of each distinct vertex (equal bit for
+// bit in every attribute), with 32-bit indices; nullopt when the mesh has no
+// indices or no vertex repeats. The renderer uploads meshes this way: meshes
+// built face by face repeat every shared corner, and the vertex stage then
+// runs once per corner instead of once per use.
+std::optional<Mesh> weld_identical_vertices(const Mesh& mesh);
+
 // Builders. Every builder gives normals and UVs; the plane also tangents.
 // UV sphere of `radius` with `sectors` around and `stacks` from pole to pole.
 Mesh sphere_uv_mesh(float radius, std::uint32_t sectors, std::uint32_t stacks);
