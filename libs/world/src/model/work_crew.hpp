@@ -1,15 +1,9 @@
 #pragma once
 // A few helper threads that work through lists of independent tasks together
-// with the thread that asks. Used to build the regions of a world at once.
-#include <atomic>
-#include <condition_variable>
+// with the thread that asks. Used to read and build the regions of a world.
 #include <cstddef>
-#include <cstdint>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 #include "tw/world/loader.hpp"
 
@@ -18,35 +12,30 @@ namespace tw::world::detail {
 class WorkCrew {
  public:
   // Starts up to `helpers` threads through `start` (std::thread when empty).
-  // A thread that cannot be started ends the starting: the crew works with
-  // the helpers it has, and with none the asking thread does everything.
+  // The first helper starts the others, so the asking thread can go on at
+  // once; the helpers join the work as they come. A thread that cannot be
+  // started ends the starting: the crew works with the helpers it has, and
+  // with none the asking thread does everything.
   WorkCrew(unsigned helpers, const ThreadStart& start);
+  // Sends the helpers away without waiting for their threads to end (they
+  // hold what they still use), once the starting has ended.
   ~WorkCrew();
   WorkCrew(const WorkCrew&) = delete;
   WorkCrew& operator=(const WorkCrew&) = delete;
 
   // Runs task(0) to task(count - 1), each once, in no fixed order; returns
-  // when all have ended. After a task throws no further task is begun, and
-  // the first exception is thrown here.
+  // when all have ended. A task is taken only after every task numbered
+  // before it, so a task may wait for the work of an earlier one. After a
+  // task throws no further task is begun, and the first exception is thrown
+  // here.
   void run(std::size_t count, const std::function<void(std::size_t)>& task);
 
-  unsigned helpers() const { return static_cast<unsigned>(threads_.size()); }
+  // The helpers started, once the starting has ended.
+  unsigned helpers() const;
 
  private:
-  void helper_loop();
-  void work(const std::function<void(std::size_t)>& task, std::size_t count);
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::vector<std::thread> threads_;
-  const std::function<void(std::size_t)>* task_ = nullptr;
-  std::size_t count_ = 0;
-  std::atomic<std::size_t> next_{0};
-  std::uint64_t generation_ = 0;
-  unsigned busy_ = 0;
-  bool stopping_ = false;
-  std::exception_ptr failure_;
+  struct Shared;  // what the helpers share with the crew
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace tw::world::detail
