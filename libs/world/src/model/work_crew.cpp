@@ -15,13 +15,10 @@ namespace tw::world::detail {
 // way out after the crew has gone touches nothing freed.
 struct WorkCrew::Shared {
   std::mutex mutex;
-  std::condition_variable wake;     // helpers: a new round, or the end
-  std::condition_variable idle;     // the asking thread: no helper busy
-  std::condition_variable started;  // the starting has ended
+  std::condition_variable wake;  // helpers: a new round, or the end
+  std::condition_variable idle;  // the asking thread: no helper busy
   ThreadStart start;
   std::vector<std::thread> threads;
-  unsigned wanted = 0;
-  bool starting = false;
   const std::function<void(std::size_t)>* task = nullptr;
   std::size_t count = 0;
   std::atomic<std::size_t> next{0};
@@ -31,11 +28,8 @@ struct WorkCrew::Shared {
   std::exception_ptr failure;
 
   // Starts one helper; false when the system refuses.
-  static bool start_one(const std::shared_ptr<Shared>& self, bool first) {
-    std::function<void()> body = [self, first] {
-      if (first) self->start_the_rest(self);
-      self->helper_loop();
-    };
+  static bool start_one(const std::shared_ptr<Shared>& self) {
+    std::function<void()> body = [self] { self->helper_loop(); };
     std::thread t;
     try {
       t = self->start ? self->start(std::move(body)) : std::thread(std::move(body));
@@ -45,23 +39,8 @@ struct WorkCrew::Shared {
       return false;
     }
     if (!t.joinable()) return false;
-    std::lock_guard<std::mutex> lock(self->mutex);
     self->threads.push_back(std::move(t));  // reserved, cannot throw
     return true;
-  }
-
-  void start_the_rest(const std::shared_ptr<Shared>& self) {
-    for (unsigned k = 1; k < wanted && start_one(self, false); ++k) {
-    }
-    end_starting();
-  }
-
-  void end_starting() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      starting = false;
-    }
-    started.notify_all();
   }
 
   void work(const std::function<void(std::size_t)>& fn, std::size_t n) {
@@ -104,28 +83,22 @@ WorkCrew::WorkCrew(unsigned helpers, const ThreadStart& start) : shared_(std::ma
     return;
   }
   shared_->start = start;
-  shared_->wanted = helpers;
-  shared_->starting = true;
-  if (!Shared::start_one(shared_, true)) shared_->end_starting();
+  for (unsigned k = 0; k < helpers && Shared::start_one(shared_); ++k) {
+  }
 }
 
 WorkCrew::~WorkCrew() {
-  std::vector<std::thread> threads;
   {
-    std::unique_lock<std::mutex> lock(shared_->mutex);
-    shared_->started.wait(lock, [&] { return !shared_->starting; });
+    std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->stopping = true;
-    threads = std::move(shared_->threads);
   }
   shared_->wake.notify_all();
-  for (std::thread& t : threads) t.detach();
+  // Waiting for every thread to end would keep the caller for as long again
+  // as starting them did.
+  for (std::thread& t : shared_->threads) t.detach();
 }
 
-unsigned WorkCrew::helpers() const {
-  std::unique_lock<std::mutex> lock(shared_->mutex);
-  shared_->started.wait(lock, [&] { return !shared_->starting; });
-  return static_cast<unsigned>(shared_->threads.size());
-}
+unsigned WorkCrew::helpers() const { return static_cast<unsigned>(shared_->threads.size()); }
 
 void WorkCrew::run(std::size_t count, const std::function<void(std::size_t)>& task) {
   Shared& s = *shared_;

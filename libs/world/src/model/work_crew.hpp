@@ -1,5 +1,5 @@
 #pragma once
-// A few helper threads that work through lists of independent tasks together
+// A few helper threads that work through lists of tasks together
 // with the thread that asks. Used to read and build the regions of a world.
 #include <cstddef>
 #include <functional>
@@ -12,13 +12,11 @@ namespace tw::world::detail {
 class WorkCrew {
  public:
   // Starts up to `helpers` threads through `start` (std::thread when empty).
-  // The first helper starts the others, so the asking thread can go on at
-  // once; the helpers join the work as they come. A thread that cannot be
-  // started ends the starting: the crew works with the helpers it has, and
-  // with none the asking thread does everything.
+  // A thread that cannot be started ends the starting: the crew works with
+  // the helpers it has, and with none the asking thread does everything.
   WorkCrew(unsigned helpers, const ThreadStart& start);
-  // Sends the helpers away without waiting for their threads to end (they
-  // hold what they still use), once the starting has ended.
+  // Sends the helpers away without waiting for their threads to end; each
+  // holds what it still uses.
   ~WorkCrew();
   WorkCrew(const WorkCrew&) = delete;
   WorkCrew& operator=(const WorkCrew&) = delete;
@@ -30,7 +28,6 @@ class WorkCrew {
   // here.
   void run(std::size_t count, const std::function<void(std::size_t)>& task);
 
-  // The helpers started, once the starting has ended.
   unsigned helpers() const;
 
  private:
