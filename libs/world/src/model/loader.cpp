@@ -101,7 +101,7 @@ World assemble_world(std::vector<Region> regions, std::vector<std::shared_ptr<co
 }
 
 Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, LoadOptions options) {
-  // The helpers start while the first file is read.
+  // The helpers first: their threads get going while world.ron is read.
   unsigned threads = options.threads;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   detail::WorkCrew crew(threads - 1, options.start_thread);
