@@ -101,11 +101,6 @@ World assemble_world(std::vector<Region> regions, std::vector<std::shared_ptr<co
 }
 
 Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, LoadOptions options) {
-  // The helpers first: their threads get going while world.ron is read.
-  unsigned threads = options.threads;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  detail::WorkCrew crew(threads - 1, options.start_thread);
-
   auto world_text = read_world_text(dir / "world.ron");
   if (!world_text) return unexpected(std::move(world_text.error()));
   auto world_spec = parse_world_file("world.ron", *world_text);
@@ -127,8 +122,9 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
   start_fingerprint(h);
   h.text(*world_text);
 
-  // Every file once, read and parsed on the crew; a name listed again is
-  // hashed the same and left to validation to refuse.
+  // Every file once, read and parsed on the crew, whose helpers start with
+  // this first round; a name listed again is hashed the same and left to
+  // validation to refuse.
   struct RegionFile {
     const std::string* name = nullptr;
     std::optional<Result<std::string, WorldError>> text;
@@ -136,6 +132,9 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
     std::optional<std::size_t> entry;    // once taken: the parsed record, or
     std::optional<std::size_t> message;  // the parse message
   };
+  unsigned threads = options.threads;
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  detail::WorkCrew crew(threads - 1, options.start_thread);
   std::vector<RegionFile> files;
   std::vector<std::size_t> file_of;
   file_of.reserve(world_spec->regions.size());

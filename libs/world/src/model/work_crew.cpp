@@ -18,7 +18,9 @@ struct WorkCrew::Shared {
   std::condition_variable wake;  // helpers: a new round, or the end
   std::condition_variable idle;  // the asking thread: no helper busy
   ThreadStart start;
-  std::vector<std::thread> threads;
+  std::vector<std::thread> threads;  // touched only by the crew's own thread
+  unsigned wanted = 0;
+  bool started = false;
   const std::function<void(std::size_t)>* task = nullptr;
   std::size_t count = 0;
   std::atomic<std::size_t> next{0};
@@ -76,15 +78,8 @@ struct WorkCrew::Shared {
 };
 
 WorkCrew::WorkCrew(unsigned helpers, const ThreadStart& start) : shared_(std::make_shared<Shared>()) {
-  if (helpers == 0) return;
-  try {
-    shared_->threads.reserve(helpers);
-  } catch (...) {
-    return;
-  }
   shared_->start = start;
-  for (unsigned k = 0; k < helpers && Shared::start_one(shared_); ++k) {
-  }
+  shared_->wanted = helpers;
 }
 
 WorkCrew::~WorkCrew() {
@@ -111,6 +106,18 @@ void WorkCrew::run(std::size_t count, const std::function<void(std::size_t)>& ta
     ++s.generation;
   }
   s.wake.notify_all();
+  if (!s.started) {
+    // Each helper takes the round's next tasks as soon as it runs, while
+    // the others are still being started.
+    s.started = true;
+    try {
+      s.threads.reserve(s.wanted);
+      for (unsigned k = 0; k < s.wanted && Shared::start_one(shared_); ++k) {
+      }
+    } catch (...) {
+      // No room to keep helpers: this thread does the work alone.
+    }
+  }
   s.work(task, count);
   std::exception_ptr failure;
   {

@@ -11,9 +11,11 @@ namespace tw::world::detail {
 
 class WorkCrew {
  public:
-  // Starts up to `helpers` threads through `start` (std::thread when empty).
-  // A thread that cannot be started ends the starting: the crew works with
-  // the helpers it has, and with none the asking thread does everything.
+  // Up to `helpers` threads, started through `start` (std::thread when empty)
+  // by the first run, once its tasks are out, so that the first helpers work
+  // while the others start. A thread that cannot be started ends the
+  // starting: the crew works with the helpers it has, and with none the
+  // asking thread does everything.
   WorkCrew(unsigned helpers, const ThreadStart& start);
   // Sends the helpers away without waiting for their threads to end; each
   // holds what it still uses.
@@ -28,6 +30,7 @@ class WorkCrew {
   // here.
   void run(std::size_t count, const std::function<void(std::size_t)>& task);
 
+  // The helpers started so far: none before the first run.
   unsigned helpers() const;
 
  private:
