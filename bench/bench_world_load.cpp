@@ -52,7 +52,17 @@ void BM_LoadWorld(benchmark::State& state) {
     benchmark::DoNotOptimize(w);
   }
 }
-BENCHMARK(BM_LoadWorld)->Arg(1)->Arg(0)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+// The whole load on 1, 2, 4 and 8 threads and on one per core (0): how far it
+// scales.
+BENCHMARK(BM_LoadWorld)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->ArgName("threads")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The serial and the parallel load, one after the other in every iteration,
 // and the parallel time as a share of the serial one.

@@ -1,5 +1,7 @@
 #include "sdl_keys.hpp"
 
+#include "sdl_functions.hpp"
+
 #include "tw/common/utf8.hpp"
 
 #include <string>
@@ -107,7 +109,9 @@ LogicalKey logical_key_from_keycode(SDL_Keycode sym, KeyCode code) {
   if (sym >= 32 && sym < 0x40000000 && sym != 127) {
     return LogicalKey::character(tw::utf8_encode(static_cast<char32_t>(sym)));
   }
-  return LogicalKey{LogicalKey::Kind::Unidentified, SDL_GetKeyName(sym)};
+  // Keys arrive only from an open window, so SDL is loaded by now.
+  const SdlFunctions* f = sdl_functions();
+  return LogicalKey{LogicalKey::Kind::Unidentified, f ? f->SDL_GetKeyName(sym) : ""};
 }
 
 MouseButton mouse_button_from_sdl(Uint8 button) {

@@ -14,82 +14,91 @@
 #include "tw/engine/window/gl_context.hpp"
 #include "tw/engine/window/window_events.hpp"
 #include "sdl_event_translate.hpp"
+#include "sdl_functions.hpp"
 
 namespace tw::engine {
 namespace {
 
 constexpr std::string_view LOG_TARGET = "tw::engine::window";
 
+const sdl::SdlFunctions& loaded_sdl() {
+  std::string why;
+  const sdl::SdlFunctions* f = sdl::sdl_functions(&why);
+  if (f == nullptr) throw WindowError(why);
+  return *f;
+}
+
 // The platform window, its GL context and the system cursors. Owned by the
 // world as a resource, so the window lives exactly as long as the app.
 class SdlWindow {
  public:
-  SdlWindow(const WindowPlugin& cfg) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw WindowError(std::string("cannot start the video system: ") + SDL_GetError());
+  SdlWindow(const WindowPlugin& cfg) : sdl_(loaded_sdl()) {
+    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    sdl_.SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw WindowError(std::string("cannot start the video system: ") + sdl_.SDL_GetError());
     }
     video_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    window_ = sdl_.SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(cfg.width), static_cast<int>(cfg.height),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) throw WindowError(std::string("cannot open the window: ") + SDL_GetError());
-    context_ = SDL_GL_CreateContext(window_);
+    if (!window_) throw WindowError(std::string("cannot open the window: ") + sdl_.SDL_GetError());
+    context_ = sdl_.SDL_GL_CreateContext(window_);
     if (!context_) {
-      throw WindowError(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+      throw WindowError(std::string("cannot create an OpenGL 3.3 core context: ") + sdl_.SDL_GetError());
     }
-    SDL_GL_MakeCurrent(window_, context_);
+    sdl_.SDL_GL_MakeCurrent(window_, context_);
     apply_present_mode(cfg.present_mode);
-    SDL_StartTextInput();
-    cursors_[0] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    cursors_[1] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    cursors_[2] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
+    sdl_.SDL_StartTextInput();
+    cursors_[0] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    cursors_[1] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    cursors_[2] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
     title_ = cfg.title;
   }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
   ~SdlWindow() {
     for (SDL_Cursor* c : cursors_) {
-      if (c) SDL_FreeCursor(c);
+      if (c) sdl_.SDL_FreeCursor(c);
     }
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (context_) sdl_.SDL_GL_DeleteContext(context_);
+    if (window_) sdl_.SDL_DestroyWindow(window_);
+    if (video_) sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   void apply_present_mode(PresentMode mode) {
     present_mode_ = mode;
     if (mode == PresentMode::AutoVsync) {
-      if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+      if (sdl_.SDL_GL_SetSwapInterval(-1) != 0) sdl_.SDL_GL_SetSwapInterval(1);
     } else {
-      SDL_GL_SetSwapInterval(0);
+      sdl_.SDL_GL_SetSwapInterval(0);
     }
   }
   void apply_cursor(CursorIcon icon) {
     auto i = static_cast<std::size_t>(icon);
-    if (i < 3 && cursors_[i]) SDL_SetCursor(cursors_[i]);
+    if (i < 3 && cursors_[i]) sdl_.SDL_SetCursor(cursors_[i]);
     cursor_ = icon;
   }
 
   // Drawable (physical) size and the ratio of drawable to window units.
   void sizes(std::uint32_t& w, std::uint32_t& h, float& ratio) const {
     int dw = 0, dh = 0, ww = 0, wh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    SDL_GetWindowSize(window_, &ww, &wh);
+    sdl_.SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    sdl_.SDL_GetWindowSize(window_, &ww, &wh);
     w = static_cast<std::uint32_t>(dw > 0 ? dw : 0);
     h = static_cast<std::uint32_t>(dh > 0 ? dh : 0);
     ratio = (ww > 0 && dw > 0) ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
   }
 
+  const sdl::SdlFunctions& sdl_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};
@@ -133,7 +142,7 @@ void pump_window_events(World& world) {
   sdl::EventContext ctx{id, ratio, win ? win->read().scale_factor() : 1.0f};
 
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
+  while (sw.sdl_.SDL_PollEvent(&ev)) {
     auto translated = sdl::translate_event(ev, ctx);
     if (!translated) continue;
     std::visit(Overloaded{
@@ -199,7 +208,7 @@ void begin_frame(Option<Res<SdlWindowResource>> res, Res<ClearColor> clear, Opti
                  Query<const Window, With<PrimaryWindow>> windows) {
   if (!res || !res->window) return;
   SdlWindow& sw = *res->window;
-  SDL_GL_MakeCurrent(sw.window_, sw.context_);
+  sw.sdl_.SDL_GL_MakeCurrent(sw.window_, sw.context_);
   std::uint32_t w = 0, h = 0;
   float ratio = 1.0f;
   sw.sizes(w, h, ratio);
@@ -208,7 +217,7 @@ void begin_frame(Option<Res<SdlWindowResource>> res, Res<ClearColor> clear, Opti
     ctx.drawable_width = w;
     ctx.drawable_height = h;
     if (auto win = windows.get(sw.entity)) ctx.scale_factor = win->get().scale_factor();
-    ctx.swap_interval = SDL_GL_GetSwapInterval();
+    ctx.swap_interval = sw.sdl_.SDL_GL_GetSwapInterval();
   }
   glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
   const Color& c = clear->color;
@@ -222,7 +231,7 @@ void end_run_without_window(EventWriter<AppExit> exit) { exit.send(AppExit::erro
 
 void present_frame(Option<Res<SdlWindowResource>> res) {
   if (!res || !res->window) return;
-  SDL_GL_SwapWindow(res->window->window_);
+  res->window->sdl_.SDL_GL_SwapWindow(res->window->window_);
 }
 
 void apply_window_changes(Option<ResMut<SdlWindowResource>> res,
@@ -234,7 +243,7 @@ void apply_window_changes(Option<ResMut<SdlWindowResource>> res,
   if (!w) return;
   auto [window, icon] = *w;
   if (window.title != sw->title_) {
-    SDL_SetWindowTitle(sw->window_, window.title.c_str());
+    sw->sdl_.SDL_SetWindowTitle(sw->window_, window.title.c_str());
     sw->title_ = window.title;
   }
   if (window.present_mode != sw->present_mode_) sw->apply_present_mode(window.present_mode);
@@ -277,7 +286,7 @@ void WindowPlugin::build(App& app) const {
   float ratio = 1.0f;
   sw->sizes(window.physical_width, window.physical_height, ratio);
   window.base_scale_factor = ratio;
-  window.focused = (SDL_GetWindowFlags(sw->window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  window.focused = (sw->sdl_.SDL_GetWindowFlags(sw->window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
   sw->entity = app.world().spawn(std::move(window), PrimaryWindow{});
   const GLubyte* gl_version = glGetString(GL_VERSION);
   tw::log::info(LOG_TARGET, "window opened",
@@ -289,10 +298,10 @@ void WindowPlugin::build(App& app) const {
   ctx.drawable_width = app.world().get<Window>(sw->entity)->physical_width;
   ctx.drawable_height = app.world().get<Window>(sw->entity)->physical_height;
   ctx.scale_factor = app.world().get<Window>(sw->entity)->scale_factor();
-  ctx.swap_interval = SDL_GL_GetSwapInterval();
+  ctx.swap_interval = sw->sdl_.SDL_GL_GetSwapInterval();
   glGetIntegerv(GL_MAJOR_VERSION, &ctx.gl_major);
   glGetIntegerv(GL_MINOR_VERSION, &ctx.gl_minor);
-  ctx.make_current = [w = sw->window_, c = sw->context_] { SDL_GL_MakeCurrent(w, c); };
+  ctx.make_current = [&f = sw->sdl_, w = sw->window_, c = sw->context_] { f.SDL_GL_MakeCurrent(w, c); };
   app.insert_resource(SdlWindowResource{std::move(sw)});
   app.insert_resource(std::move(ctx));
 

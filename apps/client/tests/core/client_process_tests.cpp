@@ -245,5 +245,21 @@ TEST_F(ClientRun, PasswordInsidePathsNeverReachesTheConsole) {
   EXPECT_EQ(map.err.rfind("cannot write " + (dir / "<redacted>.png").string() + ": ", 0), 0u) << map.err;
 }
 
+// The map file opens no window, so the window, GL-context and sound libraries
+// (and the dozens they bring) are never loaded: the dynamic loader's own
+// account of the run names none of them.
+TEST_F(ClientRun, MapFileLoadsNoWindowOrSoundLibrary) {
+  test::write_all(dir / "world" / "world.ron", "(generator: 2, water_level: -5.0, regions: [\"0_0.ron\"])\n");
+  test::write_all(dir / "world" / "regions" / "0_0.ron",
+                  "(id: (0, 0), name: \"Plain\", role: Road, open: Always,\n"
+                  " terrain: (seed: 1, base: 0.0, hills: 0.0, hill_scale: 100.0))\n");
+  auto r = run({"--world", (dir / "world").string(), "--map-png", (dir / "map.png").string()}, {{"LD_DEBUG", "libs"}});
+  ASSERT_EQ(r.code, 0) << r.err;
+  if (r.err.find("calling init:") == std::string::npos) GTEST_SKIP() << "the dynamic loader does not report";
+  for (const char* library : {"libSDL2-2.0", "libSDL2_mixer", "libvorbisfile", "libasound", "libX11"}) {
+    EXPECT_EQ(r.err.find(library), std::string::npos) << library;
+  }
+}
+
 }  // namespace
 }  // namespace tw::client

@@ -5,10 +5,6 @@
 
 #include "tw/engine/audio/audio.hpp"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +25,7 @@
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
+#include "../sdl_functions.hpp"
 
 namespace tw::engine {
 namespace {
@@ -78,16 +75,19 @@ struct Playing {
 struct AudioBackend {
   struct State {
     bool open = false;
+    // Set while open.
+    const sdl::SdlFunctions* sdl = nullptr;
+    const sdl::MixerFunctions* mix = nullptr;
     std::unordered_map<std::uint64_t, Mix_Chunk*> chunks;
     std::set<std::uint64_t> failed;
     std::unordered_map<Entity, Playing> playing;
 
     ~State() {
       if (!open) return;
-      Mix_HaltChannel(-1);
-      for (auto& [id, chunk] : chunks) Mix_FreeChunk(chunk);
-      Mix_CloseAudio();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      mix->Mix_HaltChannel(-1);
+      for (auto& [id, chunk] : chunks) mix->Mix_FreeChunk(chunk);
+      mix->Mix_CloseAudio();
+      sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   };
   std::shared_ptr<State> state = std::make_shared<State>();
@@ -98,29 +98,38 @@ bool dummy_driver_requested() {
   return d != nullptr && std::string_view(d) == "dummy";
 }
 
-bool open_device() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    tw::log::info(TARGET, fmt::format("no audio device ({}); sound is off", SDL_GetError()));
+bool open_device(AudioBackend::State& s) {
+  std::string why;
+  const sdl::SdlFunctions* f = sdl::sdl_functions(&why);
+  const sdl::MixerFunctions* mix = f ? sdl::mixer_functions(&why) : nullptr;
+  if (mix == nullptr) {
+    tw::log::info(TARGET, fmt::format("no sound library ({}); sound is off", why));
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    tw::log::info(TARGET, fmt::format("the audio device did not open ({}); sound is off", Mix_GetError()));
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (f->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    tw::log::info(TARGET, fmt::format("no audio device ({}); sound is off", f->SDL_GetError()));
     return false;
   }
-  Mix_AllocateChannels(32);
+  if (mix->Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    tw::log::info(TARGET, fmt::format("the audio device did not open ({}); sound is off", f->SDL_GetError()));
+    f->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  mix->Mix_AllocateChannels(32);
+  s.sdl = f;
+  s.mix = mix;
   return true;
 }
 
 Mix_Chunk* chunk_for(AudioBackend::State& s, Handle<AudioClip> h, const AudioClip& clip) {
   if (auto it = s.chunks.find(h.id); it != s.chunks.end()) return it->second;
   if (s.failed.count(h.id) != 0 || !clip.bytes) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes->data(), static_cast<int>(clip.bytes->size()));
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  SDL_RWops* rw = s.sdl->SDL_RWFromConstMem(clip.bytes->data(), static_cast<int>(clip.bytes->size()));
+  Mix_Chunk* chunk = rw ? s.mix->Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
     s.failed.insert(h.id);
-    tw::log::warn(TARGET,
-                  fmt::format("{}: the clip does not decode ({}); it plays nothing", clip.path, Mix_GetError()));
+    tw::log::warn(TARGET, fmt::format("{}: the clip does not decode ({}); it plays nothing", clip.path,
+                                      s.sdl->SDL_GetError()));
     return nullptr;
   }
   s.chunks.emplace(h.id, chunk);
@@ -147,9 +156,9 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
     }
     if (s.open && it->second.channel >= 0) {
       if (it->second.mode == PlaybackMode::Loop && fade_ms > 0) {
-        Mix_FadeOutChannel(it->second.channel, fade_ms);
+        s.mix->Mix_FadeOutChannel(it->second.channel, fade_ms);
       } else {
-        Mix_HaltChannel(it->second.channel);
+        s.mix->Mix_HaltChannel(it->second.channel);
       }
     }
     it = s.playing.erase(it);
@@ -160,17 +169,17 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
     if (found != s.playing.end()) {
       Playing& pl = found->second;
       if (pl.mode == PlaybackMode::Loop) {
-        if (s.open && pl.channel >= 0) Mix_Volume(pl.channel, mixer_volume(p.settings.volume, output->master_on));
+        if (s.open && pl.channel >= 0) s.mix->Mix_Volume(pl.channel, mixer_volume(p.settings.volume, output->master_on));
         continue;
       }
       // A once-clip ends when its channel falls quiet; with nothing audible
       // it counts as played on the next frame.
-      bool done = pl.channel < 0 || !Mix_Playing(pl.channel);
+      bool done = pl.channel < 0 || !s.mix->Mix_Playing(pl.channel);
       if (done) {
         commands.entity(e).despawn();
         s.playing.erase(found);
       } else if (s.open) {
-        Mix_Volume(pl.channel, mixer_volume(p.settings.volume, output->master_on));
+        s.mix->Mix_Volume(pl.channel, mixer_volume(p.settings.volume, output->master_on));
       }
       continue;
     }
@@ -180,9 +189,9 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
     if (s.open && clip && clip->decodable) {
       if (Mix_Chunk* chunk = chunk_for(s, p.clip, *clip)) {
         int ch =
-            pl.mode == PlaybackMode::Loop ? Mix_FadeInChannel(-1, chunk, -1, fade_ms) : Mix_PlayChannel(-1, chunk, 0);
+            pl.mode == PlaybackMode::Loop ? s.mix->Mix_FadeInChannel(-1, chunk, -1, fade_ms) : s.mix->Mix_PlayChannel(-1, chunk, 0);
         if (ch >= 0) {
-          Mix_Volume(ch, mixer_volume(p.settings.volume, output->master_on));
+          s.mix->Mix_Volume(ch, mixer_volume(p.settings.volume, output->master_on));
           pl.channel = ch;
         }
       }
@@ -194,16 +203,18 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
 }  // namespace
 
 bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s) {
+  const sdl::VorbisFunctions* ov = sdl::vorbis_functions();
+  if (ov == nullptr) return false;
   MemoryOgg src{&bytes, 0};
   OggVorbis_File vf;
   ov_callbacks cb{ogg_read, ogg_seek, nullptr, ogg_tell};
-  if (ov_open_callbacks(&src, &vf, nullptr, 0, cb) != 0) return false;
-  double secs = ov_time_total(&vf, -1);
+  if (ov->ov_open_callbacks(&src, &vf, nullptr, 0, cb) != 0) return false;
+  double secs = ov->ov_time_total(&vf, -1);
   // Decode the first block too: a valid header over broken audio data fails here.
   char buffer[4096];
   int section = 0;
-  long got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section);
-  ov_clear(&vf);
+  long got = ov->ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section);
+  ov->ov_clear(&vf);
   if (got < 0) return false;
   if (duration_s) *duration_s = secs > 0.0 ? static_cast<float>(secs) : 0.0f;
   return true;
@@ -230,7 +241,10 @@ Handle<AudioClip> load_audio_clip(World& world, std::string_view path) {
     } else {
       auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
                                                                std::istreambuf_iterator<char>());
-      if (probe_ogg_vorbis(*bytes, &clip.duration_s)) {
+      std::string why;
+      if (sdl::vorbis_functions(&why) == nullptr) {
+        tw::log::warn(TARGET, fmt::format("{}: cannot be checked ({}); the clip plays nothing", key, why));
+      } else if (probe_ogg_vorbis(*bytes, &clip.duration_s)) {
         clip.bytes = std::move(bytes);
         clip.decodable = true;
       } else {
@@ -251,7 +265,7 @@ std::size_t active_audio_players(const World& world) {
 void AudioPlugin::build(App& app) const {
   AudioBackend backend;
   AudioOutput output;
-  if (!force_silent && !dummy_driver_requested()) backend.state->open = open_device();
+  if (!force_silent && !dummy_driver_requested()) backend.state->open = open_device(*backend.state);
   output.silent = !backend.state->open;
   app.insert_resource(std::move(backend));
   app.insert_resource(output);

@@ -1,5 +1,6 @@
 #include "tw/world/loader.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "tw/world/region_build.hpp"
 #include "tw/world/sight.hpp"
 #include "region_stages.hpp"
+#include "work_crew.hpp"
 
 namespace tw::world {
 
@@ -78,12 +80,19 @@ std::uint64_t merge_spawns(std::vector<Region>& regions, const std::vector<std::
 
 World assemble_world(std::vector<Region> regions, float water_level, std::uint64_t fingerprint,
                      std::optional<std::uint64_t> spawns_fingerprint, std::vector<WorldRoad> roads) {
+  std::vector<std::shared_ptr<const SightIndex>> sight;
+  sight.reserve(regions.size());
+  for (const Region& r : regions) sight.push_back(std::make_shared<const SightIndex>(build_sight_index(r)));
+  return assemble_world(std::move(regions), std::move(sight), water_level, fingerprint, spawns_fingerprint,
+                        std::move(roads));
+}
+
+World assemble_world(std::vector<Region> regions, std::vector<std::shared_ptr<const SightIndex>> sight,
+                     float water_level, std::uint64_t fingerprint, std::optional<std::uint64_t> spawns_fingerprint,
+                     std::vector<WorldRoad> roads) {
   World world;
   world.regions = std::move(regions);
-  world.sight.reserve(world.regions.size());
-  for (const Region& r : world.regions) {
-    world.sight.push_back(std::make_shared<const SightIndex>(build_sight_index(r)));
-  }
+  world.sight = std::move(sight);
   world.roads = std::move(roads);
   world.fingerprint = fingerprint;
   world.spawns_fingerprint = spawns_fingerprint;
@@ -113,40 +122,58 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
   start_fingerprint(h);
   h.text(*world_text);
 
-  std::vector<RegionFileEntry> entries;
-  std::vector<std::string> messages;
-  // A name listed again is read and parsed once; the repeat is hashed the
-  // same and left to validation to refuse.
-  struct Seen {
-    std::string text;
-    std::optional<std::size_t> entry;    // the parsed record, or
+  // Every file once, read and parsed on the crew, whose helpers start with
+  // this first round; a name listed again is hashed the same and left to
+  // validation to refuse.
+  struct RegionFile {
+    const std::string* name = nullptr;
+    std::optional<Result<std::string, WorldError>> text;
+    std::optional<Result<RegionSpec, std::string>> spec;
+    std::optional<std::size_t> entry;    // once taken: the parsed record, or
     std::optional<std::size_t> message;  // the parse message
   };
-  std::unordered_map<std::string, Seen> seen;
-  for (const std::string& name : world_spec->regions) {
-    auto known = seen.find(name);
-    if (known == seen.end()) {
-      auto text = read_world_text_inside(dir / "regions", name);
-      if (!text) return unexpected(std::move(text.error()));
-      Seen fresh{std::move(*text), std::nullopt, std::nullopt};
-      auto spec = parse_region_file(short_name(name), fresh.text);
-      if (spec) {
-        fresh.entry = entries.size();
-        entries.push_back(RegionFileEntry{name, std::move(*spec)});
-      } else {
-        fresh.message = messages.size();
-        messages.push_back(std::move(spec.error()));
-      }
-      known = seen.emplace(name, std::move(fresh)).first;
-    } else if (known->second.entry) {
-      RegionFileEntry again = entries[*known->second.entry];
-      entries.push_back(std::move(again));
-    } else if (known->second.message) {
-      std::string again = messages[*known->second.message];
-      messages.push_back(std::move(again));
+  unsigned threads = options.threads;
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  detail::WorkCrew crew(threads - 1, options.start_thread);
+  std::vector<RegionFile> files;
+  std::vector<std::size_t> file_of;
+  file_of.reserve(world_spec->regions.size());
+  {
+    std::unordered_map<std::string_view, std::size_t> first;
+    for (const std::string& name : world_spec->regions) {
+      const auto [at, fresh] = first.emplace(name, files.size());
+      if (fresh) files.push_back(RegionFile{&name, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+      file_of.push_back(at->second);
     }
-    h.text(name);
-    h.text(known->second.text);
+  }
+  crew.run(files.size(), [&](std::size_t i) {
+    RegionFile& f = files[i];
+    f.text = read_world_text_inside(dir / "regions", *f.name);
+    if (f.text->has_value()) f.spec = parse_region_file(short_name(*f.name), **f.text);
+  });
+
+  // Then in the listed order, as if each were read there: the first file
+  // that cannot be read ends the load.
+  std::vector<RegionFileEntry> entries;
+  std::vector<std::string> messages;
+  for (std::size_t i = 0; i < file_of.size(); ++i) {
+    RegionFile& f = files[file_of[i]];
+    if (!f.text->has_value()) return unexpected(std::move(f.text->error()));
+    if (f.entry) {
+      RegionFileEntry again = entries[*f.entry];
+      entries.push_back(std::move(again));
+    } else if (f.message) {
+      std::string again = messages[*f.message];
+      messages.push_back(std::move(again));
+    } else if (f.spec->has_value()) {
+      f.entry = entries.size();
+      entries.push_back(RegionFileEntry{*f.name, std::move(**f.spec)});
+    } else {
+      f.message = messages.size();
+      messages.push_back(std::move(f.spec->error()));
+    }
+    h.text(*f.name);
+    h.text(**f.text);
   }
   if (!messages.empty()) return unexpected(WorldError::parse(join_capped(messages)));
   const auto problems = validate_world(entries);
@@ -165,11 +192,11 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
   const std::vector<P2> border_points = road_border_points(specs);
 
   const float water_level = world_spec->water_level;
-  std::vector<BuiltRegion> built = detail::build_regions(entries, water_level, border_points, options);
+  detail::RegionsBuilt built = detail::build_regions(entries, water_level, border_points, crew);
   std::vector<Region> regions;
   std::vector<WorldRoad> roads;
-  regions.reserve(built.size());
-  for (BuiltRegion& b : built) {
+  regions.reserve(built.regions.size());
+  for (BuiltRegion& b : built.regions) {
     regions.push_back(std::move(b.region));
     for (WorldRoad& r : b.roads) roads.push_back(std::move(r));
   }
@@ -177,7 +204,8 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
   std::optional<std::uint64_t> spawns_fingerprint;
   if (spawns) spawns_fingerprint = merge_spawns(regions, spawns->entries, spawns->fingerprint);
 
-  World world = assemble_world(std::move(regions), water_level, h.h, spawns_fingerprint, std::move(roads));
+  World world = assemble_world(std::move(regions), std::move(built.sight), water_level, h.h, spawns_fingerprint,
+                               std::move(roads));
   const auto placement = validate_placement(world);
   if (!placement.empty()) return unexpected(WorldError::invalid(join_capped(placement)));
   return world;

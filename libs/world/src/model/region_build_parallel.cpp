@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <thread>
+#include <array>
+#include <atomic>
 
 #include "region_stages.hpp"
 #include "work_crew.hpp"
@@ -8,59 +9,120 @@ namespace tw::world::detail {
 
 namespace {
 
-// Rows per task: small enough that the last tasks end close together, large
+// Rows per band: small enough that the last tasks end close together, large
 // enough that a row's shared noise set-up is not repeated too often.
 constexpr int BAND_ROWS = 8;
+constexpr auto BANDS = static_cast<std::size_t>((GRID_SIDE + BAND_ROWS - 1) / BAND_ROWS);
 
-struct Band {
-  std::size_t region = 0;
-  int begin = 0;
-  int end = 0;
+// Something one task of the round makes, which later tasks wait for.
+class Made {
+ public:
+  void set() {
+    state_.store(DONE, std::memory_order_release);
+    state_.notify_all();
+  }
+  // Releases the waiters of something that will never be made.
+  void abandon() {
+    int pending = PENDING;
+    if (state_.compare_exchange_strong(pending, ABANDONED)) state_.notify_all();
+  }
+  // True once made; false when abandoned.
+  bool wait() const {
+    state_.wait(PENDING, std::memory_order_acquire);
+    return state_.load(std::memory_order_acquire) == DONE;
+  }
+
+ private:
+  static constexpr int PENDING = 0;
+  static constexpr int DONE = 1;
+  static constexpr int ABANDONED = 2;
+  std::atomic<int> state_{PENDING};
 };
 
-std::vector<Band> bands_of(std::size_t regions) {
-  std::vector<Band> out;
-  for (std::size_t r = 0; r < regions; ++r) {
-    for (int begin = 0; begin < GRID_SIDE; begin += BAND_ROWS) {
-      out.push_back(Band{r, begin, std::min(GRID_SIDE, begin + BAND_ROWS)});
-    }
+// How far one region has come.
+struct Progress {
+  Made started;
+  std::array<Made, BANDS> heights;
+  // Ground bands and props not ended yet: the task that ends the last one
+  // finishes the region.
+  std::atomic<int> open{static_cast<int>(BANDS) + 1};
+
+  void abandon() {
+    started.abandon();
+    for (Made& m : heights) m.abandon();
   }
-  return out;
-}
+};
 
 }  // namespace
 
-std::vector<BuiltRegion> build_regions(const std::vector<RegionFileEntry>& entries, float water_level,
-                                       const std::vector<P2>& border_points, const LoadOptions& options) {
+RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float water_level,
+                           const std::vector<P2>& border_points, WorkCrew& crew) {
   const std::size_t n = entries.size();
-  unsigned threads = options.threads;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  WorkCrew crew(threads - 1, options.start_thread);
-
   std::vector<std::optional<RegionInMaking>> making(n);
-  crew.run(n, [&](std::size_t i) { making[i] = start_region(entries[i].spec, water_level, border_points); });
+  std::vector<Progress> progress(n);
+  RegionsBuilt out;
+  out.regions.resize(n);
+  out.sight.resize(n);
 
-  // Heights and props: the props do not look at the grids. Props first, as
-  // they are the longest single tasks.
-  const std::vector<Band> bands = bands_of(n);
-  crew.run(n + bands.size(), [&](std::size_t t) {
-    if (t < n) {
-      region_props(*making[t]);
+  auto end_one_of = [&](std::size_t r) {
+    if (progress[r].open.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    out.regions[r] = finish_region(std::move(*making[r]));
+    making[r].reset();
+    out.sight[r] = std::make_shared<const SightIndex>(build_sight_index(out.regions[r].region));
+  };
+
+  // One round whose tasks wait only for tasks before them in the list, which
+  // some thread has already taken: the region starts, the props (the longest
+  // single tasks), the height bands, then the ground bands, which look one
+  // row beyond their own. Within each band number the regions take turns, so
+  // the first bands do not all wait for the same start.
+  const std::size_t bands = n * BANDS;
+  const std::size_t props_from = n;
+  const std::size_t heights_from = 2 * n;
+  const std::size_t ground_from = heights_from + bands;
+  auto task = [&](std::size_t t) {
+    if (t < props_from) {
+      making[t] = start_region(entries[t].spec, water_level, border_points);
+      progress[t].started.set();
       return;
     }
-    const Band& b = bands[t - n];
-    region_height_rows(*making[b.region], b.begin, b.end);
+    if (t < heights_from) {
+      const std::size_t r = t - props_from;
+      if (!progress[r].started.wait()) return;
+      region_props(*making[r]);
+      end_one_of(r);
+      return;
+    }
+    const bool ground = t >= ground_from;
+    const std::size_t k = t - (ground ? ground_from : heights_from);
+    const std::size_t r = k % n;
+    const auto band = k / n;
+    const int begin = static_cast<int>(band) * BAND_ROWS;
+    const int end = std::min(GRID_SIDE, begin + BAND_ROWS);
+    Progress& p = progress[r];
+    if (!ground) {
+      if (!p.started.wait()) return;
+      region_height_rows(*making[r], begin, end);
+      p.heights[band].set();
+      return;
+    }
+    for (std::size_t b = band > 0 ? band - 1 : 0; b <= std::min(BANDS - 1, band + 1); ++b) {
+      if (!p.heights[b].wait()) return;
+    }
+    region_ground_rows(*making[r], begin, end);
+    end_one_of(r);
+  };
+  crew.run(ground_from + bands, [&](std::size_t t) {
+    try {
+      task(t);
+    } catch (...) {
+      // The crew begins no further task; those waiting for this one's work
+      // must not wait for ever.
+      for (Progress& p : progress) p.abandon();
+      throw;
+    }
   });
-  // The ground looks one row beyond its band, so it waits for all heights.
-  crew.run(bands.size(), [&](std::size_t t) {
-    const Band& b = bands[t];
-    region_ground_rows(*making[b.region], b.begin, b.end);
-  });
-
-  std::vector<BuiltRegion> built;
-  built.reserve(n);
-  for (std::optional<RegionInMaking>& m : making) built.push_back(finish_region(std::move(*m)));
-  return built;
+  return out;
 }
 
 }  // namespace tw::world::detail

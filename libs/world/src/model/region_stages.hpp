@@ -4,12 +4,14 @@
 // height rows, bands of ground rows once the heights around them exist, the
 // generated props, and the finish. Run in that order, over whatever split of
 // the rows, the stages give exactly what build_region gives.
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "tw/world/loader.hpp"
 #include "tw/world/props.hpp"
 #include "tw/world/region_build.hpp"
+#include "tw/world/sight.hpp"
 
 namespace tw::world::detail {
 
@@ -37,10 +39,18 @@ BuiltRegion finish_region(RegionInMaking&& r);
 
 namespace tw::world::detail {
 
-// Builds every region of the list; the same result as build_region on each
-// in turn, whatever the thread count. The work is split into bands of grid
-// rows across all regions, so that every thread stays busy to the end.
-std::vector<BuiltRegion> build_regions(const std::vector<RegionFileEntry>& entries, float water_level,
-                                       const std::vector<P2>& border_points, const LoadOptions& options);
+class WorkCrew;
+
+struct RegionsBuilt {
+  std::vector<BuiltRegion> regions;
+  std::vector<std::shared_ptr<const SightIndex>> sight;  // one per region
+};
+
+// Builds every region of the list and its sight index on the crew; the same
+// result as build_region and build_sight_index on each in turn, whatever the
+// number of threads. The work is split into bands of grid rows across all
+// regions, so that every thread stays busy to the end.
+RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float water_level,
+                           const std::vector<P2>& border_points, WorkCrew& crew);
 
 }  // namespace tw::world::detail

@@ -1,15 +1,9 @@
 #pragma once
-// A few helper threads that work through lists of independent tasks together
-// with the thread that asks. Used to build the regions of a world at once.
-#include <atomic>
-#include <condition_variable>
+// A few helper threads that work through lists of tasks together
+// with the thread that asks. Used to read and build the regions of a world.
 #include <cstddef>
-#include <cstdint>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 #include "tw/world/loader.hpp"
 
@@ -17,36 +11,31 @@ namespace tw::world::detail {
 
 class WorkCrew {
  public:
-  // Starts up to `helpers` threads through `start` (std::thread when empty).
-  // A thread that cannot be started ends the starting: the crew works with
-  // the helpers it has, and with none the asking thread does everything.
+  // Up to `helpers` threads, started through `start` (std::thread when empty)
+  // by the first run, once its tasks are out, so that the first helpers work
+  // while the others start. A thread that cannot be started ends the
+  // starting: the crew works with the helpers it has, and with none the
+  // asking thread does everything.
   WorkCrew(unsigned helpers, const ThreadStart& start);
+  // Sends the helpers away without waiting for their threads to end; each
+  // holds what it still uses.
   ~WorkCrew();
   WorkCrew(const WorkCrew&) = delete;
   WorkCrew& operator=(const WorkCrew&) = delete;
 
   // Runs task(0) to task(count - 1), each once, in no fixed order; returns
-  // when all have ended. After a task throws no further task is begun, and
-  // the first exception is thrown here.
+  // when all have ended. A task is taken only after every task numbered
+  // before it, so a task may wait for the work of an earlier one. After a
+  // task throws no further task is begun, and the first exception is thrown
+  // here.
   void run(std::size_t count, const std::function<void(std::size_t)>& task);
 
-  unsigned helpers() const { return static_cast<unsigned>(threads_.size()); }
+  // The helpers started so far: none before the first run.
+  unsigned helpers() const;
 
  private:
-  void helper_loop();
-  void work(const std::function<void(std::size_t)>& task, std::size_t count);
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::vector<std::thread> threads_;
-  const std::function<void(std::size_t)>* task_ = nullptr;
-  std::size_t count_ = 0;
-  std::atomic<std::size_t> next_{0};
-  std::uint64_t generation_ = 0;
-  unsigned busy_ = 0;
-  bool stopping_ = false;
-  std::exception_ptr failure_;
+  struct Shared;  // what the helpers share with the crew
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace tw::world::detail

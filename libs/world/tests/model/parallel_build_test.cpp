@@ -61,10 +61,11 @@ TEST(WorkCrew, EveryTaskRunsOnceInEveryRound) {
   for (unsigned helpers : {0u, 3u}) {
     SCOPED_TRACE(helpers);
     detail::WorkCrew crew(helpers, {});
-    EXPECT_EQ(crew.helpers(), helpers);
     for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{500}}) {
       std::vector<std::atomic<int>> runs(count);
       crew.run(count, [&](std::size_t i) { ++runs[i]; });
+      // The helpers start with the first round.
+      EXPECT_EQ(crew.helpers(), helpers);
       for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << "task " << i;
     }
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,8 +33,8 @@ struct LoadOptions {
   LoadOptions() = default;
   LoadOptions(unsigned threads_, ThreadStart start = {}) : threads(threads_), start_thread(std::move(start)) {}
 
-  // Threads that build regions at once; 0 = one per core. The result does
-  // not depend on it.
+  // Threads that read and build regions at once; 0 = one per core. The
+  // result does not depend on it.
   unsigned threads = 0;
   // How the helper threads are started; empty = std::thread. When a thread
   // cannot be started, the threads already running and the loading thread
@@ -58,5 +59,9 @@ std::uint64_t merge_spawns(std::vector<Region>& regions, const std::vector<std::
 
 World assemble_world(std::vector<Region> regions, float water_level, std::uint64_t fingerprint,
                      std::optional<std::uint64_t> spawns_fingerprint, std::vector<WorldRoad> roads);
+// The same with the regions' sight indexes already built, one per region.
+World assemble_world(std::vector<Region> regions, std::vector<std::shared_ptr<const SightIndex>> sight,
+                     float water_level, std::uint64_t fingerprint, std::optional<std::uint64_t> spawns_fingerprint,
+                     std::vector<WorldRoad> roads);
 
 }  // namespace tw::world
