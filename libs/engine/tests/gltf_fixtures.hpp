@@ -133,10 +133,11 @@ inline std::vector<std::uint8_t> strip_glb() {
   std::vector<std::uint8_t> bin = s.bin;
   while (bin.size() % 4) bin.push_back(0);
   std::vector<std::uint8_t> out;
+  out.reserve(28 + js.size() + bin.size());
   auto u32 = [&](std::uint32_t v) {
     for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
   };
-  out.insert(out.end(), {'g', 'l', 'T', 'F'});
+  for (char c : {'g', 'l', 'T', 'F'}) out.push_back(static_cast<std::uint8_t>(c));
   u32(2);
   u32(static_cast<std::uint32_t>(12 + 8 + js.size() + 8 + bin.size()));
   u32(static_cast<std::uint32_t>(js.size()));

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "region_stages.hpp"
 #include "work_crew.hpp"
@@ -14,22 +16,42 @@ namespace {
 constexpr int BAND_ROWS = 8;
 constexpr auto BANDS = static_cast<std::size_t>((GRID_SIDE + BAND_ROWS - 1) / BAND_ROWS);
 
+// Where tasks wait for each other's work. A mutex and a condition variable
+// rather than waits on the atomics themselves: some standard libraries
+// (those without a futex underneath, as on Windows) can miss a wake-up there.
+struct Board {
+  std::mutex mutex;
+  std::condition_variable changed;
+};
+
 // Something one task of the round makes, which later tasks wait for.
 class Made {
  public:
-  void set() {
-    state_.store(DONE, std::memory_order_release);
-    state_.notify_all();
+  void set(Board& board) {
+    {
+      std::lock_guard<std::mutex> lock(board.mutex);
+      state_.store(DONE, std::memory_order_release);
+    }
+    board.changed.notify_all();
   }
   // Releases the waiters of something that will never be made.
-  void abandon() {
-    int pending = PENDING;
-    if (state_.compare_exchange_strong(pending, ABANDONED)) state_.notify_all();
+  void abandon(Board& board) {
+    {
+      std::lock_guard<std::mutex> lock(board.mutex);
+      int pending = PENDING;
+      if (!state_.compare_exchange_strong(pending, ABANDONED)) return;
+    }
+    board.changed.notify_all();
   }
   // True once made; false when abandoned.
-  bool wait() const {
-    state_.wait(PENDING, std::memory_order_acquire);
-    return state_.load(std::memory_order_acquire) == DONE;
+  bool wait(Board& board) const {
+    int state = state_.load(std::memory_order_acquire);
+    if (state == PENDING) {
+      std::unique_lock<std::mutex> lock(board.mutex);
+      board.changed.wait(lock, [&] { return state_.load(std::memory_order_acquire) != PENDING; });
+      state = state_.load(std::memory_order_acquire);
+    }
+    return state == DONE;
   }
 
  private:
@@ -47,9 +69,9 @@ struct Progress {
   // finishes the region.
   std::atomic<int> open{static_cast<int>(BANDS) + 1};
 
-  void abandon() {
-    started.abandon();
-    for (Made& m : heights) m.abandon();
+  void abandon(Board& board) {
+    started.abandon(board);
+    for (Made& m : heights) m.abandon(board);
   }
 };
 
@@ -59,6 +81,7 @@ RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float wa
                            const std::vector<P2>& border_points, WorkCrew& crew) {
   const std::size_t n = entries.size();
   std::vector<std::optional<RegionInMaking>> making(n);
+  Board board;
   std::vector<Progress> progress(n);
   RegionsBuilt out;
   out.regions.resize(n);
@@ -83,12 +106,12 @@ RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float wa
   auto task = [&](std::size_t t) {
     if (t < props_from) {
       making[t] = start_region(entries[t].spec, water_level, border_points);
-      progress[t].started.set();
+      progress[t].started.set(board);
       return;
     }
     if (t < heights_from) {
       const std::size_t r = t - props_from;
-      if (!progress[r].started.wait()) return;
+      if (!progress[r].started.wait(board)) return;
       region_props(*making[r]);
       end_one_of(r);
       return;
@@ -101,13 +124,13 @@ RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float wa
     const int end = std::min(GRID_SIDE, begin + BAND_ROWS);
     Progress& p = progress[r];
     if (!ground) {
-      if (!p.started.wait()) return;
+      if (!p.started.wait(board)) return;
       region_height_rows(*making[r], begin, end);
-      p.heights[band].set();
+      p.heights[band].set(board);
       return;
     }
     for (std::size_t b = band > 0 ? band - 1 : 0; b <= std::min(BANDS - 1, band + 1); ++b) {
-      if (!p.heights[b].wait()) return;
+      if (!p.heights[b].wait(board)) return;
     }
     region_ground_rows(*making[r], begin, end);
     end_one_of(r);
@@ -118,7 +141,7 @@ RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float wa
     } catch (...) {
       // The crew begins no further task; those waiting for this one's work
       // must not wait for ever.
-      for (Progress& p : progress) p.abandon();
+      for (Progress& p : progress) p.abandon(board);
       throw;
     }
   });
