@@ -96,6 +96,19 @@ float layer_alpha_with(const MaterialOf& material_of, TerrainMaterial m, std::in
 
 enum class NoiseLayer { N9, N11, N29, N37 };
 
+// The noise layers of the vertex colours: lattice spacing and offsets.
+struct NoiseLayerSpec {
+  float scale;
+  std::uint32_t ax;
+  std::uint32_t az;
+};
+constexpr std::array<NoiseLayerSpec, 4> NOISE_LAYERS{{
+    {9.0f, 0x54CA1631u, 0x43665A8Bu},
+    {11.0f, 0xEFA9CFABu, 0x9600F229u},
+    {29.0f, 0xDA96BD61u, 0xC4C9DE9Bu},
+    {37.0f, 0x94034D0Fu, 0xB70B9535u},
+}};
+
 // The vertex colour of grid point (i, k), with `noise(layer)` giving each
 // noise layer at the point.
 template <class Noise>
@@ -185,46 +198,25 @@ class MaterialWindow {
 };
 
 // One octave of `value_noise` over the grid points of a chunk: the lattice
-// column, row and fractions depend on x or z alone, so they are worked out
-// once per column and row; each point then only hashes and blends. The
-// arithmetic is the same as `value_noise`'s, so are the results.
+// axes depend on x or z alone, so they are worked out once per column and
+// row; each point then only hashes and blends, with `value_noise`'s own
+// arithmetic.
 class NoiseGrid {
  public:
-  void fill(const TerrainGrid& g, std::int32_t i0, std::int32_t k0, float scale, std::uint32_t ax, std::uint32_t az) {
+  void fill(const TerrainGrid& g, std::int32_t i0, std::int32_t k0, const NoiseLayerSpec& layer) {
     for (std::size_t j = 0; j < SIDE; ++j) {
-      axis(g.ox + 4.0f * static_cast<float>(i0 + static_cast<std::int32_t>(j)), scale, 0x8DA6B343u, ax, cols_[j]);
-      axis(g.oz + 4.0f * static_cast<float>(k0 + static_cast<std::int32_t>(j)), scale, 0xD8163841u, az, rows_[j]);
+      const auto step = static_cast<std::int32_t>(j);
+      cols_[j] = noise_axis(g.ox + 4.0f * static_cast<float>(i0 + step), layer.scale, NOISE_X_MULTIPLIER, layer.ax);
+      rows_[j] = noise_axis(g.oz + 4.0f * static_cast<float>(k0 + step), layer.scale, NOISE_Z_MULTIPLIER, layer.az);
     }
   }
   // The noise at local point (i, k), 0 <= i, k <= 64.
-  float at(std::size_t i, std::size_t k) const {
-    const Axis& c = cols_[i];
-    const Axis& r = rows_[k];
-    const float q00 = hash_unit(c.lattice0 ^ r.lattice0);
-    const float q10 = hash_unit(c.lattice1 ^ r.lattice0);
-    const float q01 = hash_unit(c.lattice0 ^ r.lattice1);
-    const float q11 = hash_unit(c.lattice1 ^ r.lattice1);
-    return lerp(lerp(q00, q10, c.smooth), lerp(q01, q11, c.smooth), r.smooth);
-  }
+  float at(std::size_t i, std::size_t k) const { return noise_at(cols_[i], rows_[k]); }
 
  private:
   static constexpr std::size_t SIDE = CHUNK_CELLS + 1;
-  struct Axis {
-    std::uint32_t lattice0 = 0;  // lattice index times its multiplier, plus the offset
-    std::uint32_t lattice1 = 0;  // the same for the next lattice index
-    float smooth = 0.0f;
-  };
-  static float lerp(float a, float b, float t) { return a + (b - a) * t; }
-  static void axis(float v, float scale, std::uint32_t multiplier, std::uint32_t offset, Axis& out) {
-    const float f = std::floor(v / scale);
-    const auto n = static_cast<std::uint32_t>(tw::saturating_cast<std::int32_t>(f));
-    const float t = v / scale - f;
-    out.lattice0 = n * multiplier + offset;
-    out.lattice1 = (n + 1u) * multiplier + offset;
-    out.smooth = t * t * (3.0f - 2.0f * t);
-  }
-  std::array<Axis, SIDE> cols_{};
-  std::array<Axis, SIDE> rows_{};
+  std::array<NoiseAxis, SIDE> cols_{};
+  std::array<NoiseAxis, SIDE> rows_{};
 };
 
 // The vertex data of a chunk's 65 x 65 grid points: position, normal, uv
@@ -235,10 +227,7 @@ class PointCache {
   void fill(const TerrainGrid& g, std::int32_t i0, std::int32_t k0) {
     i0_ = i0;
     k0_ = k0;
-    n9_.fill(g, i0, k0, 9.0f, 0x54CA1631u, 0x43665A8Bu);
-    n11_.fill(g, i0, k0, 11.0f, 0xEFA9CFABu, 0x9600F229u);
-    n29_.fill(g, i0, k0, 29.0f, 0xDA96BD61u, 0xC4C9DE9Bu);
-    n37_.fill(g, i0, k0, 37.0f, 0x94034D0Fu, 0xB70B9535u);
+    for (std::size_t l = 0; l < NOISE_LAYERS.size(); ++l) noise_[l].fill(g, i0, k0, NOISE_LAYERS[l]);
     constexpr std::int32_t side = CHUNK_CELLS + 1;
     positions_.resize(static_cast<std::size_t>(side * side));
     uvs_.resize(static_cast<std::size_t>(side * side));
@@ -256,15 +245,8 @@ class PointCache {
         uvs_[index(px, pz)] = engine::Vec2{pos.x / 6.0f, pos.z / 6.0f};
         const Vec3f n = grid_normal(g, px, pz);
         normals_[index(px, pz)] = engine::Vec3{n[0], n[1], n[2]};
-        colours_[index(i0 + i, k0 + k)] = vertex_colour_with(g, i0 + i, k0 + k, [&](NoiseLayer layer) {
-          switch (layer) {
-            case NoiseLayer::N9: return n9_.at(li, lk);
-            case NoiseLayer::N11: return n11_.at(li, lk);
-            case NoiseLayer::N29: return n29_.at(li, lk);
-            case NoiseLayer::N37: return n37_.at(li, lk);
-          }
-          return 0.0f;
-        });
+        colours_[index(i0 + i, k0 + k)] = vertex_colour_with(
+            g, i0 + i, k0 + k, [&](NoiseLayer layer) { return noise_[static_cast<std::size_t>(layer)].at(li, lk); });
       }
   }
   const engine::Vec3& position(std::int32_t i, std::int32_t k) const { return positions_[index(i, k)]; }
@@ -277,7 +259,7 @@ class PointCache {
     return static_cast<std::size_t>((k - k0_) * (CHUNK_CELLS + 1) + (i - i0_));
   }
   std::int32_t i0_ = 0, k0_ = 0;
-  NoiseGrid n9_, n11_, n29_, n37_;
+  std::array<NoiseGrid, NOISE_LAYERS.size()> noise_;
   std::vector<engine::Vec3> positions_;
   std::vector<engine::Vec2> uvs_;
   std::vector<engine::Vec3> normals_;
@@ -622,13 +604,8 @@ std::array<float, 3> vertex_colour(const TerrainGrid& g, std::int32_t i, std::in
   const float x = g.ox + 4.0f * static_cast<float>(i);
   const float z = g.oz + 4.0f * static_cast<float>(k);
   return vertex_colour_with(g, i, k, [x, z](NoiseLayer layer) {
-    switch (layer) {
-      case NoiseLayer::N9: return value_noise(x, z, 9.0f, 0x54CA1631u, 0x43665A8Bu);
-      case NoiseLayer::N11: return value_noise(x, z, 11.0f, 0xEFA9CFABu, 0x9600F229u);
-      case NoiseLayer::N29: return value_noise(x, z, 29.0f, 0xDA96BD61u, 0xC4C9DE9Bu);
-      case NoiseLayer::N37: return value_noise(x, z, 37.0f, 0x94034D0Fu, 0xB70B9535u);
-    }
-    return 0.0f;
+    const NoiseLayerSpec& l = NOISE_LAYERS[static_cast<std::size_t>(layer)];
+    return value_noise(x, z, l.scale, l.ax, l.az);
   });
 }
 
