@@ -2,7 +2,12 @@
 // phases (heights, ground, props, sight) over all regions.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <numeric>
+#include <thread>
+#include <vector>
 
 #include "bench_world_sample.hpp"
 #include "tw/world/parse.hpp"
@@ -66,10 +71,19 @@ BENCHMARK(BM_LoadWorld)
 
 // The serial and the parallel load, one after the other in every iteration,
 // and the parallel time as a share of the serial one.
+//
+// What the machine itself allows is measured in the same iteration: a serial
+// load on every core at once. When each of those takes k times as long as one
+// load alone, all cores together do cores / k loads in the time of one, so no
+// split of a load over them can take less than k / cores of the serial time
+// (`machine_floor`; a shared or busy host makes k large). `parallel_over_floor`
+// says how far the parallel load stays from that limit (1 = at it).
 void BM_LoadParallelOverSerial(benchmark::State& state) {
   const auto dir = sample_world_dir();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   double serial = 0.0;
   double parallel = 0.0;
+  double all_cores = 0.0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     auto a = load_world(dir, false, LoadOptions{1, {}});
@@ -80,11 +94,31 @@ void BM_LoadParallelOverSerial(benchmark::State& state) {
     benchmark::DoNotOptimize(b);
     serial += std::chrono::duration<double, std::milli>(t1 - t0).count();
     parallel += std::chrono::duration<double, std::milli>(t2 - t1).count();
+
+    // Every thread starts its load at the same moment and is timed alone.
+    std::vector<double> each(cores, 0.0);
+    std::atomic<unsigned> ready{0};
+    std::vector<std::thread> threads;
+    for (unsigned k = 0; k < cores; ++k) {
+      threads.emplace_back([&, k] {
+        ready.fetch_add(1);
+        while (ready.load() < cores) std::this_thread::yield();
+        const auto s0 = std::chrono::steady_clock::now();
+        auto w = load_world(dir, false, LoadOptions{1, {}});
+        each[k] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+        benchmark::DoNotOptimize(w);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    all_cores += std::accumulate(each.begin(), each.end(), 0.0) / static_cast<double>(cores);
   }
   const double n = static_cast<double>(state.iterations());
+  const double floor = all_cores / (static_cast<double>(cores) * serial);
   state.counters["serial_ms"] = serial / n;
   state.counters["parallel_ms"] = parallel / n;
   state.counters["parallel_over_serial"] = parallel / serial;
+  state.counters["machine_floor"] = floor;
+  state.counters["parallel_over_floor"] = parallel / serial / floor;
 }
 BENCHMARK(BM_LoadParallelOverSerial)->UseRealTime()->Unit(benchmark::kMillisecond);
 
