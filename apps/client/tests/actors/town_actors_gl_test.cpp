@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "actor_test_support.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/client/actors/actor_animation.hpp"
 #include "tw/client/actors/actor_looks.hpp"
@@ -34,17 +35,9 @@ constexpr std::uint32_t H = 270;
 
 EntityEntry& stand(GameState& gs, std::uint64_t id, protocol::EntityKind kind, std::string name, float x, float z,
                    float yaw) {
-  protocol::EntityInfo info;
-  info.id = protocol::EntityId{id};
-  info.kind = std::move(kind);
-  info.name = std::move(name);
+  protocol::EntityInfo info = test::info_of(id, std::move(kind), 1.0f, std::move(name));
   info.level = 7;
-  info.size = 1.0f;
-  EntityEntry e = new_entity_entry(std::move(info));
-  e.state.pos = P2{x, z};
-  e.state.yaw = yaw;
-  e.samples.push_back(SnapshotSample{0.0, P2{x, z}, yaw});
-  return gs.entities.insert_or_assign(protocol::EntityId{id}, std::move(e)).first->second;
+  return test::put_entity(gs, std::move(info), x, z, yaw);
 }
 
 // A dark plate with a lighter rim, 24 px square, for the nine-slice.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../actors/actor_test_support.hpp"
 #include "tw/client/actors/actor_animation.hpp"
 #include "tw/client/actors/actor_looks.hpp"
 #include "tw/client/actors/actor_visuals.hpp"
@@ -92,17 +93,7 @@ bool step_until(engine::App& app, const std::function<bool()>& done) {
 }
 
 EntityEntry& stand(GameState& gs, std::uint64_t id, protocol::EntityKind kind, float x, float z, float yaw) {
-  protocol::EntityInfo info;
-  info.id = protocol::EntityId{id};
-  info.kind = std::move(kind);
-  info.name = "a" + std::to_string(id);
-  info.level = 5;
-  info.size = 1.0f;
-  EntityEntry e = new_entity_entry(std::move(info));
-  e.state.pos = P2{x, z};
-  e.state.yaw = yaw;
-  e.samples.push_back(SnapshotSample{0.0, P2{x, z}, yaw});
-  return gs.entities.insert_or_assign(protocol::EntityId{id}, std::move(e)).first->second;
+  return test::put_entity(gs, test::info_of(id, std::move(kind), 1.0f, "a" + std::to_string(id)), x, z, yaw);
 }
 
 // Light, ground and a camera looking at `target` from `eye`.
