@@ -1,8 +1,6 @@
 // The login, hero list and hero creation screens drawn off-screen at
 // 1600 × 900 through the real window framework with the generated skin and
 // images. The pictures are saved under test-output/windows/.
-#include <SDL.h>
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <stb/stb_image_write.h>
 
 #include "kit_fixture.hpp"
+#include "offscreen_gl.hpp"
 #include "tw/client/screens/windows_system.hpp"
 #include "tw/client/ui/windows/window_frame.hpp"
 #include "tw/engine/ui/ui_gl.hpp"
@@ -30,29 +29,8 @@ constexpr int H = 900;
 
 class WindowScreens : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("windows", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    context_ = SDL_GL_CreateContext(window_);
-    ASSERT_NE(context_, nullptr) << SDL_GetError();
-    glGenFramebuffers(1, &fbo_);
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  }
-  static void TearDownTestSuite() {
-    glDeleteRenderbuffers(1, &colour_);
-    glDeleteFramebuffers(1, &fbo_);
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
+  static void SetUpTestSuite() { gl.open(W, H); }
+  static void TearDownTestSuite() { gl.close(); }
 
   // Builds the screen the state asks for, draws it over a dusky background
   // and saves the picture; returns its pixels (top row first).
@@ -83,19 +61,9 @@ class WindowScreens : public ::testing::Test {
       kit.gs().dirty = true;
       kit.frame();
       kit.frame();
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-      glViewport(0, 0, W, H);
-      glClearColor(0.30f, 0.36f, 0.42f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
+      gl.begin(0.30f, 0.36f, 0.42f);
       engine::ui::draw_ui_now(kit.world(), W, H);
-      std::vector<std::uint8_t> raw(static_cast<std::size_t>(W) * H * 4);
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-      pixels.resize(raw.size());
-      for (int y = 0; y < H; ++y) {
-        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>((H - 1 - y) * W * 4), W * 4,
-                    pixels.begin() + static_cast<std::ptrdiff_t>(y * W * 4));
-      }
+      pixels = gl.read();
     }
     const std::filesystem::path dir = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "windows";
     std::filesystem::create_directories(dir);
@@ -114,10 +82,7 @@ class WindowScreens : public ::testing::Test {
     return n;
   }
 
-  static inline SDL_Window* window_ = nullptr;
-  static inline SDL_GLContext context_ = nullptr;
-  static inline GLuint fbo_ = 0;
-  static inline GLuint colour_ = 0;
+  static inline test::OffscreenGl gl;
 };
 
 protocol::CharSummary hero(std::string name, catalog::Race r, catalog::Class c, std::uint8_t level) {
