@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,14 @@ TEST(AudioProbe, RejectsBytesThatAreNotVorbis) {
   EXPECT_FALSE(probe_ogg_vorbis({}, &secs));
   EXPECT_FALSE(probe_ogg_vorbis({'R', 'I', 'F', 'F', 0, 0, 0, 0}, &secs));
   EXPECT_EQ(secs, -1.0f);
+}
+
+TEST(AudioFade, OnlyLoopsWithAFadeTimeFade) {
+  EXPECT_EQ(fade_milliseconds(PlaybackSettings::loop(0.5f)), 0) << "a loop starts and stops at once";
+  EXPECT_EQ(fade_milliseconds(PlaybackSettings::loop(0.5f).with_fade(0.5f)), 500);
+  EXPECT_EQ(fade_milliseconds(PlaybackSettings::once(0.5f).with_fade(0.5f)), 0);
+  EXPECT_EQ(fade_milliseconds(PlaybackSettings::loop(0.5f).with_fade(-1.0f)), 0);
+  EXPECT_EQ(fade_milliseconds(PlaybackSettings::loop(0.5f).with_fade(NAN)), 0);
 }
 
 }  // namespace

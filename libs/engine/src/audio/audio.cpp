@@ -1,7 +1,7 @@
 // The audio backend over SDL2_mixer. Every clip plays as a whole decoded
-// chunk on a mixer channel, loops included, so two looped tracks can cross
-// over (one fading out while the next fades in), which a single music
-// stream could not.
+// chunk on a mixer channel, loops included, so two looped tracks with a fade
+// can cross over (one fading out while the next fades in), which a single
+// music stream could not.
 
 #include "tw/engine/audio/audio.hpp"
 
@@ -68,6 +68,7 @@ struct AudioClipLoader {
 struct Playing {
   int channel = -1;  // -1: nothing audible (silent backend or a clip that cannot play)
   PlaybackMode mode = PlaybackMode::Once;
+  int fade_ms = 0;  // fade out when the entity goes
 };
 
 // The mixer state. Movable so it can live as a resource; it closes the
@@ -144,7 +145,6 @@ int mixer_volume(float volume, bool master_on) {
 void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend> backend, Res<AudioOutput> output,
                   Res<Assets<AudioClip>> clips, Commands commands) {
   AudioBackend::State& s = *backend.bypass_change_detection().state;
-  const int fade_ms = static_cast<int>(std::lround(std::max(output->cross_fade_s, 0.0f) * 1000.0f));
 
   // Players whose entity went away: a loop fades out, a once-clip stops.
   std::set<Entity> present;
@@ -155,8 +155,8 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
       continue;
     }
     if (s.open && it->second.channel >= 0) {
-      if (it->second.mode == PlaybackMode::Loop && fade_ms > 0) {
-        s.mix->Mix_FadeOutChannel(it->second.channel, fade_ms);
+      if (it->second.fade_ms > 0) {
+        s.mix->Mix_FadeOutChannel(it->second.channel, it->second.fade_ms);
       } else {
         s.mix->Mix_HaltChannel(it->second.channel);
       }
@@ -185,11 +185,13 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
     }
     Playing pl;
     pl.mode = p.settings.mode;
+    pl.fade_ms = fade_milliseconds(p.settings);
     const AudioClip* clip = clips->get(p.clip);
     if (s.open && clip && clip->decodable) {
       if (Mix_Chunk* chunk = chunk_for(s, p.clip, *clip)) {
-        int ch =
-            pl.mode == PlaybackMode::Loop ? s.mix->Mix_FadeInChannel(-1, chunk, -1, fade_ms) : s.mix->Mix_PlayChannel(-1, chunk, 0);
+        const int loops = pl.mode == PlaybackMode::Loop ? -1 : 0;
+        int ch = pl.fade_ms > 0 ? s.mix->Mix_FadeInChannel(-1, chunk, loops, pl.fade_ms)
+                                : s.mix->Mix_PlayChannel(-1, chunk, loops);
         if (ch >= 0) {
           s.mix->Mix_Volume(ch, mixer_volume(p.settings.volume, output->master_on));
           pl.channel = ch;
@@ -201,6 +203,11 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
 }
 
 }  // namespace
+
+int fade_milliseconds(const PlaybackSettings& settings) {
+  if (settings.mode != PlaybackMode::Loop || !(settings.fade_s > 0.0f)) return 0;
+  return static_cast<int>(std::lround(std::min(settings.fade_s, 60.0f) * 1000.0f));
+}
 
 bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s) {
   const sdl::VorbisFunctions* ov = sdl::vorbis_functions();
