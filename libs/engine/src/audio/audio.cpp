@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -19,6 +17,7 @@
 
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/app/system_config.hpp"
+#include "tw/engine/assets/asset_file.hpp"
 #include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/query.hpp"
@@ -58,12 +57,6 @@ int ogg_seek(void* src, ogg_int64_t offset, int whence) {
 }
 
 long ogg_tell(void* src) { return static_cast<long>(static_cast<MemoryOgg*>(src)->pos); }
-
-// The loaded clips by path, and the root they are read from.
-struct AudioClipLoader {
-  std::filesystem::path root;
-  std::unordered_map<std::string, Handle<AudioClip>> by_path;
-};
 
 struct Playing {
   int channel = -1;  // -1: nothing audible (silent backend or a clip that cannot play)
@@ -227,41 +220,21 @@ bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s)
   return true;
 }
 
-Handle<AudioClip> load_audio_clip(World& world, std::string_view path) {
-  auto* loader = world.get_resource_unmarked<AudioClipLoader>();
-  auto* store = world.get_resource_unmarked<Assets<AudioClip>>();
-  if (!loader || !store) return {};
-  const std::string key(path);
-  if (auto it = loader->by_path.find(key); it != loader->by_path.end()) return it->second;
-
+tw::Result<AudioClip, std::string> load_ogg_clip(std::vector<std::uint8_t> bytes, const std::string& path) {
+  std::string why;
+  if (sdl::vorbis_functions(&why) == nullptr) return tw::unexpected(fmt::format("cannot be checked ({})", why));
   AudioClip clip;
-  clip.path = key;
-  std::string error;
-  auto rel = asset_relative_path(path, &error);
-  if (!rel) {
-    // The refusal names the path itself.
-    tw::log::warn(TARGET, fmt::format("{}; the clip plays nothing", error));
-  } else {
-    std::ifstream in(loader->root / *rel, std::ios::binary);
-    if (!in) {
-      tw::log::warn(TARGET, fmt::format("{}: cannot be read; the clip plays nothing", key));
-    } else {
-      auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                               std::istreambuf_iterator<char>());
-      std::string why;
-      if (sdl::vorbis_functions(&why) == nullptr) {
-        tw::log::warn(TARGET, fmt::format("{}: cannot be checked ({}); the clip plays nothing", key, why));
-      } else if (probe_ogg_vorbis(*bytes, &clip.duration_s)) {
-        clip.bytes = std::move(bytes);
-        clip.decodable = true;
-      } else {
-        tw::log::warn(TARGET, fmt::format("{}: not an Ogg Vorbis clip that decodes; it plays nothing", key));
-      }
-    }
-  }
-  Handle<AudioClip> h = store->add(std::move(clip));
-  loader->by_path.emplace(key, h);
-  return h;
+  clip.path = path;
+  if (!probe_ogg_vorbis(bytes, &clip.duration_s)) return tw::unexpected(std::string("not an Ogg Vorbis clip that decodes"));
+  clip.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  clip.decodable = true;
+  return clip;
+}
+
+Handle<AudioClip> load_audio_clip(World& world, std::string_view path) {
+  auto* server = world.get_resource_unmarked<AssetServer>();
+  if (!server) return {};
+  return server->load<AudioClip>(path);
 }
 
 std::size_t active_audio_players(const World& world) {
@@ -276,7 +249,9 @@ void AudioPlugin::build(App& app) const {
   output.silent = !backend.state->open;
   app.insert_resource(std::move(backend));
   app.insert_resource(output);
-  app.insert_resource(AudioClipLoader{root, {}});
+  // Clips load through the one asset server, like every other file.
+  if (!app.world().contains_resource<AssetServer>()) app.add_plugins(AssetPlugin{root});
+  app.world().get_resource_unmarked<AssetServer>()->set_loader<AudioClip>(MAX_SOUND_FILE_BYTES, load_ogg_clip);
   app.init_resource<Assets<AudioClip>>();
   app.add_systems(PostUpdate, sys<update_audio>);
 }

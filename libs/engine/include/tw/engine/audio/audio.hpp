@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tw/common/result.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/entity.hpp"
 
@@ -71,12 +72,16 @@ int fade_milliseconds(const PlaybackSettings& settings);
 // are not a readable Ogg Vorbis stream.
 bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s);
 
-// Reads and checks a clip file below the plugin's root folder and adds it to
-// the clip store (the same path gives the same handle). Failures are logged
-// once per path and give a clip that plays nothing.
+// Loads a clip below the assets folder in the background through the asset
+// server (the same path gives the same handle). A file that is missing,
+// refused or not Ogg Vorbis is logged once and its handle plays nothing.
 Handle<AudioClip> load_audio_clip(World& world, std::string_view path);
 
+// The clip loader: checks that the bytes are Ogg Vorbis that decodes.
+tw::Result<AudioClip, std::string> load_ogg_clip(std::vector<std::uint8_t> bytes, const std::string& path);
+
 struct AudioPlugin {
+  // The assets folder, when no asset server is there yet.
   std::filesystem::path root = "assets";
   // Never open a device (scripted runs, tests).
   bool force_silent = false;
