@@ -9,11 +9,12 @@
 namespace tw::client::placeholder {
 
 void setup_hud(engine::Commands commands, engine::Option<engine::Res<AssetDir>> assets,
-               engine::Option<engine::ResMut<ui::ImageStore>> store) {
-  if (!assets || !store) return;
+               engine::Option<engine::ResMut<ui::ImageStore>> store,
+               engine::Option<engine::ResMut<engine::AssetServer>> server) {
+  if (!assets || !store || !server) return;
   ui::ImageStore& images = (*store).write();
-  ui::UiImages registry = ui::register_ui_images((*assets)->path, images);
-  ui::SkinTextures skin = ui::load_skin_textures((*assets)->path, images);
+  ui::UiImages registry = ui::register_ui_images((*assets)->path, images, (*server).write());
+  ui::SkinTextures skin = ui::load_skin_textures((*assets)->path, images, (*server).write());
   ui::spawn_window_root(commands, skin.panel_bg);
   ui::spawn_scrim(commands, registry);
   ui::spawn_widget_tip(commands, skin.panel_bg);

@@ -17,7 +17,8 @@ namespace tw::client::placeholder {
 // Until the HUD exists, its set-up provides what the windows need: the
 // image registry, the skin, the window root, the scrim and the tooltip.
 void setup_hud(engine::Commands commands, engine::Option<engine::Res<AssetDir>> assets,
-               engine::Option<engine::ResMut<ui::ImageStore>> store);
+               engine::Option<engine::ResMut<ui::ImageStore>> store,
+               engine::Option<engine::ResMut<engine::AssetServer>> server);
 void draw_map_icons();
 void submit_chat_line();
 void track_pointer_over_ui();
