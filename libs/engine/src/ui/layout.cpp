@@ -108,6 +108,7 @@ struct Axis {
 struct Reuse {
   const std::vector<LayoutBox>& prev_out;
   const std::vector<std::array<float, 7>>& prev_keys;  // perform inputs, by previous index
+  bool in_place;                                       // the results are already in the output, node for node
 };
 
 void copy_subtree(Ctx& ctx, std::uint32_t n) {
@@ -126,7 +127,7 @@ bool reuse_subtree(Ctx& ctx, std::uint32_t n, const std::array<float, 7>& key) {
   if (std::memcmp(ctx.reuse->prev_keys[static_cast<std::size_t>(p)].data(), key.data(), sizeof(key)) != 0) {
     return false;
   }
-  copy_subtree(ctx, n);
+  if (!ctx.reuse->in_place) copy_subtree(ctx, n);
   return true;
 }
 
@@ -253,7 +254,7 @@ struct Bounds {
 // The flex algorithm for the children of container `n` with style `s`.
 // Inner (content-box) sizes: definite when given; otherwise determined from
 // the items and clamped into `bounds`. Returns the inner size used.
-Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& kids, OptF inner_w, OptF inner_h,
+Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids, OptF inner_w, OptF inner_h,
                     OptF pct_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
                     bool perform) {
   const Axis ax{s.flex_direction == FlexDirection::Row};
@@ -815,6 +816,8 @@ struct LayoutScratchData {
   std::vector<std::unique_ptr<Frame>> frames;
   std::vector<std::array<float, 2>> intrinsic;
   std::vector<Vec2> shift;
+  const LayoutBox* last_out = nullptr;  // the output vector laid out last time
+  std::vector<std::uint32_t> last_roots;
 };
 
 LayoutScratch::LayoutScratch() : data(std::make_unique<LayoutScratchData>()) {}
@@ -828,62 +831,108 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
   compute_layout(tree, roots, viewport, out, scratch);
 }
 
-void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
-                    std::vector<LayoutBox>& out, LayoutScratch& scratch) {
-  out.assign(tree.styles.size(), LayoutBox{});
-  LayoutScratchData& sd = *scratch.data;
-  const bool reusing = tree.previous.size() == tree.styles.size() && tree.clean.size() == tree.styles.size();
+namespace {
+
+// Whether the node's own style has a percentage (its results then depend on its parent's size).
+bool has_percent(const Node& s) {
+  auto p = [](const Val& v) { return v.unit == Val::Unit::Percent; };
+  auto pr = [&](const UiRect& r) { return p(r.left) || p(r.right) || p(r.top) || p(r.bottom); };
+  return p(s.width) || p(s.height) || p(s.min_width) || p(s.min_height) || p(s.max_width) || p(s.max_height) ||
+         p(s.flex_basis) || p(s.row_gap) || p(s.column_gap) || p(s.left) || p(s.right) || p(s.top) || p(s.bottom) ||
+         pr(s.margin) || pr(s.padding) || pr(s.border);
+}
+
+// The per-node tables of one node: whether it uses percentages, its fixed edges, no measurement or widths yet.
+void reset_node(const LayoutTree& tree, LayoutScratchData& sd, std::size_t i) {
+  const Node& s = *tree.styles[i];
+  sd.uses_percent[i] = has_percent(s) ? 1 : 0;
+  if (!sd.uses_percent[i]) {
+    sd.fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  sd.intrinsic[i] = {nan, nan};
+}
+
+// A relayout of the tree the caller laid out last time, node for node, into the same output: the results of
+// clean nodes are already where they belong, so only the changed nodes' tables are renewed.
+bool same_tree_in_place(const LayoutTree& tree, std::span<const std::uint32_t> roots, const std::vector<LayoutBox>& out,
+                        const LayoutScratchData& sd) {
+  const std::size_t n = tree.styles.size();
+  if (tree.previous.size() != n || tree.clean.size() != n || out.size() != n || sd.last_out != out.data() ||
+      sd.cache.size() != n || sd.keys.size() != n ||
+      !std::equal(roots.begin(), roots.end(), sd.last_roots.begin(), sd.last_roots.end())) {
+    return false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (tree.previous[i] != static_cast<std::int32_t>(i)) return false;
+  }
+  return true;
+}
+
+// A layout from scratch, or over a tree whose nodes moved: every table is built again, and the measurements
+// and results of clean nodes are carried over from their previous places.
+void prepare_tables(const LayoutTree& tree, std::vector<LayoutBox>& out, LayoutScratchData& sd, bool reusing) {
+  const std::size_t n = tree.styles.size();
+  // Last time's output moves aside (no copy) for the clean subtrees to take theirs back.
+  if (reusing && sd.last_out == out.data()) {
+    std::swap(sd.prev_out, out);
+  } else {
+    sd.prev_out.clear();
+  }
+  out.assign(n, LayoutBox{});
   std::swap(sd.cache, sd.prev_cache);
   std::swap(sd.keys, sd.prev_keys);
-  std::vector<NodeCache>& cache = sd.cache;
-  cache.assign(tree.styles.size(), NodeCache{});
-  // Measurements of unchanged nodes carry over.
+  sd.cache.assign(n, NodeCache{});
   if (reusing) {
-    for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-      std::int32_t p = tree.previous[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t p = tree.previous[i];
       if (tree.clean[i] && p >= 0 && static_cast<std::size_t>(p) < sd.prev_cache.size()) {
-        cache[i] = sd.prev_cache[static_cast<std::size_t>(p)];
+        sd.cache[i] = sd.prev_cache[static_cast<std::size_t>(p)];
       }
     }
   }
   const std::array<float, 7> no_key{std::numeric_limits<float>::quiet_NaN()};
-  sd.keys.assign(tree.styles.size(), no_key);
+  sd.keys.assign(n, no_key);
+  sd.uses_percent.resize(n);
+  sd.fixed_edges.resize(n);
+  sd.intrinsic.resize(n);
+  sd.shift.assign(n, Vec2{});
+  for (std::size_t i = 0; i < n; ++i) reset_node(tree, sd, i);
+}
 
-  std::vector<std::uint8_t>& uses_percent = sd.uses_percent;
-  uses_percent.assign(tree.styles.size(), 0);
-  for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-    const Node& s = *tree.styles[i];
-    auto p = [](const Val& v) { return v.unit == Val::Unit::Percent; };
-    auto pr = [&](const UiRect& r) { return p(r.left) || p(r.right) || p(r.top) || p(r.bottom); };
-    uses_percent[i] = (p(s.width) || p(s.height) || p(s.min_width) || p(s.min_height) || p(s.max_width) ||
-                       p(s.max_height) || p(s.flex_basis) || p(s.row_gap) || p(s.column_gap) || p(s.left) ||
-                       p(s.right) || p(s.top) || p(s.bottom) || pr(s.margin) || pr(s.padding) || pr(s.border))
-                          ? 1
-                          : 0;
+}  // namespace
+
+void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
+                    std::vector<LayoutBox>& out, LayoutScratch& scratch) {
+  LayoutScratchData& sd = *scratch.data;
+  const std::size_t n = tree.styles.size();
+  const bool in_place = same_tree_in_place(tree, roots, out, sd);
+  const bool reusing = tree.previous.size() == n && tree.clean.size() == n;
+  if (in_place) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (tree.clean[i]) continue;
+      sd.cache[i] = NodeCache{};
+      reset_node(tree, sd, i);
+    }
+  } else {
+    prepare_tables(tree, out, sd, reusing);
   }
-  std::vector<std::array<Edges, 3>>& fixed_edges = sd.fixed_edges;
-  fixed_edges.resize(tree.styles.size());
-  for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-    if (uses_percent[i]) continue;
-    const Node& s = *tree.styles[i];
-    fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
-  }
-  Reuse reuse{sd.prev_out, sd.prev_keys};
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  sd.intrinsic.assign(tree.styles.size(), {nan, nan});
-  sd.shift.assign(tree.styles.size(), Vec2{});
-  Ctx ctx{tree,      out,          cache,   reusing ? &reuse : nullptr, sd.keys, uses_percent, fixed_edges,
+  // In place, last time's keys and results are this time's starting point: nothing to copy back.
+  Reuse reuse{in_place ? out : sd.prev_out, in_place ? sd.keys : sd.prev_keys, in_place};
+  const bool can_reuse = in_place || (reusing && !sd.prev_out.empty());
+  Ctx ctx{tree,      out,          sd.cache, can_reuse ? &reuse : nullptr, sd.keys, sd.uses_percent, sd.fixed_edges,
           sd.frames, sd.intrinsic, sd.shift};
   Node viewport_style;
   viewport_style.width = Val::px(viewport.x);
   viewport_style.height = Val::px(viewport.y);
   viewport_style.align_items = AlignItems::Start;
   for (std::uint32_t root : roots) {
-    std::vector<std::uint32_t> one{root};
+    const std::uint32_t one[] = {root};
     flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.y, viewport.x, viewport.y, Bounds{},
                    Edges{}, Edges{}, true);
   }
-  sd.prev_out = out;
+  sd.last_out = out.data();
+  sd.last_roots.assign(roots.begin(), roots.end());
 }
 
 }  // namespace tw::engine::ui
