@@ -1,8 +1,12 @@
-// Flexbox layout: a single-pass CSS flex algorithm (flex base sizes, line
-// breaking, resolution of flexible lengths with min/max freezing, cross
-// sizes, stretch, justify and align) with absolute children placed in the
-// padding box. A node is sized by calling layout_node with what its parent
-// knows; measurement calls are cached per node so deep trees stay linear.
+// Flexbox layout as a browser lays out the same CSS (border-box sizing):
+// widths from the content are min/max-content sizes (intrinsic_width), and a
+// container's flex pass runs in named steps: flex bases, lines, the
+// container's main size, flexible lengths (freezing at min and max), cross
+// sizes, placement, and absolute children in the padding box. Heights count
+// as definite for percentages only where CSS says so. A node is sized by
+// calling layout_node with what its parent knows; measurements are cached per
+// node, and a relayout of the same tree reuses the results of clean subtrees
+// where they already stand.
 
 #include "tw/engine/ui/layout.hpp"
 
@@ -251,45 +255,74 @@ struct Bounds {
   float min_w = 0.0f, max_w = INF, min_h = 0.0f, max_h = INF;
 };
 
-// The flex algorithm for the children of container `n` with style `s`.
-// Inner (content-box) sizes: definite when given; otherwise determined from
-// the items and clamped into `bounds`. Returns the inner size used.
-Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids, OptF inner_w, OptF inner_h,
-                    OptF pct_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
-                    bool perform) {
-  const Axis ax{s.flex_direction == FlexDirection::Row};
-  const OptF main_def = ax.row ? inner_w : inner_h;
-  const OptF cross_def = ax.row ? inner_h : inner_w;
-  const float avail_main = ax.row ? avail_w : avail_h;
-  const float avail_cross = ax.row ? avail_h : avail_w;
-  const float min_main_c = ax.row ? bounds.min_w : bounds.min_h;
-  const float max_main_c = ax.row ? bounds.max_w : bounds.max_h;
-  const float min_cross_c = ax.row ? bounds.min_h : bounds.min_w;
-  const float max_cross_c = ax.row ? bounds.max_h : bounds.max_w;
-  // Percentages of the items: of the container's width, and of its height only where that is definite (an
-  // auto height known after the items were laid out is not).
-  const OptF pw = inner_w;
-  const OptF ph = pct_h;
-  const OptF main_pct = ax.row ? pw : ph;
-  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_pct);
-  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, ax.row ? ph : pw);
-  // Whether the main size an item is given after flexing is definite for the percentages inside it: always
-  // across a row (a width), down a column when the column's height is definite or the item's flex basis is.
-  const bool main_definite = ax.row || ph.has_value();
+// One flex container's pass: its constants and the working lists of its items, shared by the named steps.
+struct Flex {
+  Ctx& ctx;
+  const Node& s;
+  std::span<const std::uint32_t> kids;
+  const Axis ax;
+  const OptF main_def;
+  const OptF cross_def;
+  const float avail_main;
+  const float avail_cross;
+  const float min_main_c;
+  const float max_main_c;
+  const float min_cross_c;
+  const float max_cross_c;
+  const OptF pw;
+  const OptF ph;
+  const OptF main_pct;
+  const float gap_main;
+  const float gap_cross;
+  const bool main_definite;
+  std::vector<Item>& items;
+  std::vector<std::uint32_t>& absolutes;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines;
+  std::vector<float>& line_cross;
+  const Edges border;
+  const Edges padding;
+  const bool perform;
+};
 
-  if (ctx.frames.size() <= ctx.depth) ctx.frames.push_back(std::make_unique<Frame>());
-  Frame& frame = *ctx.frames[ctx.depth];
-  struct DepthGuard {
-    Ctx& c;
-    explicit DepthGuard(Ctx& cc) : c(cc) { ++c.depth; }
-    ~DepthGuard() { --c.depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-  } guard(ctx);
-  std::vector<Item>& items = frame.items;
-  items.clear();
-  std::vector<std::uint32_t>& absolutes = frame.absolutes;
-  absolutes.clear();
+// The automatic minimum main size: the item's min-content size, capped by its specified size; computed only
+// when something would shrink under it.
+float auto_min_of(Flex& f, Item& it) {
+  Ctx& ctx = f.ctx;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_cross = f.avail_cross;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  if (!it.auto_min) return it.min_main;
+  if (!it.auto_min_value) {
+    OptF kw = std::nullopt;
+    OptF kh = std::nullopt;
+    (ax.row ? kh : kw) = it.forced_cross;
+    float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
+    Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, true, 0.0f, mc, pw, ph, false, true)
+                     : layout_node(ctx, it.node, kw, kh, true, mc, 0.0f, pw, ph, false, true);
+    float v = ax.main(sz);
+    if (it.specified_main) v = std::min(v, *it.specified_main);
+    it.auto_min_value = std::min(v, it.max_main);
+  }
+  return std::max(it.min_main, *it.auto_min_value);
+}
+
+// Flex base sizes and hypothetical main sizes of the in-flow items; absolute children set aside.
+void flex_bases(Flex& f) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  std::span<const std::uint32_t> kids = f.kids;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_main = f.avail_main;
+  const float avail_cross = f.avail_cross;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const OptF main_pct = f.main_pct;
+  std::vector<Item>& items = f.items;
+  std::vector<std::uint32_t>& absolutes = f.absolutes;
+  const bool perform = f.perform;
   for (std::uint32_t c : kids) {
     const Node& cs = *ctx.tree.styles[c];
     if (cs.display == Display::None) {
@@ -364,30 +397,21 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
     it.hyp = std::max(clampf(it.base, it.min_main, it.max_main), it.pb_main);
   }
 
-  // The automatic minimum main size: the item's min-content size, capped by
-  // its specified size; computed only when something would shrink under it.
-  auto auto_min_of = [&](Item& it) -> float {
-    if (!it.auto_min) return it.min_main;
-    if (!it.auto_min_value) {
-      OptF kw = std::nullopt;
-      OptF kh = std::nullopt;
-      (ax.row ? kh : kw) = it.forced_cross;
-      float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
-      Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, true, 0.0f, mc, pw, ph, false, true)
-                       : layout_node(ctx, it.node, kw, kh, true, mc, 0.0f, pw, ph, false, true);
-      float v = ax.main(sz);
-      if (it.specified_main) v = std::min(v, *it.specified_main);
-      it.auto_min_value = std::min(v, it.max_main);
-    }
-    return std::max(it.min_main, *it.auto_min_value);
-  };
   for (Item& it : items) {
     const Val& basis_v = it.s->flex_basis;
-    if (!basis_v.is_auto() && it.auto_min) it.hyp = std::max(it.hyp, auto_min_of(it));
+    if (!basis_v.is_auto() && it.auto_min) it.hyp = std::max(it.hyp, auto_min_of(f, it));
   }
+}
 
+// Items into lines.
+void break_lines(Flex& f) {
+  const Node& s = f.s;
+  const OptF main_def = f.main_def;
+  const float max_main_c = f.max_main_c;
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // Lines.
-  auto& lines = frame.lines;
   lines.clear();
   // Lines break at the container's main size, or at its largest main size when that is not yet known.
   const float line_limit = main_def ? *main_def : max_main_c;
@@ -408,9 +432,18 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
   } else {
     lines.emplace_back(0, items.size());
   }
+}
 
+// The container's main size: definite, or its longest line within its min and max.
+float container_main_size(Flex& f) {
+  const OptF main_def = f.main_def;
+  const float min_main_c = f.min_main_c;
+  const float max_main_c = f.max_main_c;
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // The container's main size.
-  float container_main;
+  float container_main = 0.0f;
   if (main_def) {
     container_main = *main_def;
   } else {
@@ -423,7 +456,14 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
     }
     container_main = clampf(longest, min_main_c, max_main_c);
   }
+  return container_main;
+}
 
+// Resolving the flexible lengths of each line: grow or shrink, freezing items at their min and max sizes.
+void resolve_flexible_lengths(Flex& f, float container_main) {
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // Resolve the flexible lengths of each line.
   for (auto [b, e] : lines) {
     const float gaps = e > b ? gap_main * static_cast<float>(e - b - 1) : 0.0f;
@@ -484,7 +524,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
         Item& it = items[i];
         if (it.frozen) continue;
         float lo = std::max(it.min_main, it.pb_main);
-        if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(it));
+        if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(f, it));
         float clamped = std::max(std::min(it.target, it.max_main), lo);
         it.violation = clamped - it.target;
         total_violation += it.violation;
@@ -500,9 +540,25 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
       }
     }
   }
+}
 
+// Hypothetical cross sizes, line cross sizes and the container's cross size.
+float cross_sizes(Flex& f) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_cross = f.avail_cross;
+  const float min_cross_c = f.min_cross_c;
+  const float max_cross_c = f.max_cross_c;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const float gap_cross = f.gap_cross;
+  const bool main_definite = f.main_definite;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
+  std::vector<float>& line_cross = f.line_cross;
   // Hypothetical cross sizes and line cross sizes.
-  auto& line_cross = frame.line_cross;
   line_cross.assign(lines.size(), 0.0f);
   for (std::size_t li = 0; li < lines.size(); ++li) {
     auto [b, e] = lines[li];
@@ -522,7 +578,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
     }
     line_cross[li] = longest;
   }
-  float container_cross;
+  float container_cross = 0.0f;
   {
     float sum = 0.0f;
     for (float c : line_cross) sum += c;
@@ -536,9 +592,24 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
       for (float& c : line_cross) c += extra;
     }
   }
+  return container_cross;
+}
 
-  if (!perform) return ax.vec(container_main, container_cross);
-
+// Final sizes and positions of the in-flow items.
+void place_items(Flex& f, float container_main) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const float gap_main = f.gap_main;
+  const float gap_cross = f.gap_cross;
+  const bool main_definite = f.main_definite;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
+  std::vector<float>& line_cross = f.line_cross;
+  const Edges border = f.border;
+  const Edges padding = f.padding;
   // Final sizes and positions.
   const float content_x = border.left + padding.left;
   const float content_y = border.top + padding.top;
@@ -592,8 +663,19 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
     }
     cross_cursor += lc + gap_cross;
   }
+}
 
+// Absolute children, placed in the padding box; returns the container's inner size.
+Vec2 place_absolutes(Flex& f, float container_main, float container_cross) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  std::vector<std::uint32_t>& absolutes = f.absolutes;
+  const Edges border = f.border;
+  const Edges padding = f.padding;
   // Absolute children: placed in the padding box.
+  const float content_x = border.left + padding.left;
+  const float content_y = border.top + padding.top;
   const Vec2 inner = ax.vec(container_main, container_cross);
   const float cb_w = inner.x + padding.left + padding.right;
   const float cb_h = inner.y + padding.top + padding.bottom;
@@ -657,6 +739,66 @@ Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids
     ctx.out[c].position = {x, y};
   }
   return inner;
+}
+
+// The flex algorithm for the children of container `n` with style `s`.
+// Inner (content-box) sizes: definite when given; otherwise determined from
+// the items and clamped into `bounds`. Returns the inner size used.
+Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids, OptF inner_w, OptF inner_h,
+                    OptF pct_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
+                    bool perform) {
+  const Axis ax{s.flex_direction == FlexDirection::Row};
+  const OptF main_def = ax.row ? inner_w : inner_h;
+  const OptF cross_def = ax.row ? inner_h : inner_w;
+  const float avail_main = ax.row ? avail_w : avail_h;
+  const float avail_cross = ax.row ? avail_h : avail_w;
+  const float min_main_c = ax.row ? bounds.min_w : bounds.min_h;
+  const float max_main_c = ax.row ? bounds.max_w : bounds.max_h;
+  const float min_cross_c = ax.row ? bounds.min_h : bounds.min_w;
+  const float max_cross_c = ax.row ? bounds.max_h : bounds.max_w;
+  // Percentages of the items: of the container's width, and of its height only where that is definite (an
+  // auto height known after the items were laid out is not).
+  const OptF pw = inner_w;
+  const OptF ph = pct_h;
+  const OptF main_pct = ax.row ? pw : ph;
+  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_pct);
+  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, ax.row ? ph : pw);
+  // Whether the main size an item is given after flexing is definite for the percentages inside it: always
+  // across a row (a width), down a column when the column's height is definite or the item's flex basis is.
+  const bool main_definite = ax.row || ph.has_value();
+
+  if (ctx.frames.size() <= ctx.depth) ctx.frames.push_back(std::make_unique<Frame>());
+  Frame& frame = *ctx.frames[ctx.depth];
+  struct DepthGuard {
+    Ctx& c;
+    explicit DepthGuard(Ctx& cc) : c(cc) { ++c.depth; }
+    ~DepthGuard() { --c.depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+  } guard(ctx);
+  frame.items.clear();
+  frame.absolutes.clear();
+  Flex f{ctx,         s,
+         kids,        ax,
+         main_def,    cross_def,
+         avail_main,  avail_cross,
+         min_main_c,  max_main_c,
+         min_cross_c, max_cross_c,
+         pw,          ph,
+         main_pct,    gap_main,
+         gap_cross,   main_definite,
+         frame.items, frame.absolutes,
+         frame.lines, frame.line_cross,
+         border,      padding,
+         perform};
+  flex_bases(f);
+  break_lines(f);
+  const float container_main = container_main_size(f);
+  resolve_flexible_lengths(f, container_main);
+  const float container_cross = cross_sizes(f);
+  if (!perform) return ax.vec(container_main, container_cross);
+  place_items(f, container_main);
+  return place_absolutes(f, container_main, container_cross);
 }
 
 // Scrollable overflow, from the node's border-box corner. Only boxes with an area count; overflow to the left and
