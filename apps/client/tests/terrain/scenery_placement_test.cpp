@@ -356,6 +356,14 @@ TEST(VeilWalls, FollowTheRegionStatesOfTheGameState) {
   app.update();
   EXPECT_EQ(shown(4), 4u);
   EXPECT_EQ(shown(5), 4u);
+  // Another change of the game state, the same region list: the walls are not touched.
+  app.world().get_mut<engine::Visibility>(walls[0])->write() = engine::Visibility::Visible;
+  app.world().get_resource_mut<GameState>()->write().clock += 1.0;
+  app.update();
+  EXPECT_EQ(*app.world().get<engine::Visibility>(walls[0]), engine::Visibility::Visible);
+  send({{4, 1, protocol::RegionState::Open}});
+  app.update();
+  EXPECT_EQ(*app.world().get<engine::Visibility>(walls[0]), engine::Visibility::Hidden);
 }
 
 TEST(WorldScenery, MaterialsTexturesAndAnEmptyWorld) {
