@@ -22,7 +22,6 @@ void on_minimap_click() {}
 void update_minimap() {}
 void dispatch_ui_actions() {}
 void windows_system() {}
-void inventory_system() {}
 void run_login_tour_scenario() {}
 void run_ui_tour() {}
 void run_inv_tour() {}

@@ -29,8 +29,6 @@ void update_minimap();
 // UI kit and windows
 void dispatch_ui_actions();
 void windows_system();
-// Inventory and NPC dialogs
-void inventory_system();
 // Scripted scenarios
 void run_login_tour_scenario();
 void run_ui_tour();
