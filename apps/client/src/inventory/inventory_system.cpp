@@ -271,7 +271,6 @@ void inventory_system(
     w.tooltip_shown = false;
     // A fresh set of panels starts in list order.
     w.placement_side = static_cast<std::uint8_t>(TooltipSide::Right);
-    w.placement_max = engine::Vec2{-1.0f, -1.0f};
   }
 
   const bool has_panels = !pointer_res->tooltips.empty();
