@@ -41,12 +41,6 @@ bool own_red(const GameState& gs) {
 
 }  // namespace
 
-}  // namespace tw::client::inventory
-
-namespace tw::client::ui {
-
-using namespace inventory;
-
 void build_inventory_window(WindowBuilder& b, const GameState& gs) {
   const SelfStats& st = gs.own_stats;
   ui::heading(b, "Inventory");
@@ -111,10 +105,6 @@ void build_destroy_confirm(WindowBuilder& b, const GameState& gs, protocol::Item
   ui::footer_button(b, "Destroy", ui::UiAction{ui::action::Destroy{item, count}});
 }
 
-}  // namespace tw::client::ui
-
-namespace tw::client::inventory {
-
 LoadWord load_word(float ratio) {
   if (ratio >= 1.0f) return {"Overloaded", true};
   if (ratio > 0.8f) return {"Badly slowed", true};
@@ -133,13 +123,7 @@ std::uint32_t load_percent(std::uint32_t load, std::uint32_t capacity) {
   return saturating_cast<std::uint32_t>(round_half_away(load_ratio(load, capacity) * 100.0f));
 }
 
-}  // namespace tw::client::inventory
-
-namespace tw::client::ui {
-
-using namespace inventory;
-
-void spawn_load_meter(engine::ChildSpawner& parent, const InventoryFigures& figures) {
+void spawn_load_meter(engine::ChildSpawner& parent, const ui::InventoryFigures& figures) {
   const LoadWord word = load_word(load_ratio(figures.load, figures.capacity));
   const std::uint32_t percent = load_percent(figures.load, figures.capacity);
   const Color tone = word.heavy ? INV_RED : INV_AMBER;
@@ -210,4 +194,4 @@ void spawn_trash_slot(engine::ChildSpawner& parent, const ui::SkinTextures& skin
   });
 }
 
-}  // namespace tw::client::ui
+}  // namespace tw::client::inventory

@@ -204,12 +204,6 @@ void board(WindowBuilder& b, const GameState& gs, const offer_kind::Board& offer
 
 }  // namespace
 
-}  // namespace tw::client::inventory
-
-namespace tw::client::ui {
-
-using namespace inventory;
-
 void build_npc_dialog(WindowBuilder& b, const GameState& gs, EntityId npc, protocol::NpcRole role,
                       const protocol::NpcOffer& offer) {
   using protocol::NpcRole;
@@ -232,4 +226,4 @@ void build_npc_dialog(WindowBuilder& b, const GameState& gs, EntityId npc, proto
   fallback(b);
 }
 
-}  // namespace tw::client::ui
+}  // namespace tw::client::inventory

@@ -80,12 +80,6 @@ std::vector<protocol::FriendView> sorted_friends(const std::vector<protocol::Fri
   return out;
 }
 
-}  // namespace tw::client::inventory
-
-namespace tw::client::ui {
-
-using namespace inventory;
-
 void build_friends_window(WindowBuilder& b, const GameState& gs) {
   ui::heading(b, fmt::format("Friends {}/{}", gs.friend_list.size(), FRIENDS_LIMIT));
   ui::inline_button(b, "Add\u2026", UiAction{act::FriendAdd{}});
@@ -124,4 +118,33 @@ void build_help_window(WindowBuilder& b) {
   for (std::string_view p : HELP_PARAGRAPHS) ui::paragraph(b, p);
 }
 
-}  // namespace tw::client::ui
+std::vector<std::string_view> digit_key_labels(std::span<const HotbarKey> keys) {
+  std::vector<std::string_view> out;
+  for (const HotbarKey& k : keys) {
+    if (std::all_of(k.label.begin(), k.label.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      out.push_back(k.label);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> other_key_labels(std::span<const HotbarKey> keys) {
+  std::vector<std::string_view> out;
+  for (const HotbarKey& k : keys) {
+    if (!std::all_of(k.label.begin(), k.label.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      out.push_back(k.label);
+    }
+  }
+  return out;
+}
+
+std::string skills_list_title(std::span<const HotbarKey> keys) {
+  const std::vector<std::string_view> digits = digit_key_labels(keys);
+  std::string range = digits.empty() ? std::string("-") : fmt::format("{}-{}", digits.front(), digits.back());
+  for (std::string_view other : other_key_labels(keys)) range += fmt::format(", {}", other);
+  return fmt::format("Skills (keys {}; 1 attacks)", range);
+}
+
+std::string build_skills_list() { return skills_list_title(HOTBAR_KEYS); }
+
+}  // namespace tw::client::inventory

@@ -45,12 +45,6 @@ std::uint32_t backpack_count(const GameState& gs, std::string_view def) {
 
 }  // namespace
 
-}  // namespace tw::client::inventory
-
-namespace tw::client::ui {
-
-using namespace inventory;
-
 void build_trade_window(WindowBuilder& b, const GameState& gs) {
   if (!gs.trade) return;
   const TradeState& t = *gs.trade;
@@ -138,16 +132,16 @@ void build_workshop_window(WindowBuilder& b, const GameState& gs, EntityId craft
   }
 }
 
-void build_open_shop_window(WindowBuilder& b, const GameState& gs, const std::vector<ShopPlanLine>& plan) {
+void build_open_shop_window(WindowBuilder& b, const GameState& gs, const ShopPlanLines& plan) {
   ui::heading(b, "Open a shop (town square only)");
   for (const ItemView& item : gs.inventory_items) {
     const ui::ItemLabel label = ui::item_label(item);
     const catalog::ItemDef* def = catalog::item_def(item.def);
     const std::uint32_t default_price = def ? def->price : 10u;
-    const auto listed = std::find_if(plan.begin(), plan.end(), [&](const ShopPlanLine& l) { return l.item == item.id; });
+    const auto listed = std::find_if(plan.begin(), plan.end(), [&](const auto& l) { return std::get<0>(l) == item.id; });
     if (listed != plan.end()) {
       ui::icon_row(b, ui::item_icon(b.images, item.def),
-                   fmt::format("{} at {} each (listed)", label.text, listed->price), label.colour,
+                   fmt::format("{} at {} each (listed)", label.text, std::get<2>(*listed)), label.colour,
                    {RowButton{"-10%", UiAction{act::ShopPrice{item.id, false}}},
                     RowButton{"+10%", UiAction{act::ShopPrice{item.id, true}}}});
     } else {
@@ -162,4 +156,4 @@ void build_open_shop_window(WindowBuilder& b, const GameState& gs, const std::ve
   ui::footer_button(b, "Close my shop", UiAction{act::ShopClose{}});
 }
 
-}  // namespace tw::client::ui
+}  // namespace tw::client::inventory

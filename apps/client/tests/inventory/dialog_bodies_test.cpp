@@ -59,7 +59,7 @@ Body build(InvWorld& w, F&& fill, std::size_t tab = 0) {
 }
 
 Body npc(InvWorld& w, NpcRole role, const protocol::NpcOffer& o, std::size_t tab = 0) {
-  return build(w, [&](ui::WindowBuilder& b) { ui::build_npc_dialog(b, w.gs(), NPC, role, o); }, tab);
+  return build(w, [&](ui::WindowBuilder& b) { build_npc_dialog(b, w.gs(), NPC, role, o); }, tab);
 }
 
 bool has(const std::vector<std::string>& texts, std::string_view t) {
@@ -187,7 +187,7 @@ TEST(NpcDialog, CrierBoardRowsAndShowButtons) {
 
 TEST(TradeWindow, OfferAcceptAndCancel) {
   InvWorld w;
-  EXPECT_TRUE(build(w, [&](ui::WindowBuilder& b) { ui::build_trade_window(b, w.gs()); }).texts.empty());
+  EXPECT_TRUE(build(w, [&](ui::WindowBuilder& b) { build_trade_window(b, w.gs()); }).texts.empty());
   TradeState t;
   t.partner = "Ada";
   t.mine = {view(1, "iron_ore", 5)};
@@ -197,7 +197,7 @@ TEST(TradeWindow, OfferAcceptAndCancel) {
   t.theirs_confirmed = true;
   w.gs().trade = t;
   w.gs().inventory_items = {view(1, "iron_ore", 9)};
-  const Body mine = build(w, [&](ui::WindowBuilder& b) { ui::build_trade_window(b, w.gs()); });
+  const Body mine = build(w, [&](ui::WindowBuilder& b) { build_trade_window(b, w.gs()); });
   EXPECT_EQ(*mine.spec.title, "Trade with Ada");
   EXPECT_EQ(mine.spec.subject, std::optional<std::string>("Ada"));
   EXPECT_EQ(mine.texts[0], "You: not confirmed.  Ada: confirmed.");
@@ -210,7 +210,7 @@ TEST(TradeWindow, OfferAcceptAndCancel) {
   ASSERT_EQ(mine.spec.footer.size(), 2u);
   EXPECT_EQ(mine.spec.footer[0].action, UiAction{act::TradeConfirm{}});
   EXPECT_EQ(mine.spec.footer[1].action, UiAction{act::TradeCancel{}});
-  const Body theirs = build(w, [&](ui::WindowBuilder& b) { ui::build_trade_window(b, w.gs()); }, 1);
+  const Body theirs = build(w, [&](ui::WindowBuilder& b) { build_trade_window(b, w.gs()); }, 1);
   EXPECT_TRUE(has(theirs.texts, "You get (7 crowns):"));
   EXPECT_TRUE(has(theirs.texts, "Healing Potion \u00D72"));
   EXPECT_TRUE(theirs.buttons.empty());
@@ -242,7 +242,7 @@ TEST(BuyShop, SellsFromTheLargestStack) {
     InvWorld w;
     w.gs().inventory_items = c.items;
     const std::vector<std::tuple<std::string, std::uint32_t, std::uint32_t>> lines{{"iron_ore", c.wanted, 15}};
-    const Body body = build(w, [&](ui::WindowBuilder& b) { ui::build_buy_shop_window(b, w.gs(), buyer, "Ore wanted", lines); });
+    const Body body = build(w, [&](ui::WindowBuilder& b) { build_buy_shop_window(b, w.gs(), buyer, "Ore wanted", lines); });
     EXPECT_EQ(*body.spec.title, "Buying: Ore wanted");
     EXPECT_EQ(body.buttons, c.buttons);
     std::uint32_t have = 0;
@@ -253,7 +253,7 @@ TEST(BuyShop, SellsFromTheLargestStack) {
   InvWorld w;
   w.gs().own_id = buyer;
   const Body own = build(w, [&](ui::WindowBuilder& b) {
-    ui::build_buy_shop_window(b, w.gs(), buyer, "Mine", {{"iron_ore", 5, 15}});
+    build_buy_shop_window(b, w.gs(), buyer, "Mine", {{"iron_ore", 5, 15}});
   });
   EXPECT_TRUE(own.buttons.empty());
   EXPECT_EQ(own.texts[0], "Your buy shop, as sellers see it. \"/closeshop\" or moving closes it.");
@@ -274,7 +274,7 @@ TEST(Workshop, OrdersNeedEveryInputAndTheFee) {
       w.gs().inventory_items.push_back(view(id++, input, have - have / 2));
     }
     return build(w, [&](ui::WindowBuilder& b) {
-      ui::build_workshop_window(b, w.gs(), crafter, "Forge", {{recipe.id, fee}, {"no_such_recipe", 1}});
+      build_workshop_window(b, w.gs(), crafter, "Forge", {{recipe.id, fee}, {"no_such_recipe", 1}});
     });
   };
   const Body ok = body_with(0, 100, 100);
@@ -295,8 +295,8 @@ TEST(OpenShop, ListedItemsAndDefaultPrices) {
   InvWorld w;
   w.gs().inventory_items = {view(1, "iron_ore", 5), view(2, "moon_blade")};
   w.gs().shop_title = "   ";
-  const std::vector<ui::ShopPlanLine> plan{{1, 5, 14}, {1, 5, 99}};
-  const Body body = build(w, [&](ui::WindowBuilder& b) { ui::build_open_shop_window(b, w.gs(), plan); });
+  const ShopPlanLines plan{{1, 5, 14}, {1, 5, 99}};
+  const Body body = build(w, [&](ui::WindowBuilder& b) { build_open_shop_window(b, w.gs(), plan); });
   EXPECT_EQ(*body.spec.title, "Open a shop (town square only)");
   EXPECT_TRUE(has(body.texts, "Iron Ore \u00D75 at 14 each (listed)"));
   EXPECT_TRUE(has(body.texts, "moon_blade at 10"));
@@ -311,7 +311,7 @@ TEST(OpenShop, ListedItemsAndDefaultPrices) {
 
 TEST(Friends, OrderButtonsAndConfirmation) {
   InvWorld w;
-  const Body empty = build(w, [&](ui::WindowBuilder& b) { ui::build_friends_window(b, w.gs()); });
+  const Body empty = build(w, [&](ui::WindowBuilder& b) { build_friends_window(b, w.gs()); });
   EXPECT_EQ(*empty.spec.title, "Friends 0/50");
   EXPECT_EQ(empty.buttons, (std::vector<Button>{{"Add\u2026", UiAction{act::FriendAdd{}}}}));
   EXPECT_EQ(empty.texts.back(),
@@ -324,7 +324,7 @@ TEST(Friends, OrderButtonsAndConfirmation) {
   for (const auto& f : sorted) names.push_back(f.name);
   // Online first; names compared lower-cased, equal keys in the server's order.
   EXPECT_EQ(names, (std::vector<std::string>{"A", "c", "a", "B", "b"}));
-  const Body list = build(w, [&](ui::WindowBuilder& b) { ui::build_friends_window(b, w.gs()); });
+  const Body list = build(w, [&](ui::WindowBuilder& b) { build_friends_window(b, w.gs()); });
   EXPECT_EQ(*list.spec.title, "Friends 5/50");
   EXPECT_TRUE(has(list.texts, "A - Lv 12 Cleric - Hearthwick"));
   EXPECT_TRUE(has(list.texts, "B - offline"));
@@ -333,7 +333,7 @@ TEST(Friends, OrderButtonsAndConfirmation) {
   EXPECT_EQ(list.buttons[2], (Button{"Invite", UiAction{act::Send{C2S{c2s::PartyInvite{"A"}}}}}));
   EXPECT_EQ(list.buttons[8], (Button{"Remove", UiAction{act::FriendAskRemove{"a"}}}));
 
-  const Body confirm = build(w, [&](ui::WindowBuilder& b) { ui::build_unfriend_confirm(b, "Ada"); });
+  const Body confirm = build(w, [&](ui::WindowBuilder& b) { build_unfriend_confirm(b, "Ada"); });
   EXPECT_EQ(*confirm.spec.title, "Remove friend?");
   EXPECT_EQ(confirm.texts, std::vector<std::string>{"Remove Ada from your friends? You would have to ask again."});
   ASSERT_EQ(confirm.spec.footer.size(), 2u);
@@ -344,7 +344,7 @@ TEST(Friends, OrderButtonsAndConfirmation) {
 
 TEST(Help, TwentyTwoParagraphsNamingTheKeys) {
   InvWorld w;
-  const Body help = build(w, [&](ui::WindowBuilder& b) { ui::build_help_window(b); });
+  const Body help = build(w, [&](ui::WindowBuilder& b) { build_help_window(b); });
   EXPECT_EQ(*help.spec.title, "How to play");
   ASSERT_EQ(help.texts.size(), 22u);
   EXPECT_EQ(help.texts[10],
@@ -354,7 +354,7 @@ TEST(Help, TwentyTwoParagraphsNamingTheKeys) {
 }
 
 TEST(SkillsList, TitleFromTheKeyTable) {
-  EXPECT_EQ(ui::build_skills_list(), "Skills (keys 2-0, -, =; 1 attacks)");
+  EXPECT_EQ(build_skills_list(), "Skills (keys 2-0, -, =; 1 attacks)");
   const std::array<HotbarKey, 3> digits{{{engine::KeyCode::Digit2, "2"}, {engine::KeyCode::Digit3, "3"},
                                          {engine::KeyCode::Digit4, "4"}}};
   EXPECT_EQ(skills_list_title(digits), "Skills (keys 2-4; 1 attacks)");

@@ -18,8 +18,14 @@
 #include "tw/client/ui/skin/ui_images.hpp"
 #include "tw/client/ui/windows/shop_plan.hpp"
 #include "tw/client/ui/windows/window_records.hpp"
+#include "tw/engine/app/app_exit.hpp"
 #include "tw/engine/ecs/commands.hpp"
+#include "tw/engine/ecs/system_param.hpp"
 #include "tw/protocol/records.hpp"
+
+namespace tw::client {
+struct ServerConnection;
+}
 
 namespace tw::client::ui {
 
@@ -31,5 +37,12 @@ void build_world_map_header(WindowBuilder& b, const GameState& gs);
 void build_menu_window(WindowBuilder&) {}
 void build_leave_dialog(WindowBuilder&, const GameState&, LeaveKind) {}
 void build_world_map_header(WindowBuilder&, const GameState&) {}
+
+// Until the quit flow exists the program ends at once, as a quit without a
+// connection does.
+void request_quit(GameState& gs, const ServerConnection& connection, engine::EventWriter<engine::AppExit>& exit);
+void request_quit(GameState&, const ServerConnection&, engine::EventWriter<engine::AppExit>& exit) {
+  exit.send(engine::AppExit::success());
+}
 
 }  // namespace tw::client::ui

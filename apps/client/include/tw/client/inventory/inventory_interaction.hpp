@@ -12,7 +12,6 @@
 
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/inventory/inventory_cells.hpp"
-#include "tw/client/inventory/inventory_windows.hpp"
 #include "tw/client/inventory/item_tooltip.hpp"
 #include "tw/client/net/server_connection.hpp"
 #include "tw/client/ui/scroll/scroll.hpp"
@@ -41,8 +40,24 @@ inline constexpr float TOOLTIP_PANEL_GAP = 6.0f;
 // Marker of the one item tooltip node.
 struct InvTooltip {};
 
-// The inventory's pointer state (the resource the scrollbars consult too).
-using InvPointer = ui::InventoryUiState;
+// The inventory's pointer state, kept for the whole run.
+struct InvPointer {
+  std::vector<ItemTooltip> tooltips;
+  std::optional<InvCell> tooltip_cell;
+  std::optional<InvCell> hover_cell;
+  std::optional<engine::Entity> hover_entity;
+  std::optional<InvCell> press_cell;
+  engine::Vec2 press_at{0.0f, 0.0f};
+  std::optional<InvCell> click_cell;
+  double click_time = 0.0;
+  std::optional<InvCell> selected_cell;
+  std::optional<engine::Entity> selected_entity;
+  double hover_since = 0.0;
+  engine::Vec2 placement_max{0.0f, 0.0f};
+  std::uint8_t placement_side = 0;
+  bool tooltip_shown = false;
+  bool tooltip_scrolls = false;
+};
 
 namespace drop {
 struct Send {
