@@ -14,9 +14,8 @@ void setup_hud(engine::Commands commands, engine::Option<engine::Res<AssetDir>> 
                engine::Option<engine::ResMut<engine::AssetServer>> server) {
   if (!assets || !store || !server) return;
   ui::ImageStore& images = (*store).write();
-  engine::AssetServer& loader = (*server).bypass_change_detection();
-  ui::UiImages registry = ui::register_ui_images((*assets)->path, images, loader);
-  ui::SkinTextures skin = ui::load_skin_textures((*assets)->path, images, loader);
+  ui::UiImages registry = ui::register_ui_images((*assets)->path, images, (*server).write());
+  ui::SkinTextures skin = ui::load_skin_textures((*assets)->path, images, (*server).write());
   ui::spawn_window_root(commands, skin.panel_bg);
   ui::spawn_scrim(commands, registry);
   inventory::spawn_inv_tooltip(commands);
