@@ -90,7 +90,6 @@ std::vector<S2C> shop_enter(ShopScript& shop, protocol::P2 spawn) {
                 item(7, "enchant_weapon_iron", 1),
                 item(8, "worn_robe_body", 1)};
   shop.worn = {{Slot::Head, item(9, "worn_heavy_head", 1)}};
-  shop.crowns = 500;
   protocol::EntityInfo grocer;
   grocer.id = GROCER_ENTITY;
   grocer.kind = protocol::entity_kind::Npc{protocol::NpcRole::Grocer};

@@ -20,7 +20,7 @@ struct ShopScript {
   bool on = false;
   std::vector<protocol::ItemView> items;
   std::vector<std::pair<protocol::Slot, protocol::ItemView>> worn;
-  std::uint64_t crowns = 0;
+  std::uint64_t crowns = 500;
   protocol::ItemId next_item = 100;
 };
 
