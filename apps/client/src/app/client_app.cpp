@@ -27,6 +27,9 @@
 #include "tw/client/inventory/inventory_windows.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/scenario/beauty_capture.hpp"
+#include "tw/client/scenario/hero_move_tours.hpp"
+#include "tw/client/scenario/login_tour.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
@@ -84,7 +87,7 @@ void add_update_chain(engine::App& app) {
             sys<keyboard_shortcuts>, sys<move_and_camera>, sys<act_on_arrival>, sys<sync_actor_visuals>,
             sys<build_animation_graphs>, sys<attach_gear>, sys<apply_model_tints>, sys<play_actor_animations>,
             sys<update_plates>, sys<ph::update_hud>, sys<ph::flag_signature_change>, sys<ph::windows_system>,
-            sys<update_veil_walls>, sys<generate_mipmaps>, sys<ph::run_login_tour_scenario>, sys<app::net_keepalive>));
+            sys<update_veil_walls>, sys<generate_mipmaps>, sys<run_login_tour_scenario>, sys<app::net_keepalive>));
 }
 
 void add_further_systems(engine::App& app) {
@@ -123,17 +126,17 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ph::dispatch_ui_actions>));
   app.add_systems(U, sys<ph::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ph::windows_system>));
-  app.add_systems(U, sys<ph::run_ui_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_inv_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_move_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_hero_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
-  app.add_systems(U, sys<ph::run_map_tour>.after(sys<ph::run_login_tour_scenario>));
+  app.add_systems(U, sys<ph::run_ui_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<ph::run_inv_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_hero_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
+  app.add_systems(U, sys<ph::run_map_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U,
-                  sys<ph::run_beauty_scenario>.after(sys<ph::run_login_tour_scenario>).before(sys<follow_camera_sky>));
-  app.add_systems(U, sys<ph::hotbar_tour>.after(sys<ph::run_login_tour_scenario>));
+                  sys<run_beauty_scenario>.after(sys<run_login_tour_scenario>).before(sys<follow_camera_sky>));
+  app.add_systems(U, sys<ph::hotbar_tour>.after(sys<run_login_tour_scenario>));
 
-  app.add_systems(engine::PostUpdate, sys<ph::hide_ui_for_beauty>.before(engine::sets::Visibility));
+  app.add_systems(engine::PostUpdate, sys<hide_ui_for_beauty>.before(engine::sets::Visibility));
   app.add_systems(engine::PostUpdate, sys<ph::hotbar_tour_probe>.after(engine::sets::UiLayout));
 }
 
@@ -195,6 +198,7 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   const float music_volume = values.music_volume;
   application.insert_resource(login_form_of(values));
   application.insert_resource(scenario_state_of(values));
+  application.insert_resource(HeroInject{});
   // The lines of an own shop being prepared.
   application.init_resource<ui::ShopPlan>();
   application.insert_resource(CameraRig{});

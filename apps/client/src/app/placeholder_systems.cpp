@@ -23,16 +23,10 @@ void update_minimap() {}
 void dispatch_ui_actions() {}
 void windows_system() {}
 void inventory_system() {}
-void run_login_tour_scenario() {}
 void run_ui_tour() {}
 void run_inv_tour() {}
-void run_move_tour() {}
-void run_hero_tour() {}
-void inject_hero_flags() {}
 void run_map_tour() {}
-void run_beauty_scenario() {}
 void hotbar_tour() {}
-void hide_ui_for_beauty() {}
 void hotbar_tour_probe() {}
 
 }  // namespace tw::client::placeholder

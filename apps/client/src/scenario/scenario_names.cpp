@@ -9,7 +9,7 @@ ScenarioKind scenario_kind(std::string_view name) {
   return ScenarioKind::Other;
 }
 
-std::optional<ScenarioKind> scenario_kind(const std::optional<std::string>& name) {
+std::optional<ScenarioKind> scenario_kind_of(const std::optional<std::string>& name) {
   if (!name) return std::nullopt;
   return scenario_kind(*name);
 }

@@ -32,16 +32,10 @@ void windows_system();
 // Inventory and NPC dialogs
 void inventory_system();
 // Scripted scenarios
-void run_login_tour_scenario();
 void run_ui_tour();
 void run_inv_tour();
-void run_move_tour();
-void run_hero_tour();
-void inject_hero_flags();
 void run_map_tour();
-void run_beauty_scenario();
 void hotbar_tour();
-void hide_ui_for_beauty();
 void hotbar_tour_probe();
 // (`handle_close_request` of the HUD is the interim one of close_request.hpp:
 // it ends the game at once until the quit confirmation exists.)

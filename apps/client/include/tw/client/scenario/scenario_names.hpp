@@ -32,7 +32,7 @@ inline constexpr std::array<ScenarioName, 9> SCENARIO_NAMES{{
 
 ScenarioKind scenario_kind(std::string_view name);
 // None without a scenario.
-std::optional<ScenarioKind> scenario_kind(const std::optional<std::string>& name);
+std::optional<ScenarioKind> scenario_kind_of(const std::optional<std::string>& name);
 // The tours with their own time-out need no world check of the login system.
 bool has_own_time_out(ScenarioKind kind);
 
