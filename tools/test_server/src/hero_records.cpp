@@ -106,6 +106,7 @@ protocol::EntityState own_state(const Session& s) {
   if (l.escape_left) f |= protocol::FLAG_ESCAPING;
   if (l.sitting) f |= protocol::FLAG_SITTING;
   if (s.time < l.jump_until) f |= protocol::FLAG_JUMPING;
+  if (s.own_shop) f |= protocol::FLAG_SHOP;
   st.flags = f;
   st.target = l.attacking ? l.attacking : l.target;
   return st;

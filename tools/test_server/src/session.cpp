@@ -136,6 +136,14 @@ std::vector<S2C> in_world(Session& s, const protocol::C2S& message) {
           return talk(s, m.npc);
         } else if constexpr (std::is_same_v<M, c2s::Chat>) {
           return chat(s, m);
+        } else if constexpr (std::is_same_v<M, c2s::OpenWorkshop>) {
+          return open_workshop(s, m);
+        } else if constexpr (std::is_same_v<M, c2s::OpenBuyShop>) {
+          return open_buy_shop(s, m);
+        } else if constexpr (std::is_same_v<M, c2s::CloseShop>) {
+          return close_shop(s);
+        } else if constexpr (std::is_same_v<M, c2s::ViewShop>) {
+          return view_shop(s, m.seller);
         } else {
           return {};  // the script has no answer for the rest
         }

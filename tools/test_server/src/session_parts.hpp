@@ -48,6 +48,12 @@ void stop(Session& s);
 // townsfolk.cpp
 std::vector<S2C> talk(Session& s, protocol::EntityId npc);
 
+// own_shop.cpp
+std::vector<S2C> open_workshop(Session& s, const protocol::c2s::OpenWorkshop& m);
+std::vector<S2C> open_buy_shop(Session& s, const protocol::c2s::OpenBuyShop& m);
+std::vector<S2C> close_shop(Session& s);
+std::vector<S2C> view_shop(Session& s, protocol::EntityId seller);
+
 // world_clock.cpp
 // The region states that the Veil rules give at the session's time.
 std::vector<std::tuple<std::int16_t, std::int16_t, protocol::RegionState>> veil_states(const Session& s);

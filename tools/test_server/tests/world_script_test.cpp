@@ -229,3 +229,24 @@ TEST(TestServerScript, TheVeilOpensRegionsInOrderAndFallsQuiet) {
 
 }  // namespace
 }  // namespace tw::test_server
+
+namespace tw::test_server {
+namespace {
+
+TEST(TestServerScript, OwnShopsOpenShowAndClose) {
+  Session s = in_world();
+  EXPECT_NE(find<s2c::System>(session_receive(s, c2s::ViewShop{OWN_ENTITY})), nullptr);
+  session_receive(s, c2s::OpenWorkshop{"Bone packs", {{"animal_bone_pack", 25}}});
+  const auto work = session_receive(s, c2s::ViewShop{OWN_ENTITY});
+  ASSERT_NE(find<s2c::WorkshopView>(work), nullptr);
+  EXPECT_EQ(find<s2c::WorkshopView>(work)->title, "Bone packs");
+  EXPECT_TRUE(protocol::has_open_shop(find<s2c::Snapshot>(session_tick(s))->states[0].flags));
+  session_receive(s, c2s::CloseShop{});
+  session_receive(s, c2s::OpenBuyShop{"Buying ore", {{"iron_ore", 20, 15}, {"coal", 10, 5}}});
+  const auto buy = session_receive(s, c2s::ViewShop{OWN_ENTITY});
+  ASSERT_NE(find<s2c::BuyShopView>(buy), nullptr);
+  EXPECT_EQ(find<s2c::BuyShopView>(buy)->lines.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tw::test_server

@@ -103,6 +103,14 @@ struct Backpack {
   protocol::ItemId next_id = 1;
 };
 
+// The hero's own shop while it is open: a workshop or a buying shop.
+struct OwnShop {
+  std::string title;
+  std::vector<std::pair<std::string, std::uint32_t>> workshop;                    // recipe, fee
+  std::vector<std::tuple<std::string, std::uint32_t, std::uint32_t>> buying;  // item, count, price
+  bool buys = false;
+};
+
 struct Session {
   SessionConfig config;
   SessionStage stage = SessionStage::AwaitLogin;
@@ -122,6 +130,7 @@ struct Session {
   // when the players leave.
   std::vector<std::pair<std::int16_t, std::int16_t>> uncovered;
   std::vector<std::tuple<std::int16_t, std::int16_t, protocol::RegionState>> region_states;
+  std::optional<OwnShop> own_shop;
   std::vector<protocol::EntityId> in_view;  // the others the client has been told of
   double next_stats_at = 0.0;
   protocol::SelfStats stats_sent;  // what the last periodic statistics said
