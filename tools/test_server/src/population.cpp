@@ -10,16 +10,16 @@ namespace tw::test_server {
 namespace {
 
 void add_townsfolk(SessionConfig& c, const world::TownLayout& town, std::uint64_t& next_id) {
-  auto post = [&](protocol::NpcRole role, std::string name, P2 pos) {
-    c.npcs.push_back(NpcPost{protocol::EntityId{next_id++}, role, std::move(name), pos});
+  auto post = [&](protocol::NpcRole role, std::string name, std::string caption, P2 pos) {
+    c.npcs.push_back(NpcPost{protocol::EntityId{next_id++}, role, std::move(name), pos, std::move(caption)});
   };
-  post(protocol::NpcRole::Gatekeeper, "Gatekeeper", town.gatekeeper);
-  post(protocol::NpcRole::Grocer, "Grocer", town.grocer);
-  post(protocol::NpcRole::Smith, "Smith", town.smith);
-  post(protocol::NpcRole::Warehouse, "Warehouse Keeper", town.warehouse);
+  post(protocol::NpcRole::Gatekeeper, "Odo", "Gatekeeper", town.gatekeeper);
+  post(protocol::NpcRole::Grocer, "Mirela", "Grocer", town.grocer);
+  post(protocol::NpcRole::Smith, "Harald", "Smith", town.smith);
+  post(protocol::NpcRole::Warehouse, "Ysolde", "Warehouse", town.warehouse);
   const float middle_z = (town.square.min.z + town.square.max.z) * 0.5f;
-  post(protocol::NpcRole::Crier, "Town Crier", P2{town.square.min.x, middle_z - 1.5f});
-  for (const P2& g : town.guards) post(protocol::NpcRole::Guard, "Guard", g);
+  post(protocol::NpcRole::Crier, "Piet", "Town Crier", P2{town.square.min.x, middle_z - 1.5f});
+  for (const P2& g : town.guards) post(protocol::NpcRole::Guard, "Guard", "Town Guard", g);
 }
 
 void add_monsters(SessionConfig& c, const world::World& w, const world::Spot& spot, std::uint64_t& next_id) {

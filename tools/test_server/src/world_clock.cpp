@@ -111,6 +111,7 @@ std::vector<Other> others_in_view(const Session& s) {
     o.info.id = n.id;
     o.info.kind = protocol::entity_kind::Npc{n.role};
     o.info.name = n.name;
+    o.info.caption = n.caption;
     o.info.level = 1;
     o.info.size = 1.0f;
     o.state.id = n.id;

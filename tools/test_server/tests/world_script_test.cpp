@@ -27,8 +27,8 @@ Session in_world() {
   c.rules = {{0, 0, std::nullopt, "Hearthwick", std::make_pair(protocol::P2{362, 362}, protocol::P2{662, 662})},
              {4, 1, 1u, "Thornwood", std::nullopt},
              {5, 1, 2u, "Duskmire", std::nullopt}};
-  c.npcs = {{GROCER, protocol::NpcRole::Grocer, "Grocer", {470.0f, 560.0f}},
-            {protocol::EntityId{101}, protocol::NpcRole::Crier, "Town Crier", {472.0f, 510.5f}}};
+  c.npcs = {{GROCER, protocol::NpcRole::Grocer, "Grocer", {470.0f, 560.0f}, "Grocer"},
+            {protocol::EntityId{101}, protocol::NpcRole::Crier, "Town Crier", {472.0f, 510.5f}, "Town Crier"}};
   MonsterBody wolf;
   wolf.id = WOLF;
   wolf.kind = "wolf";

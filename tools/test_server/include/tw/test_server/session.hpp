@@ -19,6 +19,7 @@ struct NpcPost {
   protocol::NpcRole role{};
   std::string name;
   protocol::P2 pos;
+  std::string caption;  // the service, shown under the name
 };
 
 // A monster of a hunting spot. It idles near its home, fights back when
