@@ -49,7 +49,9 @@ def png_problem(path, width, height):
     row = 1 + w * CHANNELS.get(colour, 4) * depth // 8
     if len(raw) != row * h:
         return f"{len(raw)} bytes of pixels, not {row * h}"
-    if len(set(raw[::997])) < 8:
+    # One colour all over (a black or empty frame) deflates to almost
+    # nothing; any drawn scene, even sky over water, takes far more.
+    if sum(len(c) for c in idat) < w * h // 50:
         return "a flat picture (one colour all over)"
     return None
 

@@ -31,6 +31,7 @@
 #include "tw/client/scenario/hero_move_tours.hpp"
 #include "tw/client/scenario/login_tour.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
+#include "tw/client/scenario/ui_tour.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
@@ -126,7 +127,7 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ph::dispatch_ui_actions>));
   app.add_systems(U, sys<ph::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ph::windows_system>));
-  app.add_systems(U, sys<ph::run_ui_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_ui_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<ph::run_inv_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_hero_tour>.after(sys<run_login_tour_scenario>));

@@ -23,7 +23,6 @@ void update_minimap() {}
 void dispatch_ui_actions() {}
 void windows_system() {}
 void inventory_system() {}
-void run_ui_tour() {}
 void run_inv_tour() {}
 void run_map_tour() {}
 void hotbar_tour() {}

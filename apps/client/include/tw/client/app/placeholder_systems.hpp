@@ -32,7 +32,6 @@ void windows_system();
 // Inventory and NPC dialogs
 void inventory_system();
 // Scripted scenarios
-void run_ui_tour();
 void run_inv_tour();
 void run_map_tour();
 void hotbar_tour();
