@@ -132,12 +132,18 @@ void run_hero_tour(engine::Commands commands, engine::ResMut<ScenarioState> stat
   state.write().next_step_at = gs.clock + wait;
 }
 
+bool apply_hero_inject(const HeroInject& inject, GameState& gs) {
+  const auto& v = inject.value;
+  if (!v || !(gs.clock < v->until) || !gs.own_id) return false;
+  const auto it = gs.entities.find(*gs.own_id);
+  if (it != gs.entities.end()) it->second.state.flags |= v->flags;
+  return true;
+}
+
 void inject_hero_flags(engine::Res<HeroInject> inject, engine::ResMut<GameState> game) {
   const auto& v = inject->value;
   if (!v || !(game->clock < v->until) || !game->own_id) return;
-  GameState& gs = game.write();
-  const auto it = gs.entities.find(*gs.own_id);
-  if (it != gs.entities.end()) it->second.state.flags |= v->flags;
+  apply_hero_inject(*inject, game.write());
 }
 
 void run_move_tour(engine::Commands commands, engine::ResMut<ScenarioState> state, engine::ResMut<GameState> game,

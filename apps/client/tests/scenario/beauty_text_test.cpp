@@ -92,3 +92,33 @@ TEST(BeautyText, EveryFaultHasItsMessage) {
 
 }  // namespace
 }  // namespace tw::client
+
+#include "tw/client/scenario/beauty_capture.hpp"
+#include "tw/client/scenario/beauty_geometry.hpp"
+
+namespace tw::client {
+namespace {
+
+TEST(BeautyGeometry, NamesLightsAndTheCamera) {
+  const auto plan = parse_beauty_scenarios();
+  ASSERT_TRUE(plan.has_value());
+  EXPECT_EQ(shot_name(0, plan->views[0], plan->lights[0]), "01-hearthwick_gate-game");
+  EXPECT_EQ(shot_name(12, plan->views[12], plan->lights[2]), "13-duskmire_stones-midday");
+  EXPECT_FALSE(shot_at(13, 0, *plan).has_value());
+  EXPECT_EQ(std::get<2>(*shot_at(0, 2, *plan)), 3u);
+  EXPECT_NEAR(sun_elevation_deg(light_sun_transform(plan->lights[1]).rotation), 12.0f, 0.05f);
+  EXPECT_NEAR(sun_elevation_deg(light_sun_transform(plan->lights[2]).rotation), 65.0f, 0.2f);
+  EXPECT_EQ(character_spot_text(std::nullopt), "-");
+  EXPECT_EQ(character_spot_text(P2{1.25f, -3.0f}), "1.2,-3.0");
+  // Forward (-z) follows the direction; a zero direction keeps it.
+  const engine::Vec3 d = view_direction(90.0f, 0.0f);
+  const engine::Vec3 fwd = look_rotation(d) * engine::Vec3{0.0f, 0.0f, -1.0f};
+  EXPECT_NEAR(fwd.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(fwd.z, 0.0f, 1e-5f);
+  const engine::Vec3 keep = look_rotation(engine::Vec3{}) * engine::Vec3{0.0f, 0.0f, -1.0f};
+  EXPECT_NEAR(keep.z, -1.0f, 1e-6f);
+  EXPECT_EQ(beauty_phase_name(BeautyPhase::Shoot), "Shoot");
+}
+
+}  // namespace
+}  // namespace tw::client

@@ -35,7 +35,10 @@ void run_hero_tour(engine::Commands commands, engine::ResMut<ScenarioState> stat
                    engine::ResMut<HeroInject> inject, PrimaryWindows windows,
                    engine::EventWriter<engine::KeyboardInput> keys, engine::EventWriter<engine::AppExit> exit);
 
-// ORs the injected flags into the own entity's flags until the deadline.
+// ORs the injected flags into the own entity's flags until the deadline;
+// true when the game state is to count as changed (also when the own entity
+// is not in the table).
+bool apply_hero_inject(const HeroInject& inject, GameState& gs);
 void inject_hero_flags(engine::Res<HeroInject> inject, engine::ResMut<GameState> game);
 
 void run_move_tour(engine::Commands commands, engine::ResMut<ScenarioState> state, engine::ResMut<GameState> game,
