@@ -63,6 +63,8 @@ engine::DefaultPlugins client_plugins(const StartupValues& values, const AppSetu
   plugins.window.scale_factor_override.reset();
   // Scripted runs present at once, so their fixed steps are not paced by the display.
   plugins.window.present_mode = values.scenario ? engine::PresentMode::AutoNoVsync : engine::PresentMode::AutoVsync;
+  // Scripted runs only take pictures: a window-less video driver is fine there.
+  plugins.window.allow_offscreen = values.scenario.has_value();
   return plugins;
 }
 
@@ -225,7 +227,7 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
 
 AppEnd app_end_of(engine::AppExit exit) {
   if (exit.is_success()) return AppEnd{};
-  return AppEnd{false, static_cast<std::int32_t>(exit.code)};
+  return AppEnd{false, static_cast<std::int32_t>(exit.code), std::nullopt};
 }
 
 }  // namespace tw::client

@@ -146,6 +146,31 @@ TEST(WriteLine, ScrubsTheSecretAndFoldsTheText) {
   EXPECT_EQ(p->rest, "user typed <redacted> | then <redacted> again");
 }
 
+// A message holding a data URI ran to 120,000 characters on one line.
+TEST(WriteLine, CutsALongTextWithAMarkerOnACharacterBoundary) {
+  TempDir dir;
+  auto log = open_log(dir.path());
+  const std::string uri = "data:application/octet-stream;base64," + std::string(120000, 'A');
+  log->write_line("LOG", "ERROR assets: cannot load " + uri, false);
+  // Two-byte characters straddling the cut are never split.
+  log->write_line("LOG", std::string(MAX_LOG_TEXT_BYTES - 1, 'x') + "\u00e9\u00e9", false);
+  log->write_line("LOG", std::string(MAX_LOG_TEXT_BYTES, 'y'), false);
+  auto lines = test::split_lines(read_all(dir / "game.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  auto first = parse_log_line(lines[0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->rest.rfind("ERROR assets: cannot load data:", 0), 0u);
+  const std::size_t full = std::string("ERROR assets: cannot load ").size() + uri.size();
+  EXPECT_EQ(first->rest.substr(MAX_LOG_TEXT_BYTES),
+            " [cut: " + std::to_string(full - MAX_LOG_TEXT_BYTES) + " more bytes]");
+  auto second = parse_log_line(lines[1]);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->rest, std::string(MAX_LOG_TEXT_BYTES - 1, 'x') + " [cut: 4 more bytes]");
+  auto third = parse_log_line(lines[2]);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->rest, std::string(MAX_LOG_TEXT_BYTES, 'y')) << "a text exactly at the limit stays whole";
+}
+
 TEST(Rotation, MovesTheLogAsideBeforeItWouldPassTheLimit) {
   TempDir dir;
   write_all(dir / "game.log", std::string(5242870, 'x'));
