@@ -1,5 +1,6 @@
 #include "tw/client/scenario/scenario_lookups.hpp"
 
+#include "tw/client/scenario/auto_login.hpp"
 #include "tw/common/float_order.hpp"
 
 namespace tw::client {
@@ -28,8 +29,6 @@ bool is_npc_of(const EntityEntry& e, protocol::NpcRole role) {
   return npc != nullptr && npc->role == role;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 const EntityEntry* nearest_monster(const GameState& gs) {
@@ -47,17 +46,9 @@ const EntityEntry* first_crier(const GameState& gs) {
   return nullptr;
 }
 
-bool same_name_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool character_listed(const GameState& gs, std::string_view name) {
   for (const auto& c : gs.characters) {
-    if (same_name_ascii_case(c.name, name)) return true;
+    if (same_hero_name(c.name, name)) return true;
   }
   return false;
 }

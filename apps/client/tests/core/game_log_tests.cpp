@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
@@ -237,8 +238,10 @@ TEST(WriteLine, BoundedWaitDropsTheLineWhileTheLockStaysBusy) {
   file.handle = AppendFile::adopt(writer);
   auto log =
       std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(), std::move(file));
-  // A line bigger than the pipe holds blocks its writer, which keeps the lock.
-  const std::string huge(1 << 20, 'h');
+  // A line bigger than the pipe holds blocks its writer, which keeps the lock. Lines are cut at
+  // MAX_LOG_TEXT_BYTES, so the pipe is made smaller than the longest line instead.
+  ASSERT_GE(::fcntl(writer, F_SETPIPE_SZ, 4096), 0);
+  const std::string huge(MAX_LOG_TEXT_BYTES, 'h');
   std::thread holder([&] { log->write_line("LOG", huge, false); });
   // Bytes in the pipe mean the holder is writing, and so holds the lock.
   for (int i = 0; i < 1000; ++i) {
@@ -252,7 +255,7 @@ TEST(WriteLine, BoundedWaitDropsTheLineWhileTheLockStaysBusy) {
   EXPECT_GE(waited, std::chrono::milliseconds(400));
   std::string drained;
   char buf[65536];
-  while (drained.size() < huge.size()) {
+  while (drained.find('\n') == std::string::npos) {
     auto n = ::read(reader, buf, sizeof buf);
     if (n > 0) drained.append(buf, static_cast<std::size_t>(n));
   }

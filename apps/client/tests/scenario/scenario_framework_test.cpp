@@ -207,7 +207,7 @@ TEST(ScenarioFramework, HeroCreationWords) {
       {"Cleric", protocol::Race::Human, protocol::Class::Cleric},
   };
   for (const Case& c : cases) {
-    const HeroCreation h = creation_from_words(c.words);
+    const CreationChoice h = creation_choice(c.words.value_or(std::string(DEFAULT_CREATION)));
     EXPECT_EQ(h.race, c.race) << c.words.value_or("-");
     EXPECT_EQ(h.class_, c.cls) << c.words.value_or("-");
   }

@@ -22,7 +22,6 @@ const EntityEntry* first_crier(const GameState& gs);
 // Whether the hero list holds the name, ASCII letters compared without
 // regard to case and every other character exactly.
 bool character_listed(const GameState& gs, std::string_view name);
-bool same_name_ascii_case(std::string_view a, std::string_view b);
 
 struct BackpackHit {
   protocol::ItemId item = 0;
