@@ -36,8 +36,9 @@ fi
 evidence=()
 [ "$tour" = "tour" ] && evidence=(TW_TOUR_EVIDENCE=1)
 env TW_DATA_DIR="$dir/data" TW_CONFIG_DIR="$dir/config" TW_PASSWORD="tour-$RANDOM$RANDOM" \
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "${evidence[@]}" \
-  timeout 540 xvfb-run -a -s "-screen 0 1920x1080x24" \
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS="${LP_NUM_THREADS:-3}" \
+  "${evidence[@]}" \
+  timeout 840 xvfb-run -a -s "-screen 0 1920x1080x24" \
   "$client" --world "$world" --assets "$assets" --server "$address" --account tourist \
   --scenario "$tour" --shots "$dir/shots" "$@" >"$log" 2>&1
 code=$?
