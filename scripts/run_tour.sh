@@ -17,7 +17,8 @@ log="$dir/client.log"
 server_log="$dir/server.log"
 start=$SECONDS
 
-"$server" --world "$world" --port 0 --max-seconds 600 >"$server_log" 2>&1 &
+# The account holds one hero from the start, so the hero list has a row to show.
+"$server" --world "$world" --port 0 --max-seconds 900 --hero Alda >"$server_log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
 address=""
