@@ -58,12 +58,16 @@ std::vector<S2C> create_hero(Session& s, const c2s::CreateCharacter& m) {
   return {hero_list(s)};
 }
 
-// Names are matched without regard to the case of ASCII letters, as the
-// client sends the name as the player typed it.
+// The client sends the name as the player typed it; heroes are matched
+// without regard to the case of ASCII letters, as names are kept unique.
+std::vector<protocol::CharSummary>::iterator find_hero(Session& s, std::string_view name) {
+  const std::string key = ascii_lower(name);
+  return std::find_if(s.heroes.begin(), s.heroes.end(),
+                      [&](const protocol::CharSummary& h) { return ascii_lower(h.name) == key; });
+}
+
 std::vector<S2C> enter_world(Session& s, const c2s::EnterWorld& m) {
-  const std::string key = ascii_lower(m.name);
-  const auto it = std::find_if(s.heroes.begin(), s.heroes.end(),
-                               [&](const protocol::CharSummary& h) { return ascii_lower(h.name) == key; });
+  const auto it = find_hero(s, m.name);
   if (it == s.heroes.end()) return {refused("No such hero.")};
   s.hero = static_cast<std::size_t>(it - s.heroes.begin());
   s.stage = SessionStage::World;

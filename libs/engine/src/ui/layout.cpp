@@ -17,6 +17,7 @@ namespace tw::engine::ui {
 namespace {
 
 constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr bool STRETCH_IS_DEFINITE = true;
 using OptF = std::optional<float>;
 
 OptF resolve(Val v, OptF base) {
@@ -89,6 +90,10 @@ struct Ctx {
     return uses_percent[n] ? edges(tree.styles[n]->border, base) : fixed_edges[n][2];
   }
   std::vector<std::unique_ptr<Frame>>& frames;
+  // Min- and max-content widths of nodes' content boxes (NaN: not yet known).
+  std::vector<std::array<float, 2>>& intrinsic;
+  // The relative offset each in-flow node was placed with.
+  std::vector<Vec2>& shift;
   std::size_t depth = 0;
 };
 
@@ -125,10 +130,62 @@ bool reuse_subtree(Ctx& ctx, std::uint32_t n, const std::array<float, 7>& key) {
   return true;
 }
 
-// content_only: size the node by its content alone, ignoring its own
+// kw, kh: border-box sizes the caller fixes (none: from the style or the content); kh_definite: a fixed height
+// counts as definite for the percentages inside the node. aw, ah: the space available. pw, ph: the bases of the
+// node's percentages (none: not definite). content_only: size the node by its content alone, ignoring its own
 // width, height, min and max (the content size suggestion of a flex item).
-Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
-                 bool content_only = false);
+Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, bool kh_definite, float aw, float ah, OptF pw, OptF ph,
+                 bool perform, bool content_only = false);
+
+// The min- or max-content width of a node's content box: its in-flow children side by side (a row; a row that
+// wraps needs only its widest child at the least) or the widest of them (a column). Each child counts with its
+// own width when it has one in pixels, else its content, kept within its min and max widths and never below its
+// padding and border, plus its margins. Percentages of the width being found count as auto (sizes) or 0
+// (margins, padding, gaps).
+float intrinsic_width(Ctx& ctx, std::uint32_t n, bool min) {
+  float& cached = ctx.intrinsic[n][min ? 1 : 0];
+  if (!std::isnan(cached)) return cached;
+  const Node& s = *ctx.tree.styles[n];
+  float v = 0.0f;
+  if (ctx.tree.measured[n] && ctx.tree.measure) {
+    v = ctx.tree.measure(n, min ? 0.0f : INF, std::nullopt, std::nullopt).x;
+  } else {
+    const bool row = s.flex_direction == FlexDirection::Row;
+    float sum = 0.0f;
+    float widest = 0.0f;
+    std::size_t count = 0;
+    for (std::uint32_t c : ctx.tree.children[n]) {
+      const Node& cs = *ctx.tree.styles[c];
+      if (cs.display == Display::None || cs.position_type == PositionType::Absolute) continue;
+      const Edges m = edges(cs.margin, std::nullopt);
+      const Edges p = edges(cs.padding, std::nullopt);
+      const Edges b = edges(cs.border, std::nullopt);
+      const float pb = p.left + p.right + b.left + b.right;
+      const OptF own = resolve(cs.width, std::nullopt);
+      float cw = own ? *own : intrinsic_width(ctx, c, min) + pb;
+      if (row && s.flex_wrap == FlexWrap::NoWrap && (cs.flex_grow == 0.0f || cs.flex_shrink == 0.0f)) {
+        // Along a single-line row, an item that cannot shrink needs no less than its flex base size, and one
+        // that cannot grow and has no width of its own no more.
+        const OptF basis = resolve(cs.flex_basis, std::nullopt);
+        const float base = basis ? *basis : own ? *own : intrinsic_width(ctx, c, false) + pb;
+        if (cs.flex_grow == 0.0f) cw = std::min(cw, base);
+        if (cs.flex_shrink == 0.0f) cw = std::max(cw, base);
+      }
+      cw = std::max(std::min(cw, resolve(cs.max_width, std::nullopt).value_or(INF)), resolve0(cs.min_width, {}));
+      cw = std::max(cw, pb) + m.left + m.right;
+      sum += cw;
+      widest = count == 0 ? cw : std::max(widest, cw);
+      ++count;
+    }
+    if (!row || (min && s.flex_wrap == FlexWrap::Wrap)) {
+      v = widest;
+    } else {
+      v = sum + (count > 1 ? resolve0(s.column_gap, std::nullopt) * static_cast<float>(count - 1) : 0.0f);
+    }
+  }
+  cached = std::max(v, 0.0f);
+  return cached;
+}
 
 void hide_subtree(Ctx& ctx, std::uint32_t n) {
   ctx.out[n].laid_out = false;
@@ -146,7 +203,9 @@ struct Item {
   bool auto_min;  // min main size is automatic (content-based)
   OptF auto_min_value;
   AlignSelf align;
-  OptF forced_cross;  // cross size known before flexing (explicit or stretched in a definite container)
+  bool cross_auto;      // the cross size property is auto (the item may stretch)
+  bool basis_definite;  // the flex basis is a length, or a percentage of a definite size
+  OptF forced_cross;    // cross size known before flexing (explicit or stretched in a definite container)
   float base;
   float hyp;
   float target;
@@ -171,6 +230,22 @@ AlignSelf effective_align(const Node& item, const Node& container) {
   return AlignSelf::Stretch;
 }
 
+// The shift of a relative box from where the flow put it; percentages of a size that is not known count as 0.
+Vec2 relative_offset(const Node& cs, OptF pw, OptF ph) {
+  Vec2 d{};
+  if (OptF l = resolve(cs.left, pw)) {
+    d.x = *l;
+  } else if (OptF r = resolve(cs.right, pw)) {
+    d.x = -*r;
+  }
+  if (OptF t = resolve(cs.top, ph)) {
+    d.y = *t;
+  } else if (OptF bt = resolve(cs.bottom, ph)) {
+    d.y = -*bt;
+  }
+  return d;
+}
+
 struct Bounds {
   float min_w = 0.0f, max_w = INF, min_h = 0.0f, max_h = INF;
 };
@@ -179,7 +254,8 @@ struct Bounds {
 // Inner (content-box) sizes: definite when given; otherwise determined from
 // the items and clamped into `bounds`. Returns the inner size used.
 Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& kids, OptF inner_w, OptF inner_h,
-                    float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding, bool perform) {
+                    OptF pct_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
+                    bool perform) {
   const Axis ax{s.flex_direction == FlexDirection::Row};
   const OptF main_def = ax.row ? inner_w : inner_h;
   const OptF cross_def = ax.row ? inner_h : inner_w;
@@ -189,10 +265,16 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   const float max_main_c = ax.row ? bounds.max_w : bounds.max_h;
   const float min_cross_c = ax.row ? bounds.min_h : bounds.min_w;
   const float max_cross_c = ax.row ? bounds.max_h : bounds.max_w;
+  // Percentages of the items: of the container's width, and of its height only where that is definite (an
+  // auto height known after the items were laid out is not).
   const OptF pw = inner_w;
-  const OptF ph = inner_h;
-  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_def);
-  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, cross_def);
+  const OptF ph = pct_h;
+  const OptF main_pct = ax.row ? pw : ph;
+  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_pct);
+  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, ax.row ? ph : pw);
+  // Whether the main size an item is given after flexing is definite for the percentages inside it: always
+  // across a row (a width), down a column when the column's height is definite or the item's flex basis is.
+  const bool main_definite = ax.row || ph.has_value();
 
   if (ctx.frames.size() <= ctx.depth) ctx.frames.push_back(std::make_unique<Frame>());
   Frame& frame = *ctx.frames[ctx.depth];
@@ -241,18 +323,23 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     it.min_cross = resolve0(ax.row ? cs.min_height : cs.min_width, ax.row ? ph : pw);
     it.max_cross = resolve(ax.row ? cs.max_height : cs.max_width, ax.row ? ph : pw).value_or(INF);
     OverflowAxis main_overflow = ax.row ? cs.overflow.x : cs.overflow.y;
-    it.auto_min = min_main_v.is_auto() && main_overflow == OverflowAxis::Visible;
+    // A scroll box has no automatic minimum; a box that only clips is no scroll box and keeps it.
+    it.auto_min = min_main_v.is_auto() && main_overflow != OverflowAxis::Scroll;
     it.align = effective_align(cs, s);
+    // Only an item whose cross size is auto stretches; a percentage of a size that is not definite sizes it
+    // by its content instead.
+    it.cross_auto = (ax.row ? cs.height : cs.width).is_auto();
     if (it.specified_cross) {
       it.forced_cross = std::max(clampf(*it.specified_cross, it.min_cross, it.max_cross), it.pb_cross);
-    } else if (it.align == AlignSelf::Stretch && cross_def && s.flex_wrap == FlexWrap::NoWrap) {
+    } else if (it.align == AlignSelf::Stretch && it.cross_auto && cross_def && s.flex_wrap == FlexWrap::NoWrap) {
       it.forced_cross =
           std::max(clampf(*cross_def - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
     }
     if (it.specified_main) *it.specified_main = std::max(*it.specified_main, it.pb_main);
 
     // Flex base size.
-    OptF basis = resolve(cs.flex_basis, main_def);
+    OptF basis = resolve(cs.flex_basis, main_pct);
+    it.basis_definite = basis.has_value();
     const float measure_main = avail_main == 0.0f ? 0.0f : INF;
     const float measure_cross =
         cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
@@ -260,12 +347,17 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       it.base = *basis;
     } else if (it.specified_main) {
       it.base = *it.specified_main;
+    } else if (ax.row && !(ctx.tree.measured[c] && ctx.tree.measure)) {
+      // The content's width, before the item's min and max widths apply.
+      it.base = measure_main == 0.0f ? intrinsic_width(ctx, c, true) + pb_x : intrinsic_width(ctx, c, false) + pb_x;
     } else {
+      // The content's size, before the item's min and max sizes apply (a column item keeps its width).
       OptF kw = std::nullopt;
       OptF kh = std::nullopt;
       (ax.row ? kh : kw) = it.forced_cross;
-      Vec2 sz = ax.row ? layout_node(ctx, c, kw, kh, measure_main, measure_cross, pw, ph, false)
-                       : layout_node(ctx, c, kw, kh, measure_cross, measure_main, pw, ph, false);
+      const bool bare = !ax.row && kw.has_value();
+      Vec2 sz = ax.row ? layout_node(ctx, c, kw, kh, true, measure_main, measure_cross, pw, ph, false)
+                       : layout_node(ctx, c, kw, kh, true, measure_cross, measure_main, pw, ph, false, bare);
       it.base = ax.main(sz);
     }
     it.hyp = std::max(clampf(it.base, it.min_main, it.max_main), it.pb_main);
@@ -280,8 +372,8 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       OptF kh = std::nullopt;
       (ax.row ? kh : kw) = it.forced_cross;
       float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
-      Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, 0.0f, mc, pw, ph, false, true)
-                       : layout_node(ctx, it.node, kw, kh, mc, 0.0f, pw, ph, false, true);
+      Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, true, 0.0f, mc, pw, ph, false, true)
+                       : layout_node(ctx, it.node, kw, kh, true, mc, 0.0f, pw, ph, false, true);
       float v = ax.main(sz);
       if (it.specified_main) v = std::min(v, *it.specified_main);
       it.auto_min_value = std::min(v, it.max_main);
@@ -296,7 +388,8 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   // Lines.
   auto& lines = frame.lines;
   lines.clear();
-  const float line_limit = main_def ? *main_def : avail_main;
+  // Lines break at the container's main size, or at its largest main size when that is not yet known.
+  const float line_limit = main_def ? *main_def : max_main_c;
   if (s.flex_wrap == FlexWrap::Wrap && !items.empty()) {
     std::size_t begin = 0;
     float used = 0.0f;
@@ -419,8 +512,9 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
         it.cross = *it.forced_cross;
       } else {
         float ac = (cross_def ? *cross_def : avail_cross) - it.outer_cross_margins();
-        Vec2 sz = ax.row ? layout_node(ctx, it.node, it.target, OptF{}, it.target, ac, pw, ph, false)
-                         : layout_node(ctx, it.node, OptF{}, it.target, ac, it.target, pw, ph, false);
+        Vec2 sz = ax.row ? layout_node(ctx, it.node, it.target, OptF{}, false, it.target, ac, pw, ph, false)
+                         : layout_node(ctx, it.node, OptF{}, it.target, main_definite || it.basis_definite, ac,
+                                       it.target, pw, ph, false);
         it.cross = std::max(clampf(ax.cross(sz), it.min_cross, it.max_cross), it.pb_cross);
       }
       longest = std::max(longest, it.cross + it.outer_cross_margins());
@@ -467,7 +561,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     float cursor = offset;
     for (std::size_t i = b; i < e; ++i) {
       Item& it = items[i];
-      if (it.align == AlignSelf::Stretch && !it.specified_cross) {
+      if (it.align == AlignSelf::Stretch && it.cross_auto) {
         it.cross = std::max(clampf(lc - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
       }
       float cross_off = 0.0f;
@@ -484,23 +578,16 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       Vec2 size = ax.vec(it.target, it.cross);
       float aw = size.x;
       float ah = size.y;
-      layout_node(ctx, it.node, size.x, size.y, aw, ah, pw, ph, true);
+      const bool stretched = it.align == AlignSelf::Stretch && it.cross_auto;
+      const bool cross_definite = it.specified_cross || (stretched && STRETCH_IS_DEFINITE);
+      layout_node(ctx, it.node, size.x, size.y, ax.row ? cross_definite : main_definite || it.basis_definite, aw, ah,
+                  pw, ph, true);
       Vec2 pos = ax.vec(it.main_pos, it.cross_pos);
       pos.x += content_x;
       pos.y += content_y;
       // Relative offsets move the box after the flow placed it.
-      const Node& cs = *it.s;
-      if (OptF l = resolve(cs.left, pw)) {
-        pos.x += *l;
-      } else if (OptF r = resolve(cs.right, pw)) {
-        pos.x -= *r;
-      }
-      if (OptF t = resolve(cs.top, ph)) {
-        pos.y += *t;
-      } else if (OptF bt = resolve(cs.bottom, ph)) {
-        pos.y -= *bt;
-      }
-      ctx.out[it.node].position = pos;
+      ctx.shift[it.node] = relative_offset(*it.s, pw, ph);
+      ctx.out[it.node].position = pos + ctx.shift[it.node];
     }
     cross_cursor += lc + gap_cross;
   }
@@ -515,8 +602,9 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     OptF l = resolve(cs.left, cb_w), r = resolve(cs.right, cb_w);
     OptF t = resolve(cs.top, cb_h), bt = resolve(cs.bottom, cb_h);
     OptF w = resolve(cs.width, cb_w), h = resolve(cs.height, cb_h);
-    if (!w && l && r) w = cb_w - *l - *r - m.left - m.right;
-    if (!h && t && bt) h = cb_h - *t - *bt - m.top - m.bottom;
+    // Both insets set: the space between them (none when they cross) less the margins.
+    if (!w && l && r) w = std::max(cb_w - *l - *r, 0.0f) - m.left - m.right;
+    if (!h && t && bt) h = std::max(cb_h - *t - *bt, 0.0f) - m.top - m.bottom;
     auto clamp_opt = [](OptF v, Val lo, Val hi, float base) -> OptF {
       if (!v) return v;
       return std::max(std::min(*v, resolve(hi, base).value_or(INF)), resolve0(lo, base));
@@ -525,7 +613,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     h = clamp_opt(h, cs.min_height, cs.max_height, cb_h);
     float aw = cb_w - l.value_or(0.0f) - m.left - m.right;
     float ah = cb_h - t.value_or(0.0f) - m.top - m.bottom;
-    Vec2 size = layout_node(ctx, c, w, h, aw, ah, OptF{cb_w}, OptF{cb_h}, true);
+    Vec2 size = layout_node(ctx, c, w, h, true, aw, ah, OptF{cb_w}, OptF{cb_h}, true);
     float x, y;
     if (l) {
       x = border.left + *l + m.left;
@@ -570,12 +658,52 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   return inner;
 }
 
-Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
-                 bool content_only) {
+// Scrollable overflow, from the node's border-box corner. Only boxes with an area count; overflow to the left and
+// top cannot be scrolled to and is not kept. Sets the node's `reach` (its border box and what overflows from its
+// children on the axes they do not clip) and, for a node that clips, its `content_size`: the padding box, the
+// children's reach, for a scroll box also the in-flow children's margin boxes (where the flow put them) plus the
+// end padding, and the end border.
+void overflow_extent(Ctx& ctx, std::uint32_t n, Edges border, Edges padding) {
+  LayoutBox& box = ctx.out[n];
+  const Node& s = *ctx.tree.styles[n];
+  const bool has_area = box.size.x > 0.0f && box.size.y > 0.0f;
+  Vec2 reach = has_area ? box.size : Vec2{-INF, -INF};
+  Vec2 scroll{box.size.x - border.right, box.size.y - border.bottom};
+  const float inner_w = box.size.x - border.left - border.right - padding.left - padding.right;
+  const bool scrolls = s.overflow.x == OverflowAxis::Scroll || s.overflow.y == OverflowAxis::Scroll;
+  for (std::uint32_t c : ctx.tree.children[n]) {
+    const LayoutBox& cb = ctx.out[c];
+    if (!cb.laid_out) continue;
+    const Node& cs = *ctx.tree.styles[c];
+    reach.x = std::max(reach.x, cb.position.x + cb.reach.x);
+    reach.y = std::max(reach.y, cb.position.y + cb.reach.y);
+    scroll.x = std::max(scroll.x, cb.position.x + cb.reach.x);
+    scroll.y = std::max(scroll.y, cb.position.y + cb.reach.y);
+    if (cs.position_type == PositionType::Absolute || !scrolls) continue;
+    const Edges m = ctx.margin(c, inner_w);
+    const Vec2 flow = cb.position - ctx.shift[c];
+    // The border box counts here even without an area; a negative margin does not pull it in.
+    scroll.x = std::max(scroll.x, flow.x + cb.size.x + m.right + padding.right);
+    scroll.y = std::max(scroll.y, flow.y + cb.size.y + m.bottom + padding.bottom);
+  }
+  // An axis the node clips shows only its own box to the ancestors.
+  if (s.overflow.x != OverflowAxis::Visible) reach.x = has_area ? box.size.x : -INF;
+  if (s.overflow.y != OverflowAxis::Visible) reach.y = has_area ? box.size.y : -INF;
+  box.reach = reach;
+  box.content_size = s.overflow.is_visible() ? reach : Vec2{scroll.x + border.right, scroll.y + border.bottom};
+}
+
+Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, bool kh_definite, float aw, float ah, OptF pw, OptF ph,
+                 bool perform, bool content_only) {
   // The percentage bases matter only to a node whose own style has percentages.
   const bool pct = ctx.uses_percent[n] != 0;
-  std::array<float, 7> key{
-      key_of(kw), key_of(kh), aw, ah, pct ? key_of(pw) : 0.0f, pct ? key_of(ph) : 0.0f, content_only ? 1.0f : 0.0f};
+  std::array<float, 7> key{key_of(kw),
+                           key_of(kh),
+                           aw,
+                           ah,
+                           pct ? key_of(pw) : 0.0f,
+                           pct ? key_of(ph) : 0.0f,
+                           (content_only ? 1.0f : 0.0f) + (kh_definite ? 2.0f : 0.0f)};
   if (!perform) {
     const NodeCache& nc = ctx.cache[n];
     for (std::uint8_t i = 0; i < nc.count; ++i) {
@@ -601,11 +729,27 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
   }
   OptF w = kw;
   OptF h = kh;
+  // A height the node's own style fixes stays definite whatever size the flexing gave it.
+  bool h_definite = (kh && kh_definite) || (!content_only && resolve(s.height, ph).has_value());
   if (!w && !content_only) {
     if (OptF sw = resolve(s.width, pw)) w = clampf(*sw, bounds.min_w, bounds.max_w);
   }
   if (!h && !content_only) {
-    if (OptF sh = resolve(s.height, ph)) h = clampf(*sh, bounds.min_h, bounds.max_h);
+    if (OptF sh = resolve(s.height, ph)) {
+      h = clampf(*sh, bounds.min_h, bounds.max_h);
+      h_definite = true;
+    }
+  }
+  // A box is never smaller than its padding and border, whatever fixed its size.
+  if (w) w = std::max(*w, pb_x);
+  if (h) h = std::max(*h, pb_y);
+  const bool measured = ctx.tree.measured[n] && ctx.tree.measure;
+  if (!w && !measured) {
+    // A width from the content: as wide as the content likes within the space there is, never narrower than
+    // its narrowest (fit-content).
+    const float widest = intrinsic_width(ctx, n, false) + pb_x;
+    const float fit = aw >= INF ? widest : std::min(widest, std::max(intrinsic_width(ctx, n, true) + pb_x, aw));
+    w = clampf(fit, bounds.min_w, bounds.max_w);
   }
   OptF inner_w = w ? OptF{std::max(*w - pb_x, 0.0f)} : OptF{};
   OptF inner_h = h ? OptF{std::max(*h - pb_y, 0.0f)} : OptF{};
@@ -615,7 +759,7 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
   Vec2 size;
   Vec2 content{0.0f, 0.0f};
   const auto& kids = ctx.tree.children[n];
-  if (ctx.tree.measured[n] && ctx.tree.measure) {
+  if (measured) {
     Vec2 m = ctx.tree.measure(n, avail_inner_w, inner_w, inner_h);
     size.x = w ? *w : clampf(m.x + pb_x, bounds.min_w, bounds.max_w);
     size.y = h ? *h : clampf(m.y + pb_y, bounds.min_h, bounds.max_h);
@@ -628,14 +772,15 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
                         std::max(bounds.min_h - pb_y, 0.0f), std::max(bounds.max_h - pb_y, 0.0f)};
     // A container measured in a definite available width still sizes its
     // items to their content: the available width only limits line breaks.
-    Vec2 inner = flex_container(ctx, s, kids, inner_w, inner_h, avail_inner_w, avail_inner_h, inner_bounds, border,
-                                padding, perform && w && h);
+    const OptF pct_h = h_definite ? inner_h : OptF{};
+    Vec2 inner = flex_container(ctx, s, kids, inner_w, inner_h, pct_h, avail_inner_w, avail_inner_h, inner_bounds,
+                                border, padding, perform && w && h);
     size.x = w ? *w : inner.x + pb_x;
     size.y = h ? *h : inner.y + pb_y;
     if (perform && !(w && h)) {
       // Place the children within the size now known.
-      inner = flex_container(ctx, s, kids, std::max(size.x - pb_x, 0.0f), std::max(size.y - pb_y, 0.0f), avail_inner_w,
-                             avail_inner_h, inner_bounds, border, padding, true);
+      inner = flex_container(ctx, s, kids, std::max(size.x - pb_x, 0.0f), std::max(size.y - pb_y, 0.0f), pct_h,
+                             avail_inner_w, avail_inner_h, inner_bounds, border, padding, true);
     }
   }
 
@@ -645,18 +790,9 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
     box.size = size;
     box.border = border;
     box.padding = padding;
-    if (!ctx.tree.measured[n]) {
-      Vec2 extent{pb_x, pb_y};
-      for (std::uint32_t c : kids) {
-        const LayoutBox& cb = ctx.out[c];
-        if (!cb.laid_out) continue;
-        Edges m = ctx.margin(c, w ? OptF{*w - pb_x} : OptF{});
-        extent.x = std::max(extent.x, cb.position.x + cb.size.x + m.right + padding.right + border.right);
-        extent.y = std::max(extent.y, cb.position.y + cb.size.y + m.bottom + padding.bottom + border.bottom);
-      }
-      content = extent;
-    }
     box.content_size = content;
+    box.reach = size.x > 0.0f && size.y > 0.0f ? size : Vec2{-INF, -INF};
+    if (!ctx.tree.measured[n]) overflow_extent(ctx, n, border, padding);
   } else {
     NodeCache& nc = ctx.cache[n];
     nc.entries[nc.next] = CacheEntry{key, size};
@@ -677,6 +813,8 @@ struct LayoutScratchData {
   std::vector<std::uint8_t> uses_percent;
   std::vector<std::array<Edges, 3>> fixed_edges;
   std::vector<std::unique_ptr<Frame>> frames;
+  std::vector<std::array<float, 2>> intrinsic;
+  std::vector<Vec2> shift;
 };
 
 LayoutScratch::LayoutScratch() : data(std::make_unique<LayoutScratchData>()) {}
@@ -731,15 +869,19 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
     fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
   }
   Reuse reuse{sd.prev_out, sd.prev_keys};
-  Ctx ctx{tree, out, cache, reusing ? &reuse : nullptr, sd.keys, uses_percent, fixed_edges, sd.frames};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  sd.intrinsic.assign(tree.styles.size(), {nan, nan});
+  sd.shift.assign(tree.styles.size(), Vec2{});
+  Ctx ctx{tree,      out,          cache,   reusing ? &reuse : nullptr, sd.keys, uses_percent, fixed_edges,
+          sd.frames, sd.intrinsic, sd.shift};
   Node viewport_style;
   viewport_style.width = Val::px(viewport.x);
   viewport_style.height = Val::px(viewport.y);
   viewport_style.align_items = AlignItems::Start;
   for (std::uint32_t root : roots) {
     std::vector<std::uint32_t> one{root};
-    flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.x, viewport.y, Bounds{}, Edges{}, Edges{},
-                   true);
+    flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.y, viewport.x, viewport.y, Bounds{},
+                   Edges{}, Edges{}, true);
   }
   sd.prev_out = out;
 }

@@ -1,6 +1,7 @@
 // Layout tables: small trees with rectangles worked out by hand from the
 // CSS flexbox rules, in data/layout_cases.json (the format of the layout
-// dump tool, plus the expected rows).
+// dump tool, plus the expected rows), and random trees laid out by a browser
+// in data/layout_browser_cases.json.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 namespace tw::engine::ui {
 namespace {
 
-nlohmann::json load_cases() {
-  std::ifstream in("libs/engine/tests/ui/data/layout_cases.json", std::ios::binary);
+nlohmann::json load_cases(const char* file = "libs/engine/tests/ui/data/layout_cases.json") {
+  std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return nlohmann::json::parse(text.str());
@@ -48,6 +49,35 @@ TEST(LayoutTable, EveryRowMatchesTheHandComputedRectangle) {
   EXPECT_GE(rows, 40u);
 }
 
+// Random trees of every supported property, with the rectangles and scroll sizes a browser (Chromium) gave
+// them (tools/ui_layout_browser/flex_cases.py wrote the file). Cases marked "differs" name the group of
+// browser rules the layer does not follow; they must still lay out, row for row.
+TEST(LayoutTable, RandomTreesMatchTheBrowser) {
+  nlohmann::json cases = load_cases("libs/engine/tests/ui/data/layout_browser_cases.json");
+  ASSERT_TRUE(cases.is_array());
+  auto result = run_layout_cases(cases);
+  ASSERT_TRUE(result.has_value()) << result.error();
+  std::size_t matched = 0;
+  for (const auto& c : cases) {
+    const std::string name = c["name"];
+    const auto& expect = c["expect"];
+    const auto& got = (*result)[name];
+    ASSERT_EQ(got.size(), expect.size()) << name;
+    if (c.contains("differs")) continue;
+    ++matched;
+    for (std::size_t i = 0; i < expect.size(); ++i) {
+      SCOPED_TRACE(name + " row " + std::to_string(i));
+      ASSERT_EQ(got[i].is_null(), expect[i].is_null());
+      if (expect[i].is_null()) continue;
+      ASSERT_EQ(got[i].size(), expect[i].size());
+      for (std::size_t k = 0; k < expect[i].size(); ++k) {
+        EXPECT_NEAR(got[i][k].get<double>(), expect[i][k].get<double>(), 0.01) << "component " << k;
+      }
+    }
+  }
+  EXPECT_GE(matched, 290u) << "of " << cases.size();
+}
+
 TEST(LayoutTable, BadInputNamesTheCaseAndTheProblem) {
   struct Bad {
     const char* json;
@@ -74,6 +104,8 @@ TEST(CssStyle, ShorthandsFollowCssSideOrder) {
   EXPECT_EQ(n.padding, (UiRect{Val::auto_(), Val::auto_(), percent(5), percent(5)}));
   ASSERT_TRUE(apply_css_property(n, "overflow", "clip scroll").has_value());
   EXPECT_EQ(n.overflow, (Overflow{OverflowAxis::Clip, OverflowAxis::Scroll}));
+  ASSERT_TRUE(apply_css_property(n, "overflow", "hidden").has_value());
+  EXPECT_EQ(n.overflow, (Overflow{OverflowAxis::Scroll, OverflowAxis::Scroll}));
   EXPECT_FALSE(apply_css_property(n, "flex-grow", "1px").has_value());
 }
 
