@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tw/client/scenario/auto_login.hpp"
 #include "tw/client/scenario/login_tour.hpp"
 #include "tw/client/screens/craft_rules.hpp"
 #include "tw/client/screens/dispatch.hpp"
