@@ -169,6 +169,23 @@ class ChildProcess {
   std::filesystem::path err_file_;
 };
 
+// The client program this build made, when the build names it.
+#ifdef TW_CLIENT_EXE
+inline constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
+#else
+inline constexpr const char* CLIENT_EXE = nullptr;
+#endif
+
+// Waits until the file holds `text` or the time is up.
+inline bool file_shows(const std::filesystem::path& file, std::string_view text, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (test::read_all(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
 // Runs one test of this program in a child process and gives its exit
 // status, or none when it did not end within `limit` (it is then killed).
 inline std::optional<int> run_self_bounded(const std::string& test_name, std::map<std::string, std::string> env,
