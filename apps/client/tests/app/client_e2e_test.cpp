@@ -17,12 +17,7 @@ TEST(ClientE2e, StartsOpensItsWindowAndRunsFrames) {
   ChildProcess client(CLIENT_EXE,
                       {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--size", "640x360",
                        "--account", "ann"},
-                      {{"TW_DATA_DIR", (dir / "data").string()},
-                       {"TW_CONFIG_DIR", (dir / "config").string()},
-                       {"SDL_VIDEODRIVER", "offscreen"},
-                       {"SDL_AUDIODRIVER", "dummy"},
-                       {"ASAN_OPTIONS", "detect_leaks=0"}},
-                      dir.path());
+                      client_env(dir.path()), dir.path());
   const auto log_file = dir / "data" / "game.log";
   const bool staged = file_shows(log_file, " STAGE login (first frame after ", 8s);
   // Nothing ends the client but its window: it is still running now.

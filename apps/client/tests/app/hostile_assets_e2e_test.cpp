@@ -113,12 +113,7 @@ TEST(HostileAssetsE2e, EachFileIsRefusedWithOneLineAndTheGameRunsOn) {
     ChildProcess client(CLIENT_EXE,
                         {"--world", (dir / "world").string(), "--assets", assets.string(), "--size", "640x360",
                          "--music-volume", "0.5"},
-                        {{"TW_DATA_DIR", (dir / "data").string()},
-                         {"TW_CONFIG_DIR", (dir / "config").string()},
-                         {"SDL_VIDEODRIVER", "offscreen"},
-                         {"SDL_AUDIODRIVER", "dummy"},
-                         {"ASAN_OPTIONS", "detect_leaks=0"}},
-                        dir.path());
+                        client_env(dir.path()), dir.path());
     const Path log_file = dir / "data" / "game.log";
     const bool framed = file_shows(log_file, " STAGE login (first frame after ", 60s);
     const double first_frame_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -179,11 +174,9 @@ TEST(WindowE2e, NoScreenEndsTheStartWithCodeTwoAndOneReason) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     load_tiny_world(dir / "world");
-    std::map<std::string, std::string> env = {{"TW_DATA_DIR", (dir / "data").string()},
-                                              {"TW_CONFIG_DIR", (dir / "config").string()},
-                                              {"SDL_AUDIODRIVER", "dummy"},
-                                              {"ASAN_OPTIONS", "detect_leaks=0"}};
-    env.insert(c.env.begin(), c.env.end());
+    std::map<std::string, std::string> env = client_env(dir.path());
+    env.erase("SDL_VIDEODRIVER");  // the driver SDL picks by itself is the point
+    for (const auto& [key, value] : c.env) env[key] = value;
     std::vector<std::string> args = {"--world", (dir / "world").string(), "--assets", (dir / "assets").string()};
     args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
     ChildProcess client(CLIENT_EXE, args, env, dir.path());
@@ -210,14 +203,12 @@ TEST(DataFolderE2e, ARefusedDataFolderIsSaidOnStandardError) {
   std::filesystem::copy_file(CLIENT_EXE, dir / "bin" / "tw_client");
   std::filesystem::permissions(dir / "bin" / "tw_client", std::filesystem::perms::owner_all);
   test::write_all(dir / "not-a-folder", "x");
+  std::map<std::string, std::string> refused_env = client_env(dir.path());
+  refused_env["TW_DATA_DIR"] = (dir / "not-a-folder").string();
   ChildProcess client((dir / "bin" / "tw_client").string(),
                       {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--map-png",
                        (dir / "map.png").string()},
-                      {{"TW_DATA_DIR", (dir / "not-a-folder").string()},
-                       {"TW_CONFIG_DIR", (dir / "config").string()},
-                       {"SDL_AUDIODRIVER", "dummy"},
-                       {"ASAN_OPTIONS", "detect_leaks=0"}},
-                      dir.path());
+                      refused_env, dir.path());
   const std::optional<int> status = client.wait_for(30s);
   ASSERT_TRUE(status.has_value());
   const std::string err = client.err();
@@ -240,14 +231,12 @@ TEST(DisplayLossE2e, ALostDisplayConnectionLeavesAnExitLine) {
   const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
   for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(25ms);
   ASSERT_TRUE(std::filesystem::exists(socket)) << xvfb.err();
+  std::map<std::string, std::string> x11_env = client_env(dir.path());
+  x11_env.erase("SDL_VIDEODRIVER");
+  x11_env["DISPLAY"] = display;
   ChildProcess client(CLIENT_EXE,
                       {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--size", "640x360"},
-                      {{"TW_DATA_DIR", (dir / "data").string()},
-                       {"TW_CONFIG_DIR", (dir / "config").string()},
-                       {"DISPLAY", display},
-                       {"SDL_AUDIODRIVER", "dummy"},
-                       {"ASAN_OPTIONS", "detect_leaks=0"}},
-                      dir.path());
+                      x11_env, dir.path());
   const auto log_file = dir / "data" / "game.log";
   ASSERT_TRUE(file_shows(log_file, " STAGE login (first frame after ", 60s))
       << test::read_all(log_file) << client.err();
