@@ -58,6 +58,7 @@ SessionConfig session_config(const world::World& w, const ServerOptions& options
     c.spawn = protocol::P2{corner.x + world::REGION_SIZE_M * 0.5f, corner.z + world::REGION_SIZE_M * 0.5f};
   }
   c.heroes = options.heroes;
+  c.shop = options.shop;
   return c;
 }
 

@@ -53,7 +53,7 @@ protocol::SelfStats own_stats(const Session& s) {
   st.max_mp = HERO_MP;
   st.level = 1;
   st.xp_next = 100;
-  st.crowns = 50;
+  st.crowns = shop_crowns(s.shop, 50);
   st.capacity = 100;
   st.safe = true;
   st.region_name = s.config.home_region;
@@ -116,8 +116,12 @@ std::vector<S2C> enter_world(Session& s, const c2s::EnterWorld& m) {
   out.emplace_back(s2c::Welcome{OWN_ENTITY, s.tick, own_info(s), s.pos, false});
   out.emplace_back(s2c::Enter{own_info(s)});
   out.emplace_back(s2c::Me{own_stats(s)});
-  protocol::ItemView potion{1, "healing_potion", 3, protocol::Quality::Basic, 0, 1000};
-  out.emplace_back(s2c::Inventory{{potion}, {}, {}});
+  if (s.shop.on) {
+    for (S2C& message : shop_enter(s.shop, s.config.spawn)) out.push_back(std::move(message));
+  } else {
+    protocol::ItemView potion{1, "healing_potion", 3, protocol::Quality::Basic, 0, 1000};
+    out.emplace_back(s2c::Inventory{{potion}, {}, {}});
+  }
   out.emplace_back(s2c::World{s.config.regions, 1});
   return out;
 }
@@ -127,6 +131,7 @@ std::vector<S2C> enter_world(Session& s, const c2s::EnterWorld& m) {
 Session make_session(SessionConfig config) {
   Session s;
   s.config = std::move(config);
+  s.shop.on = s.config.shop;
   for (const std::string& name : s.config.heroes) {
     s.heroes.push_back(hero_summary(s, name, protocol::Race::Human, protocol::Class::Knight));
   }
@@ -134,6 +139,13 @@ Session make_session(SessionConfig config) {
 }
 
 std::vector<S2C> session_receive(Session& s, const protocol::C2S& message) {
+  if (s.stage == SessionStage::World) {
+    if (std::optional<std::vector<S2C>> answer = shop_receive(s.shop, message)) {
+      // A purchase changes the crowns the hero's stats show.
+      if (std::holds_alternative<c2s::Buy>(message)) answer->emplace_back(s2c::Me{own_stats(s)});
+      return std::move(*answer);
+    }
+  }
   return std::visit(
       [&s](const auto& m) -> std::vector<S2C> {
         using M = std::decay_t<decltype(m)>;
@@ -170,7 +182,9 @@ std::vector<S2C> session_receive(Session& s, const protocol::C2S& message) {
 std::vector<S2C> session_tick(Session& s) {
   s.tick += 1;
   if (s.stage != SessionStage::World) return {};
-  return {s2c::Snapshot{s.tick, {own_state(s)}}};
+  s2c::Snapshot snap{s.tick, {own_state(s)}};
+  if (std::optional<protocol::EntityState> grocer = grocer_state(s.shop, s.config.spawn)) snap.states.push_back(*grocer);
+  return {std::move(snap)};
 }
 
 }  // namespace tw::test_server

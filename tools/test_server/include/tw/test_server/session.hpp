@@ -10,6 +10,7 @@
 
 #include "tw/protocol/c2s.hpp"
 #include "tw/protocol/s2c.hpp"
+#include "tw/test_server/shop_script.hpp"
 
 namespace tw::test_server {
 
@@ -19,6 +20,7 @@ struct SessionConfig {
   std::string home_region;  // region name shown in the hero list
   protocol::P2 spawn;       // where heroes enter the world
   std::vector<std::string> heroes;
+  bool shop = false;  // a stocked backpack and a grocer beside the spawn
 };
 
 enum class SessionStage : std::uint8_t { AwaitLogin, Characters, World };
@@ -33,6 +35,7 @@ struct Session {
   protocol::P2 pos;
   float yaw = 0.0f;
   std::uint64_t tick = 0;
+  ShopScript shop;
 };
 
 Session make_session(SessionConfig config);

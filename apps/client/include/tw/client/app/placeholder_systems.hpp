@@ -37,8 +37,6 @@ void await_logout_answer();
 void update_world_map();
 void on_minimap_click();
 void update_minimap();
-// Inventory and NPC dialogs
-void inventory_system();
 // Scripted scenarios
 void run_ui_tour();
 void run_inv_tour();
