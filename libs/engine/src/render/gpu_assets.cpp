@@ -179,10 +179,7 @@ GpuMesh* prepare_mesh(RenderState& state, Assets<Mesh>& meshes, Handle<Mesh> h) 
 }
 
 void drop_stale_meshes(RenderState& state, const Assets<Mesh>* meshes) {
-  const std::uint64_t removals = meshes ? meshes->removals() : 0;
-  if (removals == state.seen_mesh_removals && meshes) return;
-  state.seen_mesh_removals = removals;
-  std::erase_if(state.meshes, [&](const auto& entry) { return !meshes || !meshes->contains(Handle<Mesh>{entry.first}); });
+  drop_uploads_of_removed(state.meshes, meshes, state.seen_mesh_removals);
 }
 
 HdrTarget& hdr_target(RenderState& state, Entity camera, std::uint32_t w, std::uint32_t h) {
