@@ -38,8 +38,8 @@ BENCHMARK(BM_RasterizeWorldMap)->Unit(benchmark::kMillisecond);
 void BM_EncodePng(benchmark::State& state) {
   const MapRaster raster = rasterize_world_map(sample_world(), {});
   for (auto _ : state) {
-    std::vector<std::uint8_t> png = tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels);
-    benchmark::DoNotOptimize(png.data());
+    auto png = tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels);
+    benchmark::DoNotOptimize(png->data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(raster.pixels.size()));

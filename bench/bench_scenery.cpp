@@ -1,12 +1,17 @@
 // The world scenery build for the sample world, one region's terrain, and a
 // frame of the town view at the game's window size (llvmpipe when run with
-// SDL_VIDEODRIVER=offscreen), with its triangles and draw calls.
+// SDL_VIDEODRIVER=offscreen), with its triangles and draw calls. The town
+// frame is also given against the machine's floor, an empty frame at the same
+// size measured in the same run (wall_vs_empty, cpu_vs_empty), and with the
+// process's resident memory once the view is up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <thread>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <memory>
 
 #include "bench_world_sample.hpp"
@@ -82,20 +87,62 @@ void spawn_town_view(engine::Commands commands, engine::ResMut<engine::Assets<en
       engine::AmbientLight{engine::Color::srgb(0.78f, 0.80f, 0.88f), 360.0f});
 }
 
-void BM_TownViewFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  static const std::shared_ptr<const tw::world::World> world = [] {
-    auto loaded = tw::world::load_world_without_spawns(tw::world::bench::sample_world_dir());
-    return std::make_shared<const tw::world::World>(std::move(*loaded));
-  }();
-  engine::App app;
+engine::DefaultPlugins town_view_window() {
   engine::DefaultPlugins plugins;
   plugins.window.title = "town view";
   plugins.window.width = 1600;
   plugins.window.height = 900;
   plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
   plugins.assets.root = "build/release/assets";
-  app.add_plugins(plugins);
+  return plugins;
+}
+
+struct FrameCost {
+  double wall_ms = 0.0;
+  double cpu_ms = 0.0;  // the whole process, rasteriser threads included
+};
+
+// Wall and processor time per frame over `frames` updates.
+FrameCost time_frames(engine::App& app, int frames) {
+  const auto wall_start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
+  for (int i = 0; i < frames; ++i) app.update();
+  const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double wall_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start).count();
+  return {wall_ms / frames, cpu_ms / frames};
+}
+
+// The machine's floor for a frame at this size: a camera over an empty
+// scene (clear, tone map, present).
+FrameCost empty_frame_cost() {
+  engine::App app;
+  app.add_plugins(town_view_window());
+  app.insert_resource(engine::ClearColor{CLEAR_COLOR});
+  app.world().spawn(engine::Camera3d{}, engine::Camera{}, engine::Transform{});
+  for (int i = 0; i < 3; ++i) app.update();
+  return time_frames(app, 20);
+}
+
+// The process's resident memory in MB (0 where /proc is not there).
+double resident_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+
+void BM_TownViewFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const FrameCost floor = empty_frame_cost();
+  static const std::shared_ptr<const tw::world::World> world = [] {
+    auto loaded = tw::world::load_world_without_spawns(tw::world::bench::sample_world_dir());
+    return std::make_shared<const tw::world::World>(std::move(*loaded));
+  }();
+  engine::App app;
+  app.add_plugins(town_view_window());
   app.insert_resource(engine::ClearColor{CLEAR_COLOR});
   app.insert_resource(WorldHandle{world});
   app.insert_resource(AssetDir{"build/release/assets"});
@@ -118,16 +165,25 @@ void BM_TownViewFrame(benchmark::State& state) {
   // llvmpipe rasterises on its own threads: the process's processor time per
   // frame is the work done, which a busy shared machine disturbs less than
   // the wall time.
+  const auto wall_start = std::chrono::steady_clock::now();
   const std::clock_t cpu_start = std::clock();
   for (auto _ : state) app.update();
   const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double wall_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start).count();
+  const auto frames = static_cast<double>(state.iterations());
   const auto* stats = app.world().get_resource<engine::RenderStats>();
   state.counters["draw_calls"] = stats->draw_calls;
   state.counters["shadow_draw_calls"] = stats->shadow_draw_calls;
   state.counters["triangles"] = stats->triangles;
   state.counters["visible_entities"] = stats->visible_entities;
   state.counters["first_frames_ms"] = warm_ms;
-  state.counters["process_cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] = cpu_ms / frames;
+  state.counters["empty_wall_ms"] = floor.wall_ms;
+  state.counters["empty_cpu_ms"] = floor.cpu_ms;
+  state.counters["wall_vs_empty"] = (wall_ms / frames) / floor.wall_ms;
+  state.counters["cpu_vs_empty"] = (cpu_ms / frames) / floor.cpu_ms;
+  state.counters["resident_mb"] = resident_mb();
 }
 BENCHMARK(BM_TownViewFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -4,6 +4,33 @@
 #include "tw/engine/app/system_config.hpp"
 
 namespace tw::engine::detail {
+namespace {
+
+// This function's own name as the compiler spells it, which shows the
+// namespaces that hold the engine.
+std::string_view own_pretty_name() {
+#if defined(_MSC_VER) && !defined(__clang__)
+  return __FUNCSIG__;
+#else
+  return __PRETTY_FUNCTION__;
+#endif
+}
+
+// The namespaces around the engine's own ("tw::" when the engine is
+// tw::engine), read from a name the compiler gives rather than written
+// here, so the engine names nothing of the program it is built into.
+std::string_view root_namespace() {
+  static const std::string root = [] {
+    const std::string_view self = own_pretty_name();
+    const std::size_t at = self.find("engine::detail::");
+    if (at == std::string_view::npos) return std::string();
+    const std::size_t from = self.find_last_of(" ", at);
+    return std::string(self.substr(from == std::string_view::npos ? 0 : from + 1, at - (from + 1)));
+  }();
+  return root;
+}
+
+}  // namespace
 
 std::string short_function_name(std::string_view pretty) {
   std::string text(pretty);
@@ -25,10 +52,10 @@ std::string short_function_name(std::string_view pretty) {
     }
   }
   std::string_view name = std::string_view(text).substr(start, end - start);
-  // Below the project's root the namespaces stay: client::app::net_pump and
-  // client::net_pump are two different steps.
-  constexpr std::string_view ROOT = "tw::";
-  if (name.substr(0, ROOT.size()) == ROOT) name.remove_prefix(ROOT.size());
+  // Below the root namespace the engine lives in, the namespaces stay:
+  // client::app::net_pump and client::net_pump are two different steps.
+  const std::string_view root = root_namespace();
+  if (!root.empty() && name.substr(0, root.size()) == root) name.remove_prefix(root.size());
   return std::string(name);
 }
 

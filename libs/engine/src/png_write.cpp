@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <stdexcept>
 
 namespace tw::engine {
 
@@ -155,12 +154,12 @@ std::size_t png_rgba8_file_size(std::uint32_t width, std::uint32_t height) {
   return sizeof PNG_SIGNATURE + (CHUNK_FRAME + IHDR_DATA) + (CHUNK_FRAME + idat_bytes(width, height)) + CHUNK_FRAME;
 }
 
-std::vector<std::uint8_t> encode_png_rgba8(std::uint32_t width, std::uint32_t height,
-                                           std::span<const std::uint8_t> rgba) {
+Result<std::vector<std::uint8_t>, std::string> encode_png_rgba8(std::uint32_t width, std::uint32_t height,
+                                                                std::span<const std::uint8_t> rgba) {
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   if (rgba.size() != row * height) {
-    throw std::invalid_argument("PNG: " + std::to_string(rgba.size()) + " pixel bytes for a " + std::to_string(width) +
-                                "x" + std::to_string(height) + " RGBA picture");
+    return unexpected("PNG: " + std::to_string(rgba.size()) + " pixel bytes for a " + std::to_string(width) + "x" +
+                      std::to_string(height) + " RGBA picture");
   }
   // The signature is appended byte by byte: GCC 12 misreads a range insert
   // into a freshly reserved vector as an overflow (-Wstringop-overflow).

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tw/common/result.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/ecs/system_param.hpp"
@@ -46,55 +47,19 @@ bool driver_named_in_environment(std::string_view driver) {
   return false;
 }
 
-const sdl::SdlFunctions& loaded_sdl() {
-  std::string why;
-  const sdl::SdlFunctions* f = sdl::sdl_functions(&why);
-  if (f == nullptr) throw WindowError(why);
-  return *f;
-}
-
 // The platform window, its GL context and the system cursors. Owned by the
 // world as a resource, so the window lives exactly as long as the app.
 class SdlWindow {
  public:
-  SdlWindow(const WindowPlugin& cfg) : sdl_(loaded_sdl()) {
-    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdl_.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    sdl_.SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw WindowError(std::string("cannot start the video system: ") + sdl_.SDL_GetError());
-    }
-    video_ = true;
-    const char* driver = sdl_.SDL_GetCurrentVideoDriver();
-    const std::string driver_name = driver ? driver : "";
-    if (!cfg.allow_offscreen && !on_screen_driver(driver_name) && !driver_named_in_environment(driver_name)) {
-      const char* display = std::getenv("DISPLAY");
-      throw WindowError("no screen to show it on (the video driver \"" + driver_name +
-                        "\" draws no visible window; DISPLAY is " +
-                        (display ? "\"" + std::string(display) + "\"" : std::string("not set")) + ")");
-    }
-    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    sdl_.SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    sdl_.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    sdl_.SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = sdl_.SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    static_cast<int>(cfg.width), static_cast<int>(cfg.height),
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) throw WindowError(sdl_.SDL_GetError());
-    context_ = sdl_.SDL_GL_CreateContext(window_);
-    if (!context_) {
-      throw WindowError(std::string("cannot create an OpenGL 3.3 core context: ") + sdl_.SDL_GetError());
-    }
-    sdl_.SDL_GL_MakeCurrent(window_, context_);
-    apply_present_mode(cfg.present_mode);
-    sdl_.SDL_StartTextInput();
-    cursors_[0] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    cursors_[1] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    cursors_[2] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
-    title_ = cfg.title;
+  // The window with its context, or why there is none (no display, no
+  // window library, no OpenGL 3.3 core).
+  static Result<std::unique_ptr<SdlWindow>, std::string> open(const WindowPlugin& cfg) {
+    std::string why;
+    const sdl::SdlFunctions* f = sdl::sdl_functions(&why);
+    if (f == nullptr) return unexpected(std::move(why));
+    std::unique_ptr<SdlWindow> w(new SdlWindow(*f));
+    if (auto made = w->make(cfg); !made) return unexpected(std::move(made).error());
+    return w;
   }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -106,6 +71,53 @@ class SdlWindow {
     if (window_) sdl_.SDL_DestroyWindow(window_);
     if (video_) sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
+
+ private:
+  explicit SdlWindow(const sdl::SdlFunctions& f) : sdl_(f) {}
+  // Each step that fails leaves what it made for the destructor.
+  Result<void, std::string> make(const WindowPlugin& cfg) {
+    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    sdl_.SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      return unexpected(std::string("cannot start the video system: ") + sdl_.SDL_GetError());
+    }
+    video_ = true;
+    const char* driver = sdl_.SDL_GetCurrentVideoDriver();
+    const std::string driver_name = driver ? driver : "";
+    if (!cfg.allow_offscreen && !on_screen_driver(driver_name) && !driver_named_in_environment(driver_name)) {
+      const char* display = std::getenv("DISPLAY");
+      return unexpected("no screen to show it on (the video driver \"" + driver_name +
+                        "\" draws no visible window; DISPLAY is " +
+                        (display ? "\"" + std::string(display) + "\"" : std::string("not set")) + ")");
+    }
+    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl_.SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    window_ = sdl_.SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(cfg.width), static_cast<int>(cfg.height),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The caller says "cannot open the window"; the reason alone goes here.
+    if (!window_) return unexpected(std::string(sdl_.SDL_GetError()));
+    context_ = sdl_.SDL_GL_CreateContext(window_);
+    if (!context_) {
+      return unexpected(std::string("cannot create an OpenGL 3.3 core context: ") + sdl_.SDL_GetError());
+    }
+    sdl_.SDL_GL_MakeCurrent(window_, context_);
+    apply_present_mode(cfg.present_mode);
+    sdl_.SDL_StartTextInput();
+    cursors_[0] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    cursors_[1] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    cursors_[2] = sdl_.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
+    title_ = cfg.title;
+    return {};
+  }
+
+ public:
 
   void apply_present_mode(PresentMode mode) {
     present_mode_ = mode;
@@ -300,18 +312,17 @@ void WindowPlugin::build(App& app) const {
   app.init_resource<ClearColor>();
   if (headless) return;
 
-  std::unique_ptr<SdlWindow> sw;
-  try {
-    sw = std::make_unique<SdlWindow>(*this);
-  } catch (const WindowError& e) {
+  auto opened = SdlWindow::open(*this);
+  if (!opened) {
     // No window: say why and end the run on its first frame with code 2.
     // Everything else stays as in a headless run, so nothing draws.
-    std::string message = std::string("cannot open the window: ") + e.what();
+    std::string message = "cannot open the window: " + opened.error();
     tw::log::error(LOG_TARGET, message, {});
     app.insert_resource(WindowOpenFailed{std::move(message)});
     app.add_systems(First, sys<end_run_without_window>);
     return;
   }
+  std::unique_ptr<SdlWindow> sw = std::move(opened).value();
   Window window;
   window.title = title;
   window.scale_factor_override = scale_factor_override;

@@ -193,8 +193,7 @@ inline void write_textured_quad(const std::filesystem::path& folder) {
   Image png = Image::new_fill(2, 1, ImageFormat::Rgba8UnormSrgb);
   png.set_pixel_rgba8(0, 0, {0, 200, 0, 255});
   png.set_pixel_rgba8(1, 0, {0, 0, 200, 255});
-  std::string error;
-  write_png_file(folder / "quad.png", png, &error);
+  (void)write_png_file(folder / "quad.png", png);
 }
 
 }  // namespace tw::engine::test

@@ -255,8 +255,8 @@ TEST(GltfAnimation, CrossFadesDeclineLinearlyOverTheFadeAndRepeatWraps) {
 TEST(AssetServer, PathsOutsideTheRootAreRefusedAndMissingFilesFail) {
   TempRoot root("paths");
   Image img = Image::new_fill(4, 4, ImageFormat::Rgba8UnormSrgb, {10, 20, 30, 255});
-  std::string error;
-  ASSERT_TRUE(write_png_file(root / "ui" / "icon.png", img, &error)) << error;
+  auto written = write_png_file(root / "ui" / "icon.png", img);
+  ASSERT_TRUE(written.has_value()) << written.error();
   write_text(root / "broken.png", "not a png");
   HeadlessApp h(root);
   struct Case {

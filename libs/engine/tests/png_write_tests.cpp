@@ -92,7 +92,7 @@ TEST(PngFile, BytesAreThoseOfTheFirstWriter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    const std::vector<std::uint8_t> png = encode_png_rgba8(c.w, c.h, patterned(c.w, c.h));
+    const std::vector<std::uint8_t> png = encode_png_rgba8(c.w, c.h, patterned(c.w, c.h)).value();
     EXPECT_EQ(png.size(), c.size);
     EXPECT_EQ(png_rgba8_file_size(c.w, c.h), c.size);
     EXPECT_EQ(tw::fnv1a64(std::string_view(reinterpret_cast<const char*>(png.data()), png.size())), c.fnv);
@@ -102,7 +102,7 @@ TEST(PngFile, BytesAreThoseOfTheFirstWriter) {
 TEST(PngFile, HeaderChunksAndStoredBlocks) {
   // 256 rows of 1 + 256 * 4 bytes: four full stored blocks and one of 260.
   const std::vector<std::uint8_t> px = patterned(256, 256);
-  const std::vector<std::uint8_t> png = encode_png_rgba8(256, 256, px);
+  const std::vector<std::uint8_t> png = encode_png_rgba8(256, 256, px).value();
   EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
             (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
   EXPECT_EQ(be32(png, 8), 13u);
@@ -147,9 +147,11 @@ TEST(PngFile, HeaderChunksAndStoredBlocks) {
 }
 
 TEST(PngFile, PixelBytesMustMatchTheSize) {
-  EXPECT_THROW(encode_png_rgba8(2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
-  EXPECT_THROW(encode_png_rgba8(1, 1, {}), std::invalid_argument);
-  EXPECT_EQ(encode_png_rgba8(0, 0, {}).size(), png_rgba8_file_size(0, 0));
+  const auto short_by_one = encode_png_rgba8(2, 2, std::vector<std::uint8_t>(15));
+  ASSERT_FALSE(short_by_one.has_value());
+  EXPECT_EQ(short_by_one.error(), "PNG: 15 pixel bytes for a 2x2 RGBA picture");
+  EXPECT_FALSE(encode_png_rgba8(1, 1, {}).has_value());
+  EXPECT_EQ(encode_png_rgba8(0, 0, {})->size(), png_rgba8_file_size(0, 0));
 }
 
 }  // namespace

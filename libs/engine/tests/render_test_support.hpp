@@ -59,8 +59,8 @@ inline Image capture(App& app, RenderTarget target = WindowTarget{}) {
 inline std::filesystem::path output_dir() { return std::filesystem::path(TW_TEST_OUTPUT_DIR) / "render"; }
 
 inline void save(const Image& img, const std::string& name) {
-  std::string error;
-  EXPECT_TRUE(write_png_file(output_dir() / (name + ".png"), img, &error)) << error;
+  auto written = write_png_file(output_dir() / (name + ".png"), img);
+  EXPECT_TRUE(written.has_value()) << written.error();
 }
 
 inline std::array<int, 3> px(const Image& img, float x, float y) {

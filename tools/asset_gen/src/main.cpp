@@ -7,10 +7,10 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "output.hpp"
+#include "tw/common/work_pool.hpp"
 
 namespace {
 
@@ -70,16 +70,16 @@ int main(int argc, char** argv) {
   };
   std::vector<Output> parts(strands.size(), out);
   std::vector<std::exception_ptr> errors(strands.size());
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < strands.size(); ++i)
-    threads.emplace_back([&, i] {
-      try {
-        for (Family f : strands[i]) f(parts[i]);
-      } catch (...) {
-        errors[i] = std::current_exception();
-      }
-    });
-  for (std::thread& t : threads) t.join();
+  // Every strand runs to its end (a failure is kept, not stopping the
+  // others) and the first failure in strand order is reported.
+  tw::WorkPool pool(static_cast<unsigned>(strands.size() - 1));
+  pool.parallel_for(strands.size(), [&](std::size_t i) {
+    try {
+      for (Family f : strands[i]) f(parts[i]);
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  });
   try {
     for (const std::exception_ptr& e : errors)
       if (e) std::rethrow_exception(e);

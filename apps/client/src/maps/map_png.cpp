@@ -75,7 +75,9 @@ Result<std::string, std::string> encode_map_png(const tw::world::World& world, c
     // than write a file few readers accept.
     return tw::unexpected(std::string("the world has no regions, so there is no map to draw"));
   }
-  auto written = write_file_bytes(path, tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels));
+  auto png = tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels);
+  if (!png) return tw::unexpected(png.error());
+  auto written = write_file_bytes(path, *png);
   if (!written) return tw::unexpected(written.error());
   return map_summary(path, raster, world.fingerprint);
 }

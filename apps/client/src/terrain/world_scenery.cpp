@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
 #include "tw/common/numbers.hpp"
+#include "tw/common/work_pool.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/math/transform.hpp"
 #include "tw/engine/render/components.hpp"
@@ -37,16 +40,9 @@ RegionChunks build_region_chunks(const tw::world::Region& region) {
 // result is the same as a serial build and is spawned in region order.
 std::vector<RegionChunks> build_all_chunks(const tw::world::World& world) {
   std::vector<RegionChunks> out(world.regions.size());
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers = std::min<std::size_t>({cores, world.regions.size(), 8});
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t r = next++; r < out.size(); r = next++) out[r] = build_region_chunks(world.regions[r]);
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  const auto most = static_cast<unsigned>(std::min<std::size_t>(world.regions.size(), 8));
+  WorkPool pool(helpers_for_cores(std::max(1u, most)));
+  pool.parallel_for(out.size(), [&](std::size_t r) { out[r] = build_region_chunks(world.regions[r]); });
   return out;
 }
 

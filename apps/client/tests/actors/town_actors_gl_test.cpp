@@ -146,9 +146,9 @@ TEST(TownActorsPicture, HeroMonsterAndNpcWithPlatesAndTargetRing) {
   gs.clock += 1.0 / 30.0;
   app.update();
   ASSERT_EQ(picture->width, W);
-  std::string error;
   const auto out = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "actors" / "town_actors.png";
-  EXPECT_TRUE(engine::write_png_file(out, *picture, &error)) << error;
+  auto written = engine::write_png_file(out, *picture);
+  EXPECT_TRUE(written.has_value()) << written.error();
 
   // Plates sit above the heads: dark plate pixels in the upper half over each actor.
   std::size_t plates = 0;

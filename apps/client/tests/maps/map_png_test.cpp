@@ -41,7 +41,7 @@ TEST_F(MapPngFile, BuiltinWorldFileAndSummary) {
   ASSERT_TRUE(summary.has_value()) << summary.error();
 
   const MapRaster raster = rasterize_world_map(w, {});
-  EXPECT_EQ(read_all(path), tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels));
+  EXPECT_EQ(read_all(path), tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels).value());
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(map_digest(raster)));
   EXPECT_EQ(*summary, path + ": 1536x512 px, 4 m/px, base digest " + digest + ", world hash 0000000051570001");

@@ -43,7 +43,7 @@ TEST(PngDecode, LibpngReadsExactlyTheRaster) {
   w.regions[1].ground[tw::world::grid_index(3, 3)] = tw::world::Ground::Water;
   const MapRaster raster = rasterize_world_map(w, {});
   const RgbaImage decoded =
-      decode_with_libpng(tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels));
+      decode_with_libpng(tw::engine::encode_png_rgba8(raster.width, raster.height, raster.pixels).value());
   EXPECT_EQ(decoded.width, raster.width);
   EXPECT_EQ(decoded.height, raster.height);
   EXPECT_TRUE(decoded.pixels == raster.pixels);
@@ -54,7 +54,7 @@ TEST(PngDecode, SmallAndOddSizes) {
   for (auto [w, h] : {std::pair<std::uint32_t, std::uint32_t>{1, 1}, {3, 7}, {129, 131}}) {
     RgbaImage img = RgbaImage::filled(w, h, Rgba{});
     for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
-    const RgbaImage decoded = decode_with_libpng(tw::engine::encode_png_rgba8(img.width, img.height, img.pixels));
+    const RgbaImage decoded = decode_with_libpng(tw::engine::encode_png_rgba8(img.width, img.height, img.pixels).value());
     EXPECT_EQ(decoded, img) << w << "x" << h;
   }
 }

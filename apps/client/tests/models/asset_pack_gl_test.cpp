@@ -180,9 +180,9 @@ void save_picture(engine::App& app, const std::string& name, engine::Image* out 
   step(app, 1);
   ASSERT_EQ(picture->width, W);
   ASSERT_EQ(picture->height, H);
-  std::string error;
   const auto path = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "assets" / (name + ".png");
-  EXPECT_TRUE(engine::write_png_file(path, *picture, &error)) << error;
+  auto written = engine::write_png_file(path, *picture);
+  EXPECT_TRUE(written.has_value()) << written.error();
   // Models stand in front of a sky and a ground: many distinct colours, not one fill.
   std::set<std::uint32_t> colours;
   for (std::uint32_t y = 0; y < H; y += 4) {

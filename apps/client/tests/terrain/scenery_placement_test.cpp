@@ -378,9 +378,9 @@ TEST(VeilWalls, FollowTheRegionStatesOfTheGameState) {
 // flood it (a pipe, an endless device) cannot hold up the first frame.
 TEST(WorldScenery, GroundTexturesAreBackgroundLoadsOfTheAssetServer) {
   tw::testing::TempDir root;
-  std::string error;
   const engine::Image tile = engine::Image::new_fill(4, 4, engine::ImageFormat::Rgba8UnormSrgb, {90, 140, 60, 255});
-  ASSERT_TRUE(engine::write_png_file(root / GROUND_TEXTURES[0], tile, &error)) << error;
+  const auto written = engine::write_png_file(root / GROUND_TEXTURES[0], tile);
+  ASSERT_TRUE(written.has_value()) << written.error();
   ASSERT_EQ(::mkfifo((root / "fernhold/terrain/forest_floor.png").c_str(), 0600), 0);
   engine::App app;
   app.add_plugins(engine::AssetPlugin{root.path()});

@@ -115,8 +115,8 @@ class SceneryRender : public ::testing::Test {
     app_->update();
     const auto dir = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "scenery";
     std::filesystem::create_directories(dir);
-    std::string error;
-    EXPECT_TRUE(engine::write_png_file(dir / (name + ".png"), *out, &error)) << error;
+    auto written = engine::write_png_file(dir / (name + ".png"), *out);
+    EXPECT_TRUE(written.has_value()) << written.error();
     return Picture{*out};
   }
 

@@ -1,22 +1,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tw/common/fnv.hpp"
 #include "tw/engine/anim/animation.hpp"
 
 namespace tw::engine {
 
 AnimationTargetId AnimationTargetId::from_names(std::span<const std::string> names) {
   // FNV-1a over the names, each followed by a separator no name contains.
-  std::uint64_t h = 0xcbf29ce484222325ull;
+  Fnv1a h;
   for (const std::string& n : names) {
-    for (char ch : n) {
-      h ^= static_cast<unsigned char>(ch);
-      h *= 0x100000001b3ull;
-    }
-    h ^= 0xffu;
-    h *= 0x100000001b3ull;
+    h.text(n);
+    h.byte(0xffu);
   }
-  return AnimationTargetId{h};
+  return AnimationTargetId{h.h};
 }
 
 Vec4 AnimationCurve::sample(float t) const {

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "gpu_assets.hpp"
 #include "render_state.hpp"
@@ -179,6 +182,19 @@ void fit_cascade(CameraView& view, int i, const Mat4& inv_view_proj_unit, Vec3 t
   view.cascade_texel[static_cast<std::size_t>(i)] = texel;
 }
 
+// After a large batch of uploads (the start-up scene) the freed mesh arrays
+// lie in the allocator's free lists, many in the arenas of the threads that
+// built them; they are handed back to the system so the client's resident
+// memory is what it draws from.
+void return_freed_memory(RenderState& state) {
+  constexpr std::size_t WORTH_RETURNING = 8u << 20;
+  if (state.freed_mesh_bytes < WORTH_RETURNING) return;
+  state.freed_mesh_bytes = 0;
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 RenderState* render_state(World& world) {
@@ -205,7 +221,7 @@ void extract_frame(World& world) {
   state->joints.clear();
   if (!state->ready) return;
 
-  const auto* meshes = world.get_resource<Assets<Mesh>>();
+  auto* meshes = world.get_resource_unmarked<Assets<Mesh>>();
   const auto* materials = world.get_resource<Assets<StandardMaterial>>();
   const auto* images = world.get_resource<Assets<Image>>();
   RenderStats stats;
@@ -458,6 +474,7 @@ void extract_frame(World& world) {
       });
     }
   }
+  return_freed_memory(*state);
   auto end = std::chrono::steady_clock::now();
   stats.extract_ms = std::chrono::duration<double, std::milli>(end - start).count();
   world.insert_resource(stats);

@@ -14,6 +14,19 @@ namespace {
 constexpr std::string_view LOG_TARGET = "tw::engine::render";
 
 template <class T>
+std::size_t bytes_of(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+std::size_t mesh_bytes(const Mesh& m) {
+  std::size_t n = bytes_of(m.positions) + bytes_of(m.normals) + bytes_of(m.uvs) + bytes_of(m.colors) +
+                  bytes_of(m.tangents) + bytes_of(m.joint_indices) + bytes_of(m.joint_weights);
+  if (const auto* i16 = std::get_if<std::vector<std::uint16_t>>(&m.indices)) n += bytes_of(*i16);
+  if (const auto* i32 = std::get_if<std::vector<std::uint32_t>>(&m.indices)) n += bytes_of(*i32);
+  return n;
+}
+
+template <class T>
 std::size_t append(std::vector<std::uint8_t>& out, const std::vector<T>& v) {
   std::size_t at = out.size();
   out.resize(at + v.size() * sizeof(T));
@@ -82,7 +95,7 @@ bool init_render_state(RenderState& state) {
   return true;
 }
 
-GpuMesh* prepare_mesh(RenderState& state, const Assets<Mesh>& meshes, Handle<Mesh> h) {
+GpuMesh* prepare_mesh(RenderState& state, Assets<Mesh>& meshes, Handle<Mesh> h) {
   std::uint64_t version = meshes.version(h);
   if (version == 0) return nullptr;
   GpuMesh& g = state.meshes[h.id];
@@ -155,14 +168,18 @@ GpuMesh* prepare_mesh(RenderState& state, const Assets<Mesh>& meshes, Handle<Mes
   g.skinnable = !m.joint_indices.empty() && !m.joint_weights.empty();
   g.version = version;
   g.valid = true;
+  if (!meshes.get(h)->keep_cpu_copy) {
+    // The store's copy goes; the emptied value gets a new version, which the
+    // upload then carries so it is not uploaded again.
+    state.freed_mesh_bytes += mesh_bytes(*meshes.get(h));
+    *meshes.get_mut(h) = Mesh{};
+    g.version = meshes.version(h);
+  }
   return &g;
 }
 
 void drop_stale_meshes(RenderState& state, const Assets<Mesh>* meshes) {
-  const std::uint64_t removals = meshes ? meshes->removals() : 0;
-  if (removals == state.seen_mesh_removals && meshes) return;
-  state.seen_mesh_removals = removals;
-  std::erase_if(state.meshes, [&](const auto& entry) { return !meshes || !meshes->contains(Handle<Mesh>{entry.first}); });
+  drop_uploads_of_removed(state.meshes, meshes, state.seen_mesh_removals);
 }
 
 HdrTarget& hdr_target(RenderState& state, Entity camera, std::uint32_t w, std::uint32_t h) {

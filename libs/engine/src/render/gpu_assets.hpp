@@ -18,8 +18,10 @@ bool init_render_state(RenderState& state);
 gpu::Program* mesh_program(RenderState& state, std::uint32_t features);
 gpu::Program* shadow_program(RenderState& state, std::uint32_t features);
 
-// The uploaded mesh for a handle, uploading or replacing it when its version changed.
-GpuMesh* prepare_mesh(RenderState& state, const Assets<Mesh>& meshes, Handle<Mesh> h);
+// The uploaded mesh for a handle, uploading or replacing it when its version
+// changed; after the upload the mesh's arrays are freed unless it keeps them
+// (Mesh::keep_cpu_copy).
+GpuMesh* prepare_mesh(RenderState& state, Assets<Mesh>& meshes, Handle<Mesh> h);
 // Forgets uploads whose mesh is gone (cheap when nothing was removed).
 void drop_stale_meshes(RenderState& state, const Assets<Mesh>* meshes);
 

@@ -151,10 +151,7 @@ GpuImage* prepare_target_image(ImageCache& cache, const Assets<Image>* images, H
 }
 
 void drop_stale_images(ImageCache& cache, const Assets<Image>* images) {
-  const std::uint64_t removals = images ? images->removals() : 0;
-  if (removals == cache.seen_removals && images) return;
-  cache.seen_removals = removals;
-  std::erase_if(cache.images, [&](const auto& entry) { return !images || !images->contains(Handle<Image>{entry.first}); });
+  drop_uploads_of_removed(cache.images, images, cache.seen_removals);
 }
 
 }  // namespace tw::engine::render

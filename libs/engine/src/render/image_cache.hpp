@@ -4,6 +4,7 @@
 // own, made by the first pass that draws (with its context current) and
 // released before the window, so either pass may run without the other.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -47,6 +48,16 @@ struct ImageCache {
 struct ImageCacheResource {
   std::unique_ptr<ImageCache> cache;
 };
+
+// Forgets the uploads (by asset id) whose asset left `store`; cheap when the
+// store's removal count is still `seen`. No store: every upload goes.
+template <class T, class Uploads>
+void drop_uploads_of_removed(Uploads& uploads, const Assets<T>* store, std::uint64_t& seen) {
+  const std::uint64_t removals = store ? store->removals() : 0;
+  if (removals == seen && store) return;
+  seen = removals;
+  std::erase_if(uploads, [&](const auto& entry) { return !store || !store->contains(Handle<T>{entry.first}); });
+}
 
 // The cache, made on first use; the caller has a GL context current.
 ImageCache& image_cache(World& world);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "tw/common/fnv.hpp"
+
 namespace tw::engine {
 namespace {
 
@@ -16,13 +18,9 @@ bool same_vertex(const Mesh& m, std::uint32_t a, std::uint32_t b) {
 }
 
 std::uint64_t vertex_hash(const Mesh& m, std::uint32_t i) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
+  Fnv1a h;
   auto mix = [&](const auto& v) {
-    if (v.empty()) return;
-    std::array<std::uint32_t, 4> words{};
-    static_assert(sizeof(v[i]) <= sizeof(words));
-    std::memcpy(words.data(), &v[i], sizeof(v[i]));
-    for (std::uint32_t w : words) h = (h ^ w) * 0x100000001b3ull;
+    if (!v.empty()) h.bytes(&v[i], sizeof(v[i]));
   };
   mix(m.positions);
   mix(m.normals);
@@ -31,7 +29,8 @@ std::uint64_t vertex_hash(const Mesh& m, std::uint32_t i) {
   mix(m.tangents);
   mix(m.joint_indices);
   mix(m.joint_weights);
-  return h ^ (h >> 29);
+  // The table takes the low bits: fold the well-mixed high ones in.
+  return h.h ^ (h.h >> 29);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ struct RenderState {
   std::unordered_map<std::uint64_t, HdrTarget> hdr_targets;  // by camera entity
   std::unordered_set<std::uint64_t> warned_meshes;
   std::uint64_t seen_mesh_removals = 0;  // the store's removal count at the last clean-up
+  std::size_t freed_mesh_bytes = 0;      // meshes' arrays freed since memory was last handed back
 
   // This frame.
   Sun sun;

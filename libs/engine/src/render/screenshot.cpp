@@ -38,59 +38,49 @@ void append_bytes(void* context, void* data, int size) {
 
 }  // namespace
 
-bool write_png_file(const std::filesystem::path& path, const Image& image, std::string* error) {
+Result<void, std::string> write_png_file(const std::filesystem::path& path, const Image& image) {
   if (image.format == ImageFormat::Rgba32Float || image.width == 0 || image.height == 0 || image.width > INT_MAX / 4 ||
       image.height > INT_MAX || image.data.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
-    if (error) *error = "the picture is not an RGBA8 image of its stated size";
-    return false;
+    return unexpected(path.string() + ": the picture is not an RGBA8 image of its stated size");
   }
   std::vector<std::uint8_t> png;
   int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
   if (!stbi_write_png_to_func(append_bytes, &png, w, h, 4, image.data.data(), w * 4)) {
-    if (error) *error = "the PNG encoder failed";
-    return false;
+    return unexpected(path.string() + ": the PNG encoder failed");
   }
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) {
-      if (error) *error = "cannot create the folder " + path.parent_path().string() + ": " + ec.message();
-      return false;
-    }
+    if (ec) return unexpected("cannot create the folder " + path.parent_path().string() + ": " + ec.message());
   }
   // Write beside the target and rename, so a reader never sees half a file.
   std::filesystem::path tmp = path;
   tmp += ".part";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      if (error) *error = "cannot open " + tmp.string() + " for writing";
-      return false;
-    }
+    if (!out) return unexpected("cannot open " + tmp.string() + " for writing");
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
     if (!out) {
-      if (error) *error = "cannot write " + tmp.string();
       std::filesystem::remove(tmp, ec);
-      return false;
+      return unexpected("cannot write " + tmp.string());
     }
   }
   std::filesystem::rename(tmp, path, ec);
   if (ec) {
-    if (error) *error = "cannot rename " + tmp.string() + " to " + path.string() + ": " + ec.message();
+    std::string error = "cannot rename " + tmp.string() + " to " + path.string() + ": " + ec.message();
     std::filesystem::remove(tmp, ec);
-    return false;
+    return unexpected(std::move(error));
   }
-  return true;
+  return {};
 }
 
 ScreenshotHandler save_to_disk(std::filesystem::path path) {
   return ScreenshotHandler{[path = std::move(path)](const Image& image) {
-    std::string error;
-    if (write_png_file(path, image, &error)) {
+    if (auto written = write_png_file(path, image)) {
       tw::log::info(LOG_TARGET, "screenshot saved", {{"path", path.string()}});
     } else {
-      tw::log::error(LOG_TARGET, "cannot save a screenshot", {{"path", path.string()}, {"error", error}});
+      tw::log::error(LOG_TARGET, "cannot save a screenshot", {{"path", path.string()}, {"error", written.error()}});
     }
   }};
 }

@@ -38,8 +38,8 @@ TEST(UiCapture, TheInterfaceAppearsInARenderToImageCapture) {
 
   app.update();  // layout runs after the first picture; the second has the interface
   Image shot = capture(app, ImageTarget{target, 1.0f});
-  std::string error;
-  ASSERT_TRUE(write_png_file(std::filesystem::path(TW_TEST_OUTPUT_DIR) / "ui" / "capture.png", shot, &error)) << error;
+  auto written = write_png_file(std::filesystem::path(TW_TEST_OUTPUT_DIR) / "ui" / "capture.png", shot);
+  ASSERT_TRUE(written.has_value()) << written.error();
   ASSERT_EQ(shot.width, W);
   EXPECT_EQ(px(shot, 5, H - 3), (std::array<int, 3>{230, 153, 26}));  // the bar
   std::array<int, 3> centre = px(shot, W / 2.0f, H / 2.0f);           // the 3D quad

@@ -16,7 +16,6 @@
 #include "tw/world/region_build.hpp"
 #include "tw/world/sight.hpp"
 #include "region_stages.hpp"
-#include "work_crew.hpp"
 
 namespace tw::world {
 
@@ -134,7 +133,7 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
   };
   unsigned threads = options.threads;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  detail::WorkCrew crew(threads - 1, options.start_thread);
+  WorkPool crew(threads - 1, options.start_thread);
   std::vector<RegionFile> files;
   std::vector<std::size_t> file_of;
   file_of.reserve(world_spec->regions.size());
@@ -146,7 +145,7 @@ Result<World, WorldError> load_world(const fs::path& dir, bool with_spawns, Load
       file_of.push_back(at->second);
     }
   }
-  crew.run(files.size(), [&](std::size_t i) {
+  crew.parallel_for(files.size(), [&](std::size_t i) {
     RegionFile& f = files[i];
     f.text = read_world_text_inside(dir / "regions", *f.name);
     if (f.text->has_value()) f.spec = parse_region_file(short_name(*f.name), **f.text);

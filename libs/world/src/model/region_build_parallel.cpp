@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "region_stages.hpp"
-#include "work_crew.hpp"
+#include "tw/common/work_pool.hpp"
 
 namespace tw::world::detail {
 
@@ -78,7 +78,7 @@ struct Progress {
 }  // namespace
 
 RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float water_level,
-                           const std::vector<P2>& border_points, WorkCrew& crew) {
+                           const std::vector<P2>& border_points, WorkPool& crew) {
   const std::size_t n = entries.size();
   std::vector<std::optional<RegionInMaking>> making(n);
   Board board;
@@ -135,7 +135,7 @@ RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float wa
     region_ground_rows(*making[r], begin, end);
     end_one_of(r);
   };
-  crew.run(ground_from + bands, [&](std::size_t t) {
+  crew.parallel_for(ground_from + bands, [&](std::size_t t) {
     try {
       task(t);
     } catch (...) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "tw/common/work_pool.hpp"
 #include "tw/world/loader.hpp"
 #include "tw/world/props.hpp"
 #include "tw/world/region_build.hpp"
@@ -39,8 +40,6 @@ BuiltRegion finish_region(RegionInMaking&& r);
 
 namespace tw::world::detail {
 
-class WorkCrew;
-
 struct RegionsBuilt {
   std::vector<BuiltRegion> regions;
   std::vector<std::shared_ptr<const SightIndex>> sight;  // one per region
@@ -51,6 +50,6 @@ struct RegionsBuilt {
 // number of threads. The work is split into bands of grid rows across all
 // regions, so that every thread stays busy to the end.
 RegionsBuilt build_regions(const std::vector<RegionFileEntry>& entries, float water_level,
-                           const std::vector<P2>& border_points, WorkCrew& crew);
+                           const std::vector<P2>& border_points, WorkPool& crew);
 
 }  // namespace tw::world::detail

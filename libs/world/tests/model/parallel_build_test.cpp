@@ -1,6 +1,6 @@
-// Building the regions on several threads: every task runs once, a failing
-// task's exception reaches the caller, and a machine that refuses to start
-// threads still gets the whole world, built on the threads it has.
+// Building the regions on several threads: a machine that refuses to start
+// threads still gets the whole world, built on the threads it has (the work
+// pool itself is tested in libs/common).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,7 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include "../../src/model/work_crew.hpp"
 #include "tw/testing/sample_world.hpp"
 #include "tw/world/loader.hpp"
 
@@ -55,60 +54,6 @@ TEST(ParallelBuild, ThreadsThatCannotStartLeaveTheRestToTheLoader) {
       EXPECT_TRUE(same_region(w->regions[r], serial->regions[r])) << serial->regions[r].name;
     }
   }
-}
-
-TEST(WorkCrew, EveryTaskRunsOnceInEveryRound) {
-  for (unsigned helpers : {0u, 3u}) {
-    SCOPED_TRACE(helpers);
-    detail::WorkCrew crew(helpers, {});
-    for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{500}}) {
-      std::vector<std::atomic<int>> runs(count);
-      crew.run(count, [&](std::size_t i) { ++runs[i]; });
-      // The helpers start with the first round.
-      EXPECT_EQ(crew.helpers(), helpers);
-      for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << "task " << i;
-    }
-  }
-}
-
-TEST(WorkCrew, AFailingTaskStopsTheRoundAndReachesTheCaller) {
-  // Alone, the asking thread stops right at the failing task.
-  {
-    detail::WorkCrew crew(0, {});
-    int begun = 0;
-    EXPECT_THROW(crew.run(100,
-                          [&](std::size_t i) {
-                            ++begun;
-                            if (i == 10) throw std::runtime_error("bad region");
-                          }),
-                 std::runtime_error);
-    EXPECT_EQ(begun, 11);
-  }
-  // With helpers, tasks after the failure take a while each, so a round that
-  // did not stop would begin every one of them; one that stops begins only
-  // the few already taken.
-  detail::WorkCrew crew(3, {});
-  constexpr std::size_t count = 2000;
-  std::atomic<int> begun{0};
-  std::atomic<bool> failed{false};
-  EXPECT_THROW(crew.run(count,
-                        [&](std::size_t i) {
-                          ++begun;
-                          if (i == 10) {
-                            failed = true;
-                            throw std::runtime_error("bad region");
-                          }
-                          if (i > 10) {
-                            while (!failed) std::this_thread::yield();
-                            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                          }
-                        }),
-               std::runtime_error);
-  EXPECT_LT(begun.load(), static_cast<int>(count) / 2);
-  // The crew stays usable.
-  std::atomic<int> later{0};
-  crew.run(10, [&](std::size_t) { ++later; });
-  EXPECT_EQ(later.load(), 10);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tw/common/result.hpp"
+#include "tw/common/work_pool.hpp"
 #include "tw/world/model.hpp"
 #include "tw/world/spawn_spec.hpp"
 #include "tw/world/validate.hpp"
@@ -25,9 +26,7 @@ namespace tw::world {
 // The generator version "world.ron" must name.
 inline constexpr std::uint32_t GENERATOR_VERSION = 2;
 
-// Starts one thread running the function. Throws (like std::thread, with
-// std::system_error) when no thread can be started.
-using ThreadStart = std::function<std::thread(std::function<void()>)>;
+using tw::ThreadStart;
 
 struct LoadOptions {
   LoadOptions() = default;

@@ -27,7 +27,8 @@ namespace tw::engine {
 
 namespace detail {
 // The function's name as the compiler spells it, without a leading '&', a
-// parameter list, anonymous namespaces or the project's root namespace.
+// parameter list, anonymous namespaces or the root namespace that holds the
+// engine (the one above `engine::`, found from the compiler's own spelling).
 std::string short_function_name(std::string_view pretty);
 
 template <auto F>

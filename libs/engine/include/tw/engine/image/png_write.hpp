@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "tw/common/result.hpp"
 
 namespace tw::engine {
 
@@ -30,9 +33,9 @@ std::size_t png_rgba8_file_size(std::uint32_t width, std::uint32_t height);
 // The whole file for a picture of `width` x `height` pixels given as rows
 // from the top, each row from the left, four bytes (R, G, B, A) per pixel:
 // signature, IHDR, one IDAT, IEND. The scanlines are written once, straight
-// into the finished file. Throws std::invalid_argument when `rgba` does not
+// into the finished file. An error (naming both sizes) when `rgba` does not
 // hold exactly width * height * 4 bytes.
-std::vector<std::uint8_t> encode_png_rgba8(std::uint32_t width, std::uint32_t height,
+Result<std::vector<std::uint8_t>, std::string> encode_png_rgba8(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> rgba);
 
 }  // namespace tw::engine

@@ -36,6 +36,11 @@ struct Mesh {
   std::vector<std::array<std::uint16_t, 4>> joint_indices;
   std::vector<Vec4> joint_weights;
   Indices indices;
+  // Once the renderer has uploaded a mesh it frees these arrays (the GPU
+  // copy is what is drawn; on a software rasteriser that copy is in main
+  // memory too) unless this is set: set it on a mesh whose data is read or
+  // changed after it is first drawn.
+  bool keep_cpu_copy = false;
 
   std::size_t vertex_count() const { return positions.size(); }
   std::size_t index_count() const;

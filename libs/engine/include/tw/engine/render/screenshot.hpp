@@ -11,6 +11,7 @@
 #include <functional>
 #include <variant>
 
+#include "tw/common/result.hpp"
 #include "tw/engine/assets/handle.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/render/camera.hpp"
@@ -32,7 +33,7 @@ struct ScreenshotHandler {
 // Writes the picture as a PNG file, creating folders as needed. A write
 // failure is logged, never fatal.
 ScreenshotHandler save_to_disk(std::filesystem::path path);
-// Writes `image` (RGBA8) as a PNG; false with `error` set on failure.
-bool write_png_file(const std::filesystem::path& path, const Image& image, std::string* error);
+// Writes `image` (RGBA8) as a PNG; the error names the file and the problem.
+Result<void, std::string> write_png_file(const std::filesystem::path& path, const Image& image);
 
 }  // namespace tw::engine

@@ -50,10 +50,4 @@ struct WindowOpenFailed {
   std::string message;
 };
 
-// The error text when the window or its GL context cannot be made.
-class WindowError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 }  // namespace tw::engine

@@ -1,5 +1,6 @@
-#include "work_crew.hpp"
+#include "tw/common/work_pool.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -9,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-namespace tw::world::detail {
+namespace tw {
 
-// Held by the crew and by every helper thread, so that a helper still on its
-// way out after the crew has gone touches nothing freed.
-struct WorkCrew::Shared {
+// Held by the pool and by every helper thread, so that a helper still on its
+// way out after the pool has gone touches nothing freed.
+struct WorkPool::Shared {
   std::mutex mutex;
   std::condition_variable wake;  // helpers: a new round, or the end
   std::condition_variable idle;  // the asking thread: no helper busy
   ThreadStart start;
-  std::vector<std::thread> threads;  // touched only by the crew's own thread
+  std::vector<std::thread> threads;  // touched only by the pool's own thread
   unsigned wanted = 0;
   bool started = false;
   const std::function<void(std::size_t)>* task = nullptr;
@@ -77,12 +78,12 @@ struct WorkCrew::Shared {
   }
 };
 
-WorkCrew::WorkCrew(unsigned helpers, const ThreadStart& start) : shared_(std::make_shared<Shared>()) {
+WorkPool::WorkPool(unsigned helpers, const ThreadStart& start) : shared_(std::make_shared<Shared>()) {
   shared_->start = start;
   shared_->wanted = helpers;
 }
 
-WorkCrew::~WorkCrew() {
+WorkPool::~WorkPool() {
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->stopping = true;
@@ -93,9 +94,9 @@ WorkCrew::~WorkCrew() {
   for (std::thread& t : shared_->threads) t.detach();
 }
 
-unsigned WorkCrew::helpers() const { return static_cast<unsigned>(shared_->threads.size()); }
+unsigned WorkPool::helpers() const { return static_cast<unsigned>(shared_->threads.size()); }
 
-void WorkCrew::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+void WorkPool::parallel_for(std::size_t count, const std::function<void(std::size_t)>& task) {
   Shared& s = *shared_;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -129,4 +130,10 @@ void WorkCrew::run(std::size_t count, const std::function<void(std::size_t)>& ta
   if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace tw::world::detail
+unsigned helpers_for_cores(unsigned limit) {
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  if (limit != 0) threads = std::min(threads, limit);
+  return threads - 1;
+}
+
+}  // namespace tw
