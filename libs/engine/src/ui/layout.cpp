@@ -287,21 +287,15 @@ struct Flex {
 // The automatic minimum main size: the item's min-content size, capped by its specified size; computed only
 // when something would shrink under it.
 float auto_min_of(Flex& f, Item& it) {
-  Ctx& ctx = f.ctx;
-  const Axis ax = f.ax;
-  const OptF cross_def = f.cross_def;
-  const float avail_cross = f.avail_cross;
-  const OptF pw = f.pw;
-  const OptF ph = f.ph;
   if (!it.auto_min) return it.min_main;
   if (!it.auto_min_value) {
     OptF kw = std::nullopt;
     OptF kh = std::nullopt;
-    (ax.row ? kh : kw) = it.forced_cross;
-    float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
-    Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, true, 0.0f, mc, pw, ph, false, true)
-                     : layout_node(ctx, it.node, kw, kh, true, mc, 0.0f, pw, ph, false, true);
-    float v = ax.main(sz);
+    (f.ax.row ? kh : kw) = it.forced_cross;
+    float mc = f.cross_def ? *f.cross_def - it.outer_cross_margins() : f.avail_cross - it.outer_cross_margins();
+    Vec2 sz = f.ax.row ? layout_node(f.ctx, it.node, kw, kh, true, 0.0f, mc, f.pw, f.ph, false, true)
+                       : layout_node(f.ctx, it.node, kw, kh, true, mc, 0.0f, f.pw, f.ph, false, true);
+    float v = f.ax.main(sz);
     if (it.specified_main) v = std::min(v, *it.specified_main);
     it.auto_min_value = std::min(v, it.max_main);
   }
@@ -310,94 +304,81 @@ float auto_min_of(Flex& f, Item& it) {
 
 // Flex base sizes and hypothetical main sizes of the in-flow items; absolute children set aside.
 void flex_bases(Flex& f) {
-  Ctx& ctx = f.ctx;
-  const Node& s = f.s;
-  std::span<const std::uint32_t> kids = f.kids;
-  const Axis ax = f.ax;
-  const OptF cross_def = f.cross_def;
-  const float avail_main = f.avail_main;
-  const float avail_cross = f.avail_cross;
-  const OptF pw = f.pw;
-  const OptF ph = f.ph;
-  const OptF main_pct = f.main_pct;
-  std::vector<Item>& items = f.items;
-  std::vector<std::uint32_t>& absolutes = f.absolutes;
-  const bool perform = f.perform;
-  for (std::uint32_t c : kids) {
-    const Node& cs = *ctx.tree.styles[c];
+  for (std::uint32_t c : f.kids) {
+    const Node& cs = *f.ctx.tree.styles[c];
     if (cs.display == Display::None) {
-      if (perform) hide_subtree(ctx, c);
+      if (f.perform) hide_subtree(f.ctx, c);
       continue;
     }
     if (cs.position_type == PositionType::Absolute) {
-      absolutes.push_back(c);
+      f.absolutes.push_back(c);
       continue;
     }
-    Item& it = items.emplace_back();  // filled in place: an item is large
+    Item& it = f.items.emplace_back();  // filled in place: an item is large
     it.node = c;
     it.s = &cs;
-    it.margin = ctx.margin(c, pw);
-    it.m_main_start = ax.row ? it.margin.left : it.margin.top;
-    it.m_main_end = ax.row ? it.margin.right : it.margin.bottom;
-    it.m_cross_start = ax.row ? it.margin.top : it.margin.left;
-    it.m_cross_end = ax.row ? it.margin.bottom : it.margin.right;
-    Edges pad = ctx.padding(c, pw);
-    Edges bor = ctx.border(c, pw);
+    it.margin = f.ctx.margin(c, f.pw);
+    it.m_main_start = f.ax.row ? it.margin.left : it.margin.top;
+    it.m_main_end = f.ax.row ? it.margin.right : it.margin.bottom;
+    it.m_cross_start = f.ax.row ? it.margin.top : it.margin.left;
+    it.m_cross_end = f.ax.row ? it.margin.bottom : it.margin.right;
+    Edges pad = f.ctx.padding(c, f.pw);
+    Edges bor = f.ctx.border(c, f.pw);
     float pb_x = pad.left + pad.right + bor.left + bor.right;
     float pb_y = pad.top + pad.bottom + bor.top + bor.bottom;
-    it.pb_main = ax.row ? pb_x : pb_y;
-    it.pb_cross = ax.row ? pb_y : pb_x;
-    OptF sw = resolve(cs.width, pw);
-    OptF sh = resolve(cs.height, ph);
-    it.specified_main = ax.row ? sw : sh;
-    it.specified_cross = ax.row ? sh : sw;
-    const Val& min_main_v = ax.row ? cs.min_width : cs.min_height;
-    it.min_main = resolve0(min_main_v, ax.row ? pw : ph);
-    it.max_main = resolve(ax.row ? cs.max_width : cs.max_height, ax.row ? pw : ph).value_or(INF);
-    it.min_cross = resolve0(ax.row ? cs.min_height : cs.min_width, ax.row ? ph : pw);
-    it.max_cross = resolve(ax.row ? cs.max_height : cs.max_width, ax.row ? ph : pw).value_or(INF);
-    OverflowAxis main_overflow = ax.row ? cs.overflow.x : cs.overflow.y;
+    it.pb_main = f.ax.row ? pb_x : pb_y;
+    it.pb_cross = f.ax.row ? pb_y : pb_x;
+    OptF sw = resolve(cs.width, f.pw);
+    OptF sh = resolve(cs.height, f.ph);
+    it.specified_main = f.ax.row ? sw : sh;
+    it.specified_cross = f.ax.row ? sh : sw;
+    const Val& min_main_v = f.ax.row ? cs.min_width : cs.min_height;
+    it.min_main = resolve0(min_main_v, f.ax.row ? f.pw : f.ph);
+    it.max_main = resolve(f.ax.row ? cs.max_width : cs.max_height, f.ax.row ? f.pw : f.ph).value_or(INF);
+    it.min_cross = resolve0(f.ax.row ? cs.min_height : cs.min_width, f.ax.row ? f.ph : f.pw);
+    it.max_cross = resolve(f.ax.row ? cs.max_height : cs.max_width, f.ax.row ? f.ph : f.pw).value_or(INF);
+    OverflowAxis main_overflow = f.ax.row ? cs.overflow.x : cs.overflow.y;
     // A scroll box has no automatic minimum; a box that only clips is no scroll box and keeps it.
     it.auto_min = min_main_v.is_auto() && main_overflow != OverflowAxis::Scroll;
-    it.align = effective_align(cs, s);
+    it.align = effective_align(cs, f.s);
     // Only an item whose cross size is auto stretches; a percentage of a size that is not definite sizes it
     // by its content instead.
-    it.cross_auto = (ax.row ? cs.height : cs.width).is_auto();
+    it.cross_auto = (f.ax.row ? cs.height : cs.width).is_auto();
     if (it.specified_cross) {
       it.forced_cross = std::max(clampf(*it.specified_cross, it.min_cross, it.max_cross), it.pb_cross);
-    } else if (it.align == AlignSelf::Stretch && it.cross_auto && cross_def && s.flex_wrap == FlexWrap::NoWrap) {
+    } else if (it.align == AlignSelf::Stretch && it.cross_auto && f.cross_def && f.s.flex_wrap == FlexWrap::NoWrap) {
       it.forced_cross =
-          std::max(clampf(*cross_def - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
+          std::max(clampf(*f.cross_def - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
     }
     if (it.specified_main) *it.specified_main = std::max(*it.specified_main, it.pb_main);
 
     // Flex base size.
-    OptF basis = resolve(cs.flex_basis, main_pct);
+    OptF basis = resolve(cs.flex_basis, f.main_pct);
     it.basis_definite = basis.has_value();
-    const float measure_main = avail_main == 0.0f ? 0.0f : INF;
+    const float measure_main = f.avail_main == 0.0f ? 0.0f : INF;
     const float measure_cross =
-        cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
+        f.cross_def ? *f.cross_def - it.outer_cross_margins() : f.avail_cross - it.outer_cross_margins();
     if (basis) {
       it.base = *basis;
     } else if (it.specified_main) {
       it.base = *it.specified_main;
-    } else if (ax.row && !(ctx.tree.measured[c] && ctx.tree.measure)) {
+    } else if (f.ax.row && !(f.ctx.tree.measured[c] && f.ctx.tree.measure)) {
       // The content's width, before the item's min and max widths apply.
-      it.base = measure_main == 0.0f ? intrinsic_width(ctx, c, true) + pb_x : intrinsic_width(ctx, c, false) + pb_x;
+      it.base = measure_main == 0.0f ? intrinsic_width(f.ctx, c, true) + pb_x : intrinsic_width(f.ctx, c, false) + pb_x;
     } else {
       // The content's size, before the item's min and max sizes apply (a column item keeps its width).
       OptF kw = std::nullopt;
       OptF kh = std::nullopt;
-      (ax.row ? kh : kw) = it.forced_cross;
-      const bool bare = !ax.row && kw.has_value();
-      Vec2 sz = ax.row ? layout_node(ctx, c, kw, kh, true, measure_main, measure_cross, pw, ph, false)
-                       : layout_node(ctx, c, kw, kh, true, measure_cross, measure_main, pw, ph, false, bare);
-      it.base = ax.main(sz);
+      (f.ax.row ? kh : kw) = it.forced_cross;
+      const bool bare = !f.ax.row && kw.has_value();
+      Vec2 sz = f.ax.row ? layout_node(f.ctx, c, kw, kh, true, measure_main, measure_cross, f.pw, f.ph, false)
+                         : layout_node(f.ctx, c, kw, kh, true, measure_cross, measure_main, f.pw, f.ph, false, bare);
+      it.base = f.ax.main(sz);
     }
     it.hyp = std::max(clampf(it.base, it.min_main, it.max_main), it.pb_main);
   }
 
-  for (Item& it : items) {
+  for (Item& it : f.items) {
     const Val& basis_v = it.s->flex_basis;
     if (!basis_v.is_auto() && it.auto_min) it.hyp = std::max(it.hyp, auto_min_of(f, it));
   }
@@ -405,73 +386,58 @@ void flex_bases(Flex& f) {
 
 // Items into lines.
 void break_lines(Flex& f) {
-  const Node& s = f.s;
-  const OptF main_def = f.main_def;
-  const float max_main_c = f.max_main_c;
-  const float gap_main = f.gap_main;
-  std::vector<Item>& items = f.items;
-  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // Lines.
-  lines.clear();
+  f.lines.clear();
   // Lines break at the container's main size, or at its largest main size when that is not yet known.
-  const float line_limit = main_def ? *main_def : max_main_c;
-  if (s.flex_wrap == FlexWrap::Wrap && !items.empty()) {
+  const float line_limit = f.main_def ? *f.main_def : f.max_main_c;
+  if (f.s.flex_wrap == FlexWrap::Wrap && !f.items.empty()) {
     std::size_t begin = 0;
     float used = 0.0f;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      float outer = items[i].hyp + items[i].outer_main_margins();
-      if (i > begin && used + gap_main + outer > line_limit) {
-        lines.emplace_back(begin, i);
+    for (std::size_t i = 0; i < f.items.size(); ++i) {
+      float outer = f.items[i].hyp + f.items[i].outer_main_margins();
+      if (i > begin && used + f.gap_main + outer > line_limit) {
+        f.lines.emplace_back(begin, i);
         begin = i;
         used = outer;
       } else {
-        used += (i > begin ? gap_main : 0.0f) + outer;
+        used += (i > begin ? f.gap_main : 0.0f) + outer;
       }
     }
-    lines.emplace_back(begin, items.size());
+    f.lines.emplace_back(begin, f.items.size());
   } else {
-    lines.emplace_back(0, items.size());
+    f.lines.emplace_back(0, f.items.size());
   }
 }
 
 // The container's main size: definite, or its longest line within its min and max.
 float container_main_size(Flex& f) {
-  const OptF main_def = f.main_def;
-  const float min_main_c = f.min_main_c;
-  const float max_main_c = f.max_main_c;
-  const float gap_main = f.gap_main;
-  std::vector<Item>& items = f.items;
-  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // The container's main size.
   float container_main = 0.0f;
-  if (main_def) {
-    container_main = *main_def;
+  if (f.main_def) {
+    container_main = *f.main_def;
   } else {
     float longest = 0.0f;
-    for (auto [b, e] : lines) {
+    for (auto [b, e] : f.lines) {
       float sum = 0.0f;
-      for (std::size_t i = b; i < e; ++i) sum += items[i].hyp + items[i].outer_main_margins();
-      if (e > b) sum += gap_main * static_cast<float>(e - b - 1);
+      for (std::size_t i = b; i < e; ++i) sum += f.items[i].hyp + f.items[i].outer_main_margins();
+      if (e > b) sum += f.gap_main * static_cast<float>(e - b - 1);
       longest = std::max(longest, sum);
     }
-    container_main = clampf(longest, min_main_c, max_main_c);
+    container_main = clampf(longest, f.min_main_c, f.max_main_c);
   }
   return container_main;
 }
 
 // Resolving the flexible lengths of each line: grow or shrink, freezing items at their min and max sizes.
 void resolve_flexible_lengths(Flex& f, float container_main) {
-  const float gap_main = f.gap_main;
-  std::vector<Item>& items = f.items;
-  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // Resolve the flexible lengths of each line.
-  for (auto [b, e] : lines) {
-    const float gaps = e > b ? gap_main * static_cast<float>(e - b - 1) : 0.0f;
+  for (auto [b, e] : f.lines) {
+    const float gaps = e > b ? f.gap_main * static_cast<float>(e - b - 1) : 0.0f;
     float sum_hyp = gaps;
-    for (std::size_t i = b; i < e; ++i) sum_hyp += items[i].hyp + items[i].outer_main_margins();
+    for (std::size_t i = b; i < e; ++i) sum_hyp += f.items[i].hyp + f.items[i].outer_main_margins();
     const bool growing = sum_hyp < container_main;
     for (std::size_t i = b; i < e; ++i) {
-      Item& it = items[i];
+      Item& it = f.items[i];
       it.target = it.hyp;
       float factor = growing ? it.s->flex_grow : it.s->flex_shrink;
       it.frozen = sum_hyp == container_main || factor == 0.0f || (growing && it.base > it.hyp) ||
@@ -480,7 +446,7 @@ void resolve_flexible_lengths(Flex& f, float container_main) {
     auto outer_sum = [&](bool use_base_for_unfrozen) {
       float sum = gaps;
       for (std::size_t i = b; i < e; ++i) {
-        const Item& it = items[i];
+        const Item& it = f.items[i];
         float v = (it.frozen || !use_base_for_unfrozen) ? it.target : it.base;
         sum += v + it.outer_main_margins();
       }
@@ -489,30 +455,30 @@ void resolve_flexible_lengths(Flex& f, float container_main) {
     const float initial_free = container_main - outer_sum(true);
     for (int round = 0; round < 64; ++round) {
       bool any_unfrozen = false;
-      for (std::size_t i = b; i < e; ++i) any_unfrozen = any_unfrozen || !items[i].frozen;
+      for (std::size_t i = b; i < e; ++i) any_unfrozen = any_unfrozen || !f.items[i].frozen;
       if (!any_unfrozen) break;
       float remaining = container_main - outer_sum(true);
       float factor_sum = 0.0f;
       for (std::size_t i = b; i < e; ++i) {
-        if (!items[i].frozen) factor_sum += growing ? items[i].s->flex_grow : items[i].s->flex_shrink;
+        if (!f.items[i].frozen) factor_sum += growing ? f.items[i].s->flex_grow : f.items[i].s->flex_shrink;
       }
       if (factor_sum < 1.0f && std::fabs(initial_free * factor_sum) < std::fabs(remaining)) {
         remaining = initial_free * factor_sum;
       }
       if (growing) {
         for (std::size_t i = b; i < e; ++i) {
-          Item& it = items[i];
+          Item& it = f.items[i];
           if (it.frozen) continue;
           it.target = factor_sum > 0.0f ? it.base + remaining * (it.s->flex_grow / factor_sum) : it.base;
         }
       } else {
         float scaled_sum = 0.0f;
         for (std::size_t i = b; i < e; ++i) {
-          const Item& it = items[i];
+          const Item& it = f.items[i];
           if (!it.frozen) scaled_sum += it.s->flex_shrink * std::max(it.base - it.pb_main, 0.0f);
         }
         for (std::size_t i = b; i < e; ++i) {
-          Item& it = items[i];
+          Item& it = f.items[i];
           if (it.frozen) continue;
           float scaled = it.s->flex_shrink * std::max(it.base - it.pb_main, 0.0f);
           it.target = scaled_sum > 0.0f ? it.base - std::fabs(remaining) * (scaled / scaled_sum) : it.base;
@@ -521,7 +487,7 @@ void resolve_flexible_lengths(Flex& f, float container_main) {
       // Clamp and freeze by the sign of the total violation.
       float total_violation = 0.0f;
       for (std::size_t i = b; i < e; ++i) {
-        Item& it = items[i];
+        Item& it = f.items[i];
         if (it.frozen) continue;
         float lo = std::max(it.min_main, it.pb_main);
         if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(f, it));
@@ -531,7 +497,7 @@ void resolve_flexible_lengths(Flex& f, float container_main) {
         it.target = clamped;
       }
       for (std::size_t i = b; i < e; ++i) {
-        Item& it = items[i];
+        Item& it = f.items[i];
         if (it.frozen) continue;
         float v = it.violation;
         if (total_violation == 0.0f || (total_violation > 0.0f && v > 0.0f) || (total_violation < 0.0f && v < 0.0f)) {
@@ -544,52 +510,38 @@ void resolve_flexible_lengths(Flex& f, float container_main) {
 
 // Hypothetical cross sizes, line cross sizes and the container's cross size.
 float cross_sizes(Flex& f) {
-  Ctx& ctx = f.ctx;
-  const Node& s = f.s;
-  const Axis ax = f.ax;
-  const OptF cross_def = f.cross_def;
-  const float avail_cross = f.avail_cross;
-  const float min_cross_c = f.min_cross_c;
-  const float max_cross_c = f.max_cross_c;
-  const OptF pw = f.pw;
-  const OptF ph = f.ph;
-  const float gap_cross = f.gap_cross;
-  const bool main_definite = f.main_definite;
-  std::vector<Item>& items = f.items;
-  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
-  std::vector<float>& line_cross = f.line_cross;
   // Hypothetical cross sizes and line cross sizes.
-  line_cross.assign(lines.size(), 0.0f);
-  for (std::size_t li = 0; li < lines.size(); ++li) {
-    auto [b, e] = lines[li];
+  f.line_cross.assign(f.lines.size(), 0.0f);
+  for (std::size_t li = 0; li < f.lines.size(); ++li) {
+    auto [b, e] = f.lines[li];
     float longest = 0.0f;
     for (std::size_t i = b; i < e; ++i) {
-      Item& it = items[i];
+      Item& it = f.items[i];
       if (it.forced_cross) {
         it.cross = *it.forced_cross;
       } else {
-        float ac = (cross_def ? *cross_def : avail_cross) - it.outer_cross_margins();
-        Vec2 sz = ax.row ? layout_node(ctx, it.node, it.target, OptF{}, false, it.target, ac, pw, ph, false)
-                         : layout_node(ctx, it.node, OptF{}, it.target, main_definite || it.basis_definite, ac,
-                                       it.target, pw, ph, false);
-        it.cross = std::max(clampf(ax.cross(sz), it.min_cross, it.max_cross), it.pb_cross);
+        float ac = (f.cross_def ? *f.cross_def : f.avail_cross) - it.outer_cross_margins();
+        Vec2 sz = f.ax.row ? layout_node(f.ctx, it.node, it.target, OptF{}, false, it.target, ac, f.pw, f.ph, false)
+                           : layout_node(f.ctx, it.node, OptF{}, it.target, f.main_definite || it.basis_definite, ac,
+                                         it.target, f.pw, f.ph, false);
+        it.cross = std::max(clampf(f.ax.cross(sz), it.min_cross, it.max_cross), it.pb_cross);
       }
       longest = std::max(longest, it.cross + it.outer_cross_margins());
     }
-    line_cross[li] = longest;
+    f.line_cross[li] = longest;
   }
   float container_cross = 0.0f;
   {
     float sum = 0.0f;
-    for (float c : line_cross) sum += c;
-    if (!line_cross.empty()) sum += gap_cross * static_cast<float>(line_cross.size() - 1);
-    container_cross = cross_def ? *cross_def : clampf(sum, min_cross_c, max_cross_c);
-    if (s.flex_wrap == FlexWrap::NoWrap) {
-      line_cross[0] = container_cross;
-    } else if (container_cross > sum && !line_cross.empty()) {
+    for (float c : f.line_cross) sum += c;
+    if (!f.line_cross.empty()) sum += f.gap_cross * static_cast<float>(f.line_cross.size() - 1);
+    container_cross = f.cross_def ? *f.cross_def : clampf(sum, f.min_cross_c, f.max_cross_c);
+    if (f.s.flex_wrap == FlexWrap::NoWrap) {
+      f.line_cross[0] = container_cross;
+    } else if (container_cross > sum && !f.line_cross.empty()) {
       // Lines stretch to share the container's spare cross space.
-      float extra = (container_cross - sum) / static_cast<float>(line_cross.size());
-      for (float& c : line_cross) c += extra;
+      float extra = (container_cross - sum) / static_cast<float>(f.line_cross.size());
+      for (float& c : f.line_cross) c += extra;
     }
   }
   return container_cross;
@@ -597,32 +549,19 @@ float cross_sizes(Flex& f) {
 
 // Final sizes and positions of the in-flow items.
 void place_items(Flex& f, float container_main) {
-  Ctx& ctx = f.ctx;
-  const Node& s = f.s;
-  const Axis ax = f.ax;
-  const OptF pw = f.pw;
-  const OptF ph = f.ph;
-  const float gap_main = f.gap_main;
-  const float gap_cross = f.gap_cross;
-  const bool main_definite = f.main_definite;
-  std::vector<Item>& items = f.items;
-  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
-  std::vector<float>& line_cross = f.line_cross;
-  const Edges border = f.border;
-  const Edges padding = f.padding;
   // Final sizes and positions.
-  const float content_x = border.left + padding.left;
-  const float content_y = border.top + padding.top;
+  const float content_x = f.border.left + f.padding.left;
+  const float content_y = f.border.top + f.padding.top;
   float cross_cursor = 0.0f;
-  for (std::size_t li = 0; li < lines.size(); ++li) {
-    auto [b, e] = lines[li];
-    const float lc = line_cross[li];
-    float used = e > b ? gap_main * static_cast<float>(e - b - 1) : 0.0f;
-    for (std::size_t i = b; i < e; ++i) used += items[i].target + items[i].outer_main_margins();
+  for (std::size_t li = 0; li < f.lines.size(); ++li) {
+    auto [b, e] = f.lines[li];
+    const float lc = f.line_cross[li];
+    float used = e > b ? f.gap_main * static_cast<float>(e - b - 1) : 0.0f;
+    for (std::size_t i = b; i < e; ++i) used += f.items[i].target + f.items[i].outer_main_margins();
     const float free = container_main - used;
     float offset = 0.0f;
-    float between = gap_main;
-    switch (s.justify_content) {
+    float between = f.gap_main;
+    switch (f.s.justify_content) {
       case JustifyContent::Start: break;
       case JustifyContent::Center: offset = free / 2.0f; break;
       case JustifyContent::End: offset = free; break;
@@ -632,7 +571,7 @@ void place_items(Flex& f, float container_main) {
     }
     float cursor = offset;
     for (std::size_t i = b; i < e; ++i) {
-      Item& it = items[i];
+      Item& it = f.items[i];
       if (it.align == AlignSelf::Stretch && it.cross_auto) {
         it.cross = std::max(clampf(lc - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
       }
@@ -647,40 +586,34 @@ void place_items(Flex& f, float container_main) {
       it.cross_pos = cross_cursor + cross_off + it.m_cross_start;
       cursor += it.m_main_start + it.target + it.m_main_end + between;
 
-      Vec2 size = ax.vec(it.target, it.cross);
+      Vec2 size = f.ax.vec(it.target, it.cross);
       float aw = size.x;
       float ah = size.y;
       const bool stretched = it.align == AlignSelf::Stretch && it.cross_auto;
       const bool cross_definite = it.specified_cross || (stretched && STRETCH_IS_DEFINITE);
-      layout_node(ctx, it.node, size.x, size.y, ax.row ? cross_definite : main_definite || it.basis_definite, aw, ah,
-                  pw, ph, true);
-      Vec2 pos = ax.vec(it.main_pos, it.cross_pos);
+      layout_node(f.ctx, it.node, size.x, size.y, f.ax.row ? cross_definite : f.main_definite || it.basis_definite, aw,
+                  ah, f.pw, f.ph, true);
+      Vec2 pos = f.ax.vec(it.main_pos, it.cross_pos);
       pos.x += content_x;
       pos.y += content_y;
       // Relative offsets move the box after the flow placed it.
-      ctx.shift[it.node] = relative_offset(*it.s, pw, ph);
-      ctx.out[it.node].position = pos + ctx.shift[it.node];
+      f.ctx.shift[it.node] = relative_offset(*it.s, f.pw, f.ph);
+      f.ctx.out[it.node].position = pos + f.ctx.shift[it.node];
     }
-    cross_cursor += lc + gap_cross;
+    cross_cursor += lc + f.gap_cross;
   }
 }
 
 // Absolute children, placed in the padding box; returns the container's inner size.
 Vec2 place_absolutes(Flex& f, float container_main, float container_cross) {
-  Ctx& ctx = f.ctx;
-  const Node& s = f.s;
-  const Axis ax = f.ax;
-  std::vector<std::uint32_t>& absolutes = f.absolutes;
-  const Edges border = f.border;
-  const Edges padding = f.padding;
   // Absolute children: placed in the padding box.
-  const float content_x = border.left + padding.left;
-  const float content_y = border.top + padding.top;
-  const Vec2 inner = ax.vec(container_main, container_cross);
-  const float cb_w = inner.x + padding.left + padding.right;
-  const float cb_h = inner.y + padding.top + padding.bottom;
-  for (std::uint32_t c : absolutes) {
-    const Node& cs = *ctx.tree.styles[c];
+  const float content_x = f.border.left + f.padding.left;
+  const float content_y = f.border.top + f.padding.top;
+  const Vec2 inner = f.ax.vec(container_main, container_cross);
+  const float cb_w = inner.x + f.padding.left + f.padding.right;
+  const float cb_h = inner.y + f.padding.top + f.padding.bottom;
+  for (std::uint32_t c : f.absolutes) {
+    const Node& cs = *f.ctx.tree.styles[c];
     Edges m = edges(cs.margin, cb_w);
     OptF l = resolve(cs.left, cb_w), r = resolve(cs.right, cb_w);
     OptF t = resolve(cs.top, cb_h), bt = resolve(cs.bottom, cb_h);
@@ -696,19 +629,19 @@ Vec2 place_absolutes(Flex& f, float container_main, float container_cross) {
     h = clamp_opt(h, cs.min_height, cs.max_height, cb_h);
     float aw = cb_w - l.value_or(0.0f) - m.left - m.right;
     float ah = cb_h - t.value_or(0.0f) - m.top - m.bottom;
-    Vec2 size = layout_node(ctx, c, w, h, true, aw, ah, OptF{cb_w}, OptF{cb_h}, true);
+    Vec2 size = layout_node(f.ctx, c, w, h, true, aw, ah, OptF{cb_w}, OptF{cb_h}, true);
     float x, y;
     if (l) {
-      x = border.left + *l + m.left;
+      x = f.border.left + *l + m.left;
     } else if (r) {
-      x = border.left + cb_w - *r - size.x - m.right;
+      x = f.border.left + cb_w - *r - size.x - m.right;
     } else {
       x = content_x + m.left;
     }
     if (t) {
-      y = border.top + *t + m.top;
+      y = f.border.top + *t + m.top;
     } else if (bt) {
-      y = border.top + cb_h - *bt - size.y - m.bottom;
+      y = f.border.top + cb_h - *bt - size.y - m.bottom;
     } else {
       y = content_y + m.top;
     }
@@ -716,27 +649,27 @@ Vec2 place_absolutes(Flex& f, float container_main, float container_cross) {
     // alignment would put a lone item.
     if (!l && !r) {
       float free = inner.x - size.x - m.left - m.right;
-      if (ax.row) {
-        if (s.justify_content == JustifyContent::Center) x += free / 2.0f;
-        if (s.justify_content == JustifyContent::End) x += free;
+      if (f.ax.row) {
+        if (f.s.justify_content == JustifyContent::Center) x += free / 2.0f;
+        if (f.s.justify_content == JustifyContent::End) x += free;
       } else {
-        AlignSelf a = effective_align(cs, s);
+        AlignSelf a = effective_align(cs, f.s);
         if (a == AlignSelf::Center) x += free / 2.0f;
         if (a == AlignSelf::End) x += free;
       }
     }
     if (!t && !bt) {
       float free = inner.y - size.y - m.top - m.bottom;
-      if (!ax.row) {
-        if (s.justify_content == JustifyContent::Center) y += free / 2.0f;
-        if (s.justify_content == JustifyContent::End) y += free;
+      if (!f.ax.row) {
+        if (f.s.justify_content == JustifyContent::Center) y += free / 2.0f;
+        if (f.s.justify_content == JustifyContent::End) y += free;
       } else {
-        AlignSelf a = effective_align(cs, s);
+        AlignSelf a = effective_align(cs, f.s);
         if (a == AlignSelf::Center) y += free / 2.0f;
         if (a == AlignSelf::End) y += free;
       }
     }
-    ctx.out[c].position = {x, y};
+    f.ctx.out[c].position = {x, y};
   }
   return inner;
 }
