@@ -20,16 +20,6 @@ namespace {
 
 using namespace apptest;
 
-#ifdef TW_CLIENT_EXE
-constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
-#else
-constexpr const char* CLIENT_EXE = nullptr;
-#endif
-#ifdef TW_GENERATED_ASSETS_DIR
-constexpr const char* ASSETS = TW_GENERATED_ASSETS_DIR;
-#else
-constexpr const char* ASSETS = "assets";
-#endif
 #ifdef TW_E2E_OUTPUT_DIR
 constexpr const char* SHOTS = TW_E2E_OUTPUT_DIR;
 #else

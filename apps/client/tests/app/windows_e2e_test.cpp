@@ -19,16 +19,6 @@ namespace {
 using namespace apptest;
 namespace fs = std::filesystem;
 
-#ifdef TW_CLIENT_EXE
-constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
-#else
-constexpr const char* CLIENT_EXE = nullptr;
-#endif
-#ifdef TW_GENERATED_ASSETS_DIR
-constexpr const char* ASSETS = TW_GENERATED_ASSETS_DIR;
-#else
-constexpr const char* ASSETS = "assets";
-#endif
 
 constexpr const char* PASSWORD = "Quill-7731-hush";
 
