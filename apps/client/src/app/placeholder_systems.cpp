@@ -41,15 +41,9 @@ void await_logout_answer() {}
 void update_world_map() {}
 void on_minimap_click() {}
 void update_minimap() {}
-void run_ui_tour() {}
 void run_inv_tour() {}
-void run_move_tour() {}
-void run_hero_tour() {}
-void inject_hero_flags() {}
 void run_map_tour() {}
-void run_beauty_scenario() {}
 void hotbar_tour() {}
-void hide_ui_for_beauty() {}
 void hotbar_tour_probe() {}
 
 }  // namespace tw::client::placeholder

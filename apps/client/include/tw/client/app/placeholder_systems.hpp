@@ -4,6 +4,7 @@
 // around it is already right; a subsystem that lands takes its names out of
 // this list and registers the real systems at the same places.
 #include "tw/client/app/close_request.hpp"
+#include "tw/engine/assets/asset_server.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/ui/skin/ui_images.hpp"
@@ -38,15 +39,9 @@ void update_world_map();
 void on_minimap_click();
 void update_minimap();
 // Scripted scenarios
-void run_ui_tour();
 void run_inv_tour();
-void run_move_tour();
-void run_hero_tour();
-void inject_hero_flags();
 void run_map_tour();
-void run_beauty_scenario();
 void hotbar_tour();
-void hide_ui_for_beauty();
 void hotbar_tour_probe();
 // (`handle_close_request` of the HUD is the interim one of close_request.hpp:
 // it ends the game at once until the quit confirmation exists.)
