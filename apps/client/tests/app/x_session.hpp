@@ -1,7 +1,8 @@
 #pragma once
-// What the end-to-end tests share: the programs under test and the assets
-// folder, waiting for a file or a condition, an X server of their own
-// (Xvfb), xdotool against it, and the project's test server on a free port.
+// What the end-to-end tests share beside app_test_support.hpp: the test
+// server program and the assets folder, waiting for a file or a condition,
+// an X server of their own (Xvfb), xdotool against it, and the project's
+// test server on a free port.
 #include <sys/wait.h>
 
 #include <chrono>
@@ -21,11 +22,6 @@ namespace tw::client::apptest {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-#ifdef TW_CLIENT_EXE
-inline constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
-#else
-inline constexpr const char* CLIENT_EXE = nullptr;
-#endif
 #ifdef TW_GENERATED_ASSETS_DIR
 inline constexpr const char* ASSETS = TW_GENERATED_ASSETS_DIR;
 #else
