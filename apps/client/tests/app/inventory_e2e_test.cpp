@@ -77,7 +77,10 @@ class InventoryE2e : public ::testing::Test {
   void SetUp() override {
     if (CLIENT_EXE == nullptr || SERVER_EXE == nullptr) GTEST_SKIP() << "this build names no client or server";
     if (program_on_path("xdotool").empty() || program_on_path("xwd").empty()) GTEST_SKIP() << "no xdotool or xwd";
-    ASSERT_TRUE(load_tiny_world(dir_ / "world"));
+    // The sample world (tests run in the source folder): the hero enters in
+    // the town square, a safe place.
+    world_ = fs::absolute("world");
+    ASSERT_TRUE(fs::exists(world_ / "world.ron")) << world_;
     x_ = start_x_server(dir_.path());
     if (!x_) GTEST_SKIP() << "no X server (Xvfb) could be started";
   }
@@ -102,18 +105,19 @@ class InventoryE2e : public ::testing::Test {
   }
 
   test::TempDir dir_;
+  fs::path world_;
   std::optional<XServer> x_;
   std::unique_ptr<ChildProcess> client_;
   std::string window_;
 };
 
 TEST_F(InventoryE2e, WearsASwordByDraggingItAndBuysFromTheGrocer) {
-  Server server = start_server(dir_.path(), dir_ / "world", {"Alda"}, {"--shop", "on"});
+  Server server = start_server(dir_.path(), world_, {"Alda"}, {"--shop", "on"});
   ASSERT_FALSE(server.address.empty()) << server.process->err();
   fs::create_directories(dir_ / "client");
   client_ = std::make_unique<ChildProcess>(
       CLIENT_EXE,
-      std::vector<std::string>{"--world", (dir_ / "world").string(), "--assets", ASSETS, "--size", "1280x720",
+      std::vector<std::string>{"--world", world_.string(), "--assets", ASSETS, "--size", "1280x720",
                                "--server", server.address, "--account", "ann", "--character", "Alda"},
       std::map<std::string, std::string>{{"DISPLAY", x_->display},
                                          {"TW_DATA_DIR", (dir_ / "data").string()},
