@@ -15,7 +15,8 @@ using protocol::Slot;
 
 namespace {
 
-constexpr float GROCER_NORTH_M = 6.0f;
+// Within talking reach (5 m) of the spawn, so talking needs no walk round the town well.
+constexpr float GROCER_NORTH_M = 4.0f;
 const std::vector<std::pair<std::string, std::uint32_t>> GROCER_GOODS{
     {"healing_potion", 25}, {"mana_potion", 40}, {"worn_sword", 120}, {"worn_light_body", 100}};
 

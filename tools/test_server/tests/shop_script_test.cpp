@@ -24,7 +24,7 @@ TEST(ShopScript, WearsTakesOffTalksAndSells) {
   const std::vector<protocol::S2C> entered = shop_enter(shop, protocol::P2{10.0f, 20.0f});
   ASSERT_EQ(entered.size(), 2u);
   EXPECT_EQ(std::get<s2c::Enter>(entered[1]).info.id, GROCER_ENTITY);
-  EXPECT_EQ(grocer_state(shop, protocol::P2{10.0f, 20.0f})->pos, (protocol::P2{10.0f, 14.0f}));
+  EXPECT_EQ(grocer_state(shop, protocol::P2{10.0f, 20.0f})->pos, (protocol::P2{10.0f, 16.0f}));
 
   // The sword goes on the weapon slot; a second weapon swaps it back into the backpack.
   const auto worn = inventory_in(*shop_receive(shop, protocol::C2S{c2s::Equip{2}})).worn;

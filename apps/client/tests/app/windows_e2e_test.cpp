@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_test_support.hpp"
+#include "x_session.hpp"
 
 namespace tw::client {
 namespace {
@@ -18,107 +19,8 @@ namespace {
 using namespace apptest;
 namespace fs = std::filesystem;
 
-#ifdef TW_CLIENT_EXE
-constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
-#else
-constexpr const char* CLIENT_EXE = nullptr;
-#endif
-#ifdef TW_TEST_SERVER_EXE
-constexpr const char* SERVER_EXE = TW_TEST_SERVER_EXE;
-#else
-constexpr const char* SERVER_EXE = nullptr;
-#endif
-#ifdef TW_GENERATED_ASSETS_DIR
-constexpr const char* ASSETS = TW_GENERATED_ASSETS_DIR;
-#else
-constexpr const char* ASSETS = "assets";
-#endif
 
 constexpr const char* PASSWORD = "Quill-7731-hush";
-
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(25ms);
-  }
-  return done();
-}
-
-bool file_has(const fs::path& file, std::string_view text) {
-  return test::read_all(file).find(text) != std::string::npos;
-}
-
-std::string program_on_path(std::string_view name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    const fs::path p = fs::path(dir) / name;
-    if (fs::exists(p)) return p.string();
-  }
-  return {};
-}
-
-// Every file under the folder whose bytes hold the text.
-std::vector<fs::path> files_holding(const fs::path& folder, std::string_view text) {
-  std::vector<fs::path> out;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->is_regular_file() && file_has(it->path(), text)) out.push_back(it->path());
-  }
-  return out;
-}
-
-// An X server of its own on a free display.
-struct XServer {
-  std::unique_ptr<ChildProcess> process;
-  std::string display;
-};
-
-std::optional<XServer> start_x_server(const fs::path& dir) {
-  const std::string xvfb = program_on_path("Xvfb");
-  if (xvfb.empty()) return std::nullopt;
-  for (int n = 91; n < 160; ++n) {
-    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    const fs::path lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (fs::exists(socket) || fs::exists(lock)) continue;
-    const fs::path cwd = dir / ("x" + std::to_string(n));
-    fs::create_directories(cwd);
-    XServer x{
-        std::make_unique<ChildProcess>(
-            xvfb, std::vector<std::string>{":" + std::to_string(n), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-            std::map<std::string, std::string>{}, cwd),
-        ":" + std::to_string(n)};
-    if (wait_until([&] { return fs::exists(socket) || x.process->wait_for(0ms).has_value(); }, 10s) &&
-        fs::exists(socket)) {
-      return x;
-    }
-  }
-  return std::nullopt;
-}
-
-// The test server on a free port, with the account's starting heroes.
-struct Server {
-  std::unique_ptr<ChildProcess> process;
-  std::string address;
-};
-
-Server start_server(const fs::path& dir, const fs::path& world, const std::vector<std::string>& heroes) {
-  // A folder of its own for each server, so no run reads another's output.
-  static int count = 0;
-  const fs::path cwd = dir / ("server" + std::to_string(++count));
-  fs::create_directories(cwd);
-  std::vector<std::string> args{"--world", world.string(), "--max-seconds", "240"};
-  for (const auto& h : heroes) {
-    args.push_back("--hero");
-    args.push_back(h);
-  }
-  Server s{std::make_unique<ChildProcess>(SERVER_EXE, args, std::map<std::string, std::string>{}, cwd), {}};
-  wait_until([&] { return s.process->out().find('\n') != std::string::npos; }, 20s);
-  const std::string out = s.process->out();
-  const auto at = out.find("listening on ");
-  if (at != std::string::npos) s.address = out.substr(at + 13, out.find('\n', at) - at - 13);
-  return s;
-}
 
 class WindowsE2e : public ::testing::Test {
  protected:
@@ -160,15 +62,6 @@ class WindowsE2e : public ::testing::Test {
   fs::path world_;
   int clients_ = 0;
 };
-
-// xdotool against the display; true when it ended well.
-bool xdo(const std::string& display, const fs::path& cwd, std::vector<std::string> args) {
-  static const std::string program = program_on_path("xdotool");
-  fs::create_directories(cwd);
-  ChildProcess p(program, args, {{"DISPLAY", display}}, cwd);
-  const auto status = p.wait_for(15s);
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
 
 TEST_F(WindowsE2e, LogsInAndEntersTheWorldByItselfFromTheCommandLine) {
   struct Case {
