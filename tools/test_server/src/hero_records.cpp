@@ -67,7 +67,7 @@ protocol::SelfStats own_stats(const Session& s) {
   st.max_mp = l.max_mp;
   st.level = l.level;
   st.xp_next = 100u * l.level;
-  st.crowns = l.crowns;
+  st.crowns = shop_crowns(s.shop, l.crowns);
   st.karma = l.karma;
   st.load = carried_weight(s);
   st.capacity = carry_capacity(s);

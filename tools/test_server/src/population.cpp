@@ -77,6 +77,7 @@ SessionConfig session_config(const world::World& w, const ServerOptions& options
     c.shrine = home->town ? home->town->shrine : c.spawn;
   }
   c.heroes = options.heroes;
+  c.shop = options.shop;
   return c;
 }
 

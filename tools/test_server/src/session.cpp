@@ -84,7 +84,11 @@ std::vector<S2C> enter_world(Session& s, const c2s::EnterWorld& m) {
   out.emplace_back(s2c::Enter{own_info(s)});
   s.stats_sent = own_stats(s);
   out.emplace_back(s2c::Me{s.stats_sent});
-  out.emplace_back(inventory_message(s));
+  if (s.shop.on) {
+    for (S2C& message : shop_enter(s.shop, s.config.spawn)) out.push_back(std::move(message));
+  } else {
+    out.emplace_back(inventory_message(s));
+  }
   out.emplace_back(world_message(s));
   return out;
 }
@@ -160,6 +164,7 @@ std::vector<S2C> in_world(Session& s, const protocol::C2S& message) {
 Session make_session(SessionConfig config) {
   Session s;
   s.config = std::move(config);
+  s.shop.on = s.config.shop;
   for (const std::string& name : s.config.heroes) {
     s.heroes.push_back(hero_summary(s, name, protocol::Race::Human, protocol::Class::Knight));
   }
@@ -184,6 +189,11 @@ std::vector<S2C> session_receive(Session& s, const protocol::C2S& message) {
     return enter_world(s, *m);
   }
   if (s.stage != SessionStage::World) return {};
+  if (std::optional<std::vector<S2C>> answer = shop_receive(s.shop, message)) {
+    // A purchase changes the crowns the hero's stats show.
+    if (std::holds_alternative<c2s::Buy>(message)) answer->emplace_back(s2c::Me{own_stats(s)});
+    return std::move(*answer);
+  }
   return in_world(s, message);
 }
 

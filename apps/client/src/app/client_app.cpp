@@ -24,6 +24,7 @@
 #include "tw/client/control/trace_frame.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
+#include "tw/client/inventory/inventory_interaction.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
 #include "tw/client/scenario/beauty_capture.hpp"
@@ -133,7 +134,7 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<ph::update_minimap>.after(sys<ph::update_world_map>));
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ui::dispatch_ui_actions>));
-  app.add_systems(U, sys<ph::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ui::windows_system>));
+  app.add_systems(U, sys<inventory::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ui::windows_system>));
   app.add_systems(U, sys<run_ui_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<ph::run_inv_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));
@@ -217,6 +218,8 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   // Where windows stand and which one is dragged.
   application.init_resource<ui::WindowPlaces>();
   application.insert_resource(OverMap{});
+  // The inventory's pointer state.
+  application.init_resource<inventory::InvPointer>();
   // The window fade of the window framework.
   application.init_resource<ui::WindowFade>();
   MusicPlayer music;

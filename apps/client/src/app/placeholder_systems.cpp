@@ -1,5 +1,6 @@
 #include "tw/client/app/placeholder_systems.hpp"
 
+#include "tw/client/inventory/inventory_interaction.hpp"
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/client/ui/skin/widget.hpp"
 #include "tw/client/ui/windows/hero_rules.hpp"
@@ -17,6 +18,7 @@ void setup_hud(engine::Commands commands, engine::Option<engine::Res<AssetDir>> 
   ui::SkinTextures skin = ui::load_skin_textures((*assets)->path, images, (*server).write());
   ui::spawn_window_root(commands, skin.panel_bg);
   ui::spawn_scrim(commands, registry);
+  inventory::spawn_inv_tooltip(commands);
   ui::spawn_widget_tip(commands, skin.panel_bg);
   commands.insert_resource(std::move(registry));
   commands.insert_resource(std::move(skin));
@@ -39,7 +41,6 @@ void await_logout_answer() {}
 void update_world_map() {}
 void on_minimap_click() {}
 void update_minimap() {}
-void inventory_system() {}
 void run_inv_tour() {}
 void run_map_tour() {}
 void hotbar_tour() {}

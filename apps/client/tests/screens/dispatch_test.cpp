@@ -101,18 +101,36 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
   auto in_world = [](GameState& gs, LoginForm&, ShopPlan&) { gs.phase = GamePhase::World; };
   auto nothing = [](const GameState&, const LoginForm&, const ShopPlan&) {};
   const std::vector<Case> cases{
-      {"Friends", action::Friends{}, in_world, {}, [](auto& gs, auto&, auto&) { EXPECT_TRUE(is_open<ow::Friends>(gs)); }},
-      {"FriendAdd", action::FriendAdd{}, in_world, {},
+      {"Friends",
+       action::Friends{},
+       in_world,
+       {},
+       [](auto& gs, auto&, auto&) { EXPECT_TRUE(is_open<ow::Friends>(gs)); }},
+      {"FriendAdd",
+       action::FriendAdd{},
+       in_world,
+       {},
        [](auto& gs, auto&, auto&) { EXPECT_EQ(gs.chat_input, std::optional<std::string>("/friend ")); }},
-      {"FriendWhisper", action::FriendWhisper{"Ana"}, in_world, {},
+      {"FriendWhisper",
+       action::FriendWhisper{"Ana"},
+       in_world,
+       {},
        [](auto& gs, auto&, auto&) { EXPECT_EQ(gs.chat_input, std::optional<std::string>("\"Ana ")); }},
-      {"FriendAskRemove", action::FriendAskRemove{"Ana"}, in_world, {},
+      {"FriendAskRemove",
+       action::FriendAskRemove{"Ana"},
+       in_world,
+       {},
        [](auto& gs, auto&, auto&) { EXPECT_EQ(gs.open_window, std::optional<OpenWindow>(ow::FriendRemove{"Ana"})); }},
-      {"FriendRemove", action::FriendRemove{"Ana"}, in_world, {C2S{c2s::FriendRemove{"Ana"}}},
+      {"FriendRemove",
+       action::FriendRemove{"Ana"},
+       in_world,
+       {C2S{c2s::FriendRemove{"Ana"}}},
        [](auto& gs, auto&, auto&) { EXPECT_TRUE(is_open<ow::Friends>(gs)); }},
       {"Field", action::Field{0}, none, {}, [](auto&, auto& f, auto&) { EXPECT_EQ(f.focused_field, 0u); }},
-      {"Field of the hero name, leaving nothing short", action::Field{3},
-       [](GameState&, LoginForm& f, ShopPlan&) { f.creation_focus = FOCUS_CLASS; }, {},
+      {"Field of the hero name, leaving nothing short",
+       action::Field{3},
+       [](GameState&, LoginForm& f, ShopPlan&) { f.creation_focus = FOCUS_CLASS; },
+       {},
        [](auto&, auto& f, auto&) {
          EXPECT_EQ(f.focused_field, 3u);
          EXPECT_EQ(f.creation_focus, FOCUS_NAME);
@@ -130,15 +148,21 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
        },
        {C2S{c2s::CreateCharacter{"Wren", protocol::Race::Orc, protocol::Class::Cleric}}},
        [](auto&, auto& f, auto&) { EXPECT_EQ(f.pending_creation, std::optional<std::string>("Wren")); }},
-      {"OpenCreate", action::OpenCreate{}, none, {},
+      {"OpenCreate",
+       action::OpenCreate{},
+       none,
+       {},
        [](auto&, auto& f, auto&) {
          EXPECT_TRUE(f.creating);
          EXPECT_EQ(f.creation_focus, FOCUS_NAME);
        }},
-      {"OpenCreate with seven heroes", action::OpenCreate{},
-       [](GameState& gs, LoginForm&, ShopPlan&) { gs.characters.resize(7); }, {},
+      {"OpenCreate with seven heroes",
+       action::OpenCreate{},
+       [](GameState& gs, LoginForm&, ShopPlan&) { gs.characters.resize(7); },
+       {},
        [](auto&, auto& f, auto&) { EXPECT_FALSE(f.creating); }},
-      {"Back", action::Back{},
+      {"Back",
+       action::Back{},
        [](GameState& gs, LoginForm& f, ShopPlan&) {
          f.creating = true;
          gs.notice = "That name is taken.";
@@ -148,25 +172,33 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          EXPECT_FALSE(f.creating);
          EXPECT_EQ(gs.notice, "");
        }},
-      {"Race", action::Race{catalog::Race::Orc},
-       [](GameState&, LoginForm& f, ShopPlan&) { f.texts[FIELD_HERO_NAME] = "Bo"; }, {},
+      {"Race",
+       action::Race{catalog::Race::Orc},
+       [](GameState&, LoginForm& f, ShopPlan&) { f.texts[FIELD_HERO_NAME] = "Bo"; },
+       {},
        [](auto&, auto& f, auto&) {
          EXPECT_EQ(f.race, catalog::Race::Orc);
          EXPECT_EQ(f.creation_focus, FOCUS_ORIGIN);
          EXPECT_TRUE(f.name_too_short);  // left the name with two letters
        }},
-      {"Class", action::Class{catalog::Class::Wizard}, none, {},
+      {"Class",
+       action::Class{catalog::Class::Wizard},
+       none,
+       {},
        [](auto&, auto& f, auto&) {
          EXPECT_EQ(f.class_, catalog::Class::Wizard);
          EXPECT_EQ(f.creation_focus, FOCUS_CLASS);
        }},
-      {"Close in the world", action::Close{},
+      {"Close in the world",
+       action::Close{},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.phase = GamePhase::World;
          gs.open_window = ow::Inventory{};
        },
-       {}, [](auto& gs, auto&, auto&) { EXPECT_FALSE(gs.open_window.has_value()); }},
-      {"Close on the hero screen", action::Close{},
+       {},
+       [](auto& gs, auto&, auto&) { EXPECT_FALSE(gs.open_window.has_value()); }},
+      {"Close on the hero screen",
+       action::Close{},
        [](GameState& gs, LoginForm& f, ShopPlan&) {
          gs.phase = GamePhase::Characters;
          f.last_phase = 1;
@@ -178,12 +210,16 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          EXPECT_FALSE(f.creating);
          EXPECT_EQ(gs.notice, "");
        }},
-      {"Slot 0 without a target", action::Slot{0}, in_world, {},
+      {"Slot 0 without a target",
+       action::Slot{0},
+       in_world,
+       {},
        [](auto& gs, auto&, auto&) {
          ASSERT_FALSE(gs.chat.empty());
          EXPECT_EQ(gs.chat.back().text, "Select a target first.");
        }},
-      {"Slot while carrying", action::Slot{2},
+      {"Slot while carrying",
+       action::Slot{2},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.phase = GamePhase::World;
          own_hero(gs);
@@ -194,7 +230,8 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          EXPECT_FALSE(gs.carried.has_value());
          ASSERT_EQ(gs.hotbar.bars.count("alda"), 1u);
        }},
-      {"Grab", action::Grab{HotbarSkill{"bash"}},
+      {"Grab",
+       action::Grab{HotbarSkill{"bash"}},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.carried = CarriedEntry{HotbarItem{"healing_potion"}, std::pair{1.0f, 2.0f}, true};
        },
@@ -205,7 +242,8 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          EXPECT_FALSE(gs.carried->drag_start.has_value());
          EXPECT_FALSE(gs.carried->moved);
        }},
-      {"ResetHotbar", action::ResetHotbar{},
+      {"ResetHotbar",
+       action::ResetHotbar{},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          own_hero(gs);
          gs.hotbar.bars["alda"] = CharacterBar{};
@@ -216,18 +254,26 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          ASSERT_FALSE(gs.chat.empty());
          EXPECT_EQ(gs.chat.back().text, "The hotbar is back in its order.");
        }},
-      {"ResetHotbar without an own hero", action::ResetHotbar{}, none, {},
+      {"ResetHotbar without an own hero",
+       action::ResetHotbar{},
+       none,
+       {},
        [](auto& gs, auto&, auto&) { EXPECT_TRUE(gs.chat.empty()); }},
-      {"Destroy", action::Destroy{5, 2}, in_world, {C2S{c2s::DestroyItem{5, 2}}},
+      {"Destroy",
+       action::Destroy{5, 2},
+       in_world,
+       {C2S{c2s::DestroyItem{5, 2}}},
        [](auto& gs, auto&, auto&) { EXPECT_TRUE(is_open<ow::Inventory>(gs)); }},
       {"Buy", action::Buy{NPC, "healing_potion", 10}, none, {C2S{c2s::Buy{NPC, "healing_potion", 10}}}, nothing},
       {"Sell", action::Sell{NPC, 11, 3}, none, {C2S{c2s::Sell{NPC, 11, 3}}}, nothing},
-      {"DropTo", action::DropTo{NPC, "Fernhold"},
+      {"DropTo",
+       action::DropTo{NPC, "Fernhold"},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.phase = GamePhase::World;
          gs.open_window = ow::Npc{NPC, protocol::NpcRole::Gatekeeper, {}};
        },
-       {C2S{c2s::DropTo{NPC, "Fernhold"}}}, [](auto& gs, auto&, auto&) { EXPECT_FALSE(gs.open_window.has_value()); }},
+       {C2S{c2s::DropTo{NPC, "Fernhold"}}},
+       [](auto& gs, auto&, auto&) { EXPECT_FALSE(gs.open_window.has_value()); }},
       {"Repair", action::Repair{NPC}, none, {C2S{c2s::Repair{NPC}}}, nothing},
       {"Enchant", action::Enchant{NPC, 4, 8}, none, {C2S{c2s::Enchant{NPC, 4, 8}}}, nothing},
       {"Deposit", action::Deposit{NPC, 4, 2}, none, {C2S{c2s::Deposit{NPC, 4, 2}}}, nothing},
@@ -235,19 +281,31 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
       {"TakeBag", action::TakeBag{BAG}, none, {C2S{c2s::PickUpBag{BAG}}}, nothing},
       {"Craft", action::Craft{"bone_pack"}, none, {C2S{c2s::Craft{"bone_pack"}}}, nothing},
       {"Respawn", action::Respawn{}, none, {C2S{c2s::Respawn{}}}, nothing},
-      {"ShopBuy", action::ShopBuy{NPC, 4, 3, 10},
-       [](GameState& gs, LoginForm&, ShopPlan&) { gs.request_counter = 41; }, {C2S{c2s::BuyFromShop{NPC, 4, 3, 10, 42}}},
+      {"ShopBuy",
+       action::ShopBuy{NPC, 4, 3, 10},
+       [](GameState& gs, LoginForm&, ShopPlan&) { gs.request_counter = 41; },
+       {C2S{c2s::BuyFromShop{NPC, 4, 3, 10, 42}}},
        [](auto& gs, auto&, auto&) { EXPECT_EQ(gs.request_counter, 42u); }},
-      {"Send an order", action::Send{C2S{c2s::OrderCraft{NPC, "bone_pack", 25, 0}}}, none,
-       {C2S{c2s::OrderCraft{NPC, "bone_pack", 25, 1}}}, nothing},
-      {"Send a party invitation", action::Send{C2S{c2s::PartyInvite{"Ana"}}}, none, {C2S{c2s::PartyInvite{"Ana"}}},
+      {"Send an order",
+       action::Send{C2S{c2s::OrderCraft{NPC, "bone_pack", 25, 0}}},
+       none,
+       {C2S{c2s::OrderCraft{NPC, "bone_pack", 25, 1}}},
+       nothing},
+      {"Send a party invitation",
+       action::Send{C2S{c2s::PartyInvite{"Ana"}}},
+       none,
+       {C2S{c2s::PartyInvite{"Ana"}}},
        [](auto& gs, auto&, auto&) { EXPECT_EQ(gs.request_counter, 0u); }},
-      {"Target outside the board", action::Target{NPC}, none, {C2S{c2s::SetTarget{NPC}}},
+      {"Target outside the board",
+       action::Target{NPC},
+       none,
+       {C2S{c2s::SetTarget{NPC}}},
        [](auto& gs, auto&, auto&) {
          EXPECT_EQ(gs.target, std::optional<EntityId>(NPC));
          EXPECT_FALSE(gs.board_mark.has_value());
        }},
-      {"Target on the notice board", action::Target{NPC},
+      {"Target on the notice board",
+       action::Target{NPC},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.phase = GamePhase::World;
          protocol::npc_offer::Board board;
@@ -262,29 +320,45 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          EXPECT_EQ(gs.board_mark->pos, (P2{20.0f, 30.0f}));
        }},
       {"TakeOne", action::TakeOne{BAG, 4}, none, {C2S{c2s::TakeFromBag{BAG, 4}}}, nothing},
-      {"ShopPrice up", action::ShopPrice{4, true},
-       [](GameState&, LoginForm&, ShopPlan& p) { p.lines = {{3, 1, 9}, {4, 2, 25}}; }, {},
+      {"ShopPrice up",
+       action::ShopPrice{4, true},
+       [](GameState&, LoginForm&, ShopPlan& p) {
+         p.lines = {{3, 1, 9}, {4, 2, 25}};
+       },
+       {},
        [](auto&, auto&, auto& p) { EXPECT_EQ(p.lines[1].price, 27u); }},
-      {"TradeMoney", action::TradeMoney{-100},
+      {"TradeMoney",
+       action::TradeMoney{-100},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.trade = TradeState{};
          gs.trade->my_money = 50;
          gs.own_stats.crowns = 600;
        },
-       {C2S{c2s::TradeOffer{{}, 0}}}, nothing},
-      {"TradeMoney up to the own crowns", action::TradeMoney{1000},
-       [](GameState& gs, LoginForm&, ShopPlan&) { gs.own_stats.crowns = 600; }, {C2S{c2s::TradeOffer{{}, 600}}},
+       {C2S{c2s::TradeOffer{{}, 0}}},
        nothing},
-      {"TradeMoney 0 resets", action::TradeMoney{0},
+      {"TradeMoney up to the own crowns",
+       action::TradeMoney{1000},
+       [](GameState& gs, LoginForm&, ShopPlan&) { gs.own_stats.crowns = 600; },
+       {C2S{c2s::TradeOffer{{}, 600}}},
+       nothing},
+      {"TradeMoney 0 resets",
+       action::TradeMoney{0},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.trade = TradeState{};
          gs.trade->my_money = 50;
          gs.own_stats.crowns = 600;
        },
-       {C2S{c2s::TradeOffer{{}, 0}}}, nothing},
-      {"ShopAdd", action::ShopAdd{4, 2, 30}, none, {},
-       [](auto&, auto&, auto& p) { EXPECT_EQ(p.lines, (std::vector<ShopPlanLine>{{4, 2, 30}})); }},
-      {"ShopOpen with a blank title", action::ShopOpen{},
+       {C2S{c2s::TradeOffer{{}, 0}}},
+       nothing},
+      {"ShopAdd",
+       action::ShopAdd{4, 2, 30},
+       none,
+       {},
+       [](auto&, auto&, auto& p) {
+         EXPECT_EQ(p.lines, (std::vector<ShopPlanLine>{{4, 2, 30}}));
+       }},
+      {"ShopOpen with a blank title",
+       action::ShopOpen{},
        [](GameState& gs, LoginForm&, ShopPlan& p) {
          gs.phase = GamePhase::World;
          gs.open_window = ow::OpenShop{};
@@ -296,36 +370,49 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          EXPECT_TRUE(p.lines.empty());
          EXPECT_FALSE(gs.open_window.has_value());
        }},
-      {"ShopOpen with a title, sent untrimmed", action::ShopOpen{},
-       [](GameState& gs, LoginForm&, ShopPlan&) { gs.shop_title = " Bones "; }, {C2S{c2s::OpenShop{" Bones ", {}}}},
+      {"ShopOpen with a title, sent untrimmed",
+       action::ShopOpen{},
+       [](GameState& gs, LoginForm&, ShopPlan&) { gs.shop_title = " Bones "; },
+       {C2S{c2s::OpenShop{" Bones ", {}}}},
        nothing},
       {"ShopClose", action::ShopClose{}, none, {C2S{c2s::CloseShop{}}}, nothing},
-      {"TradeAdd of an offered stack re-sends the offer", action::TradeAdd{3, 9},
+      {"TradeAdd of an offered stack re-sends the offer",
+       action::TradeAdd{3, 9},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.trade = TradeState{};
          gs.trade->mine = {ItemView{3, "iron_ore", 2, {}, 0, 1000}};
          gs.trade->my_money = 20;
          gs.own_stats.crowns = 100;
        },
-       {C2S{c2s::TradeOffer{{{3, 2}}, 20}}}, nothing},
+       {C2S{c2s::TradeOffer{{{3, 2}}, 20}}},
+       nothing},
       {"TradeAdd of a new stack", action::TradeAdd{5, 1}, none, {C2S{c2s::TradeOffer{{{5, 1}}, 0}}}, nothing},
-      {"TradeConfirm", action::TradeConfirm{}, [](GameState& gs, LoginForm&, ShopPlan&) { gs.trade_rev = 4; },
-       {C2S{c2s::TradeConfirm{4}}}, nothing},
+      {"TradeConfirm",
+       action::TradeConfirm{},
+       [](GameState& gs, LoginForm&, ShopPlan&) { gs.trade_rev = 4; },
+       {C2S{c2s::TradeConfirm{4}}},
+       nothing},
       {"TradeCancel", action::TradeCancel{}, none, {C2S{c2s::TradeCancel{}}}, nothing},
       {"Menu", action::Menu{}, in_world, {}, [](auto& gs, auto&, auto&) { EXPECT_TRUE(is_open<ow::Menu>(gs)); }},
       {"Help", action::Help{}, in_world, {}, [](auto& gs, auto&, auto&) { EXPECT_TRUE(is_open<ow::Help>(gs)); }},
-      {"Leave", action::Leave{LeaveKind::Logout}, in_world, {},
+      {"Leave",
+       action::Leave{LeaveKind::Logout},
+       in_world,
+       {},
        [](auto& gs, auto&, auto&) {
          EXPECT_EQ(gs.open_window, std::optional<OpenWindow>(ow::Leave{LeaveKind::Logout}));
        }},
-      {"LeaveNow to log out", action::LeaveNow{LeaveKind::Logout},
+      {"LeaveNow to log out",
+       action::LeaveNow{LeaveKind::Logout},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.phase = GamePhase::World;
          gs.open_window = ow::Leave{LeaveKind::Logout};
        },
-       {C2S{c2s::Logout{}}}, [](auto& gs, auto&, auto&) { EXPECT_FALSE(gs.open_window.has_value()); }},
+       {C2S{c2s::Logout{}}},
+       [](auto& gs, auto&, auto&) { EXPECT_FALSE(gs.open_window.has_value()); }},
       {"Tab", action::Tab{2}, none, {}, [](auto& gs, auto&, auto&) { EXPECT_EQ(gs.dialog_tab, 2u); }},
-      {"ChatLatest", action::ChatLatest{},
+      {"ChatLatest",
+       action::ChatLatest{},
        [](GameState& gs, LoginForm&, ShopPlan&) {
          gs.chat_scroll = 5;
          gs.chat_unseen = 3;
@@ -335,10 +422,20 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          EXPECT_EQ(gs.chat_scroll, 0u);
          EXPECT_EQ(gs.chat_unseen, 0u);
        }},
-      {"BackToInventory", action::BackToInventory{}, in_world, {},
+      {"BackToInventory",
+       action::BackToInventory{},
+       in_world,
+       {},
        [](auto& gs, auto&, auto&) { EXPECT_TRUE(is_open<ow::Inventory>(gs)); }},
-      {"MapCentre", action::MapCentre{}, [](GameState& gs, LoginForm&, ShopPlan&) { gs.own_pos = P2{3.0f, 4.0f}; },
-       {}, [](auto& gs, auto&, auto&) { EXPECT_EQ(gs.map_centre, std::optional<P2>(P2{3.0f, 4.0f})); }},
+      {"MapCentre",
+       action::MapCentre{},
+       [](GameState& gs, LoginForm&, ShopPlan&) {
+         gs.own_pos = P2{3.0f, 4.0f};
+       },
+       {},
+       [](auto& gs, auto&, auto&) {
+         EXPECT_EQ(gs.map_centre, std::optional<P2>(P2{3.0f, 4.0f}));
+       }},
       {"MapLegend", action::MapLegend{}, none, {}, [](auto& gs, auto&, auto&) { EXPECT_TRUE(gs.map_legend); }},
   };
   for (const Case& c : cases) {
@@ -391,7 +488,7 @@ TEST_F(Dispatch, PressesComeInOrderThenEnterThenTheHeroToEnter) {
   form().enter_world_request = "Cato";
   press({action::Craft{"a"}, action::Craft{"b"}});
   EXPECT_EQ(sent(), (std::vector<C2S>{C2S{c2s::Craft{"a"}}, C2S{c2s::Craft{"b"}}, C2S{c2s::EnterWorld{"Bram"}},
-                                     C2S{c2s::EnterWorld{"Cato"}}}));
+                                      C2S{c2s::EnterWorld{"Cato"}}}));
   EXPECT_FALSE(form().enter_requested);
   EXPECT_FALSE(form().enter_world_request.has_value());
   EXPECT_EQ(gs().sfx_queue.size(), 4u);

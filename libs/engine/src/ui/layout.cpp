@@ -1,8 +1,12 @@
-// Flexbox layout: a single-pass CSS flex algorithm (flex base sizes, line
-// breaking, resolution of flexible lengths with min/max freezing, cross
-// sizes, stretch, justify and align) with absolute children placed in the
-// padding box. A node is sized by calling layout_node with what its parent
-// knows; measurement calls are cached per node so deep trees stay linear.
+// Flexbox layout as a browser lays out the same CSS (border-box sizing):
+// widths from the content are min/max-content sizes (intrinsic_width), and a
+// container's flex pass runs in named steps: flex bases, lines, the
+// container's main size, flexible lengths (freezing at min and max), cross
+// sizes, placement, and absolute children in the padding box. Heights count
+// as definite for percentages only where CSS says so. A node is sized by
+// calling layout_node with what its parent knows; measurements are cached per
+// node, and a relayout of the same tree reuses the results of clean subtrees
+// where they already stand.
 
 #include "tw/engine/ui/layout.hpp"
 
@@ -108,6 +112,7 @@ struct Axis {
 struct Reuse {
   const std::vector<LayoutBox>& prev_out;
   const std::vector<std::array<float, 7>>& prev_keys;  // perform inputs, by previous index
+  bool in_place;                                       // the results are already in the output, node for node
 };
 
 void copy_subtree(Ctx& ctx, std::uint32_t n) {
@@ -126,7 +131,7 @@ bool reuse_subtree(Ctx& ctx, std::uint32_t n, const std::array<float, 7>& key) {
   if (std::memcmp(ctx.reuse->prev_keys[static_cast<std::size_t>(p)].data(), key.data(), sizeof(key)) != 0) {
     return false;
   }
-  copy_subtree(ctx, n);
+  if (!ctx.reuse->in_place) copy_subtree(ctx, n);
   return true;
 }
 
@@ -250,45 +255,74 @@ struct Bounds {
   float min_w = 0.0f, max_w = INF, min_h = 0.0f, max_h = INF;
 };
 
-// The flex algorithm for the children of container `n` with style `s`.
-// Inner (content-box) sizes: definite when given; otherwise determined from
-// the items and clamped into `bounds`. Returns the inner size used.
-Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& kids, OptF inner_w, OptF inner_h,
-                    OptF pct_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
-                    bool perform) {
-  const Axis ax{s.flex_direction == FlexDirection::Row};
-  const OptF main_def = ax.row ? inner_w : inner_h;
-  const OptF cross_def = ax.row ? inner_h : inner_w;
-  const float avail_main = ax.row ? avail_w : avail_h;
-  const float avail_cross = ax.row ? avail_h : avail_w;
-  const float min_main_c = ax.row ? bounds.min_w : bounds.min_h;
-  const float max_main_c = ax.row ? bounds.max_w : bounds.max_h;
-  const float min_cross_c = ax.row ? bounds.min_h : bounds.min_w;
-  const float max_cross_c = ax.row ? bounds.max_h : bounds.max_w;
-  // Percentages of the items: of the container's width, and of its height only where that is definite (an
-  // auto height known after the items were laid out is not).
-  const OptF pw = inner_w;
-  const OptF ph = pct_h;
-  const OptF main_pct = ax.row ? pw : ph;
-  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_pct);
-  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, ax.row ? ph : pw);
-  // Whether the main size an item is given after flexing is definite for the percentages inside it: always
-  // across a row (a width), down a column when the column's height is definite or the item's flex basis is.
-  const bool main_definite = ax.row || ph.has_value();
+// One flex container's pass: its constants and the working lists of its items, shared by the named steps.
+struct Flex {
+  Ctx& ctx;
+  const Node& s;
+  std::span<const std::uint32_t> kids;
+  const Axis ax;
+  const OptF main_def;
+  const OptF cross_def;
+  const float avail_main;
+  const float avail_cross;
+  const float min_main_c;
+  const float max_main_c;
+  const float min_cross_c;
+  const float max_cross_c;
+  const OptF pw;
+  const OptF ph;
+  const OptF main_pct;
+  const float gap_main;
+  const float gap_cross;
+  const bool main_definite;
+  std::vector<Item>& items;
+  std::vector<std::uint32_t>& absolutes;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines;
+  std::vector<float>& line_cross;
+  const Edges border;
+  const Edges padding;
+  const bool perform;
+};
 
-  if (ctx.frames.size() <= ctx.depth) ctx.frames.push_back(std::make_unique<Frame>());
-  Frame& frame = *ctx.frames[ctx.depth];
-  struct DepthGuard {
-    Ctx& c;
-    explicit DepthGuard(Ctx& cc) : c(cc) { ++c.depth; }
-    ~DepthGuard() { --c.depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-  } guard(ctx);
-  std::vector<Item>& items = frame.items;
-  items.clear();
-  std::vector<std::uint32_t>& absolutes = frame.absolutes;
-  absolutes.clear();
+// The automatic minimum main size: the item's min-content size, capped by its specified size; computed only
+// when something would shrink under it.
+float auto_min_of(Flex& f, Item& it) {
+  Ctx& ctx = f.ctx;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_cross = f.avail_cross;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  if (!it.auto_min) return it.min_main;
+  if (!it.auto_min_value) {
+    OptF kw = std::nullopt;
+    OptF kh = std::nullopt;
+    (ax.row ? kh : kw) = it.forced_cross;
+    float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
+    Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, true, 0.0f, mc, pw, ph, false, true)
+                     : layout_node(ctx, it.node, kw, kh, true, mc, 0.0f, pw, ph, false, true);
+    float v = ax.main(sz);
+    if (it.specified_main) v = std::min(v, *it.specified_main);
+    it.auto_min_value = std::min(v, it.max_main);
+  }
+  return std::max(it.min_main, *it.auto_min_value);
+}
+
+// Flex base sizes and hypothetical main sizes of the in-flow items; absolute children set aside.
+void flex_bases(Flex& f) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  std::span<const std::uint32_t> kids = f.kids;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_main = f.avail_main;
+  const float avail_cross = f.avail_cross;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const OptF main_pct = f.main_pct;
+  std::vector<Item>& items = f.items;
+  std::vector<std::uint32_t>& absolutes = f.absolutes;
+  const bool perform = f.perform;
   for (std::uint32_t c : kids) {
     const Node& cs = *ctx.tree.styles[c];
     if (cs.display == Display::None) {
@@ -363,30 +397,21 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     it.hyp = std::max(clampf(it.base, it.min_main, it.max_main), it.pb_main);
   }
 
-  // The automatic minimum main size: the item's min-content size, capped by
-  // its specified size; computed only when something would shrink under it.
-  auto auto_min_of = [&](Item& it) -> float {
-    if (!it.auto_min) return it.min_main;
-    if (!it.auto_min_value) {
-      OptF kw = std::nullopt;
-      OptF kh = std::nullopt;
-      (ax.row ? kh : kw) = it.forced_cross;
-      float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
-      Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, true, 0.0f, mc, pw, ph, false, true)
-                       : layout_node(ctx, it.node, kw, kh, true, mc, 0.0f, pw, ph, false, true);
-      float v = ax.main(sz);
-      if (it.specified_main) v = std::min(v, *it.specified_main);
-      it.auto_min_value = std::min(v, it.max_main);
-    }
-    return std::max(it.min_main, *it.auto_min_value);
-  };
   for (Item& it : items) {
     const Val& basis_v = it.s->flex_basis;
-    if (!basis_v.is_auto() && it.auto_min) it.hyp = std::max(it.hyp, auto_min_of(it));
+    if (!basis_v.is_auto() && it.auto_min) it.hyp = std::max(it.hyp, auto_min_of(f, it));
   }
+}
 
+// Items into lines.
+void break_lines(Flex& f) {
+  const Node& s = f.s;
+  const OptF main_def = f.main_def;
+  const float max_main_c = f.max_main_c;
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // Lines.
-  auto& lines = frame.lines;
   lines.clear();
   // Lines break at the container's main size, or at its largest main size when that is not yet known.
   const float line_limit = main_def ? *main_def : max_main_c;
@@ -407,9 +432,18 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   } else {
     lines.emplace_back(0, items.size());
   }
+}
 
+// The container's main size: definite, or its longest line within its min and max.
+float container_main_size(Flex& f) {
+  const OptF main_def = f.main_def;
+  const float min_main_c = f.min_main_c;
+  const float max_main_c = f.max_main_c;
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // The container's main size.
-  float container_main;
+  float container_main = 0.0f;
   if (main_def) {
     container_main = *main_def;
   } else {
@@ -422,7 +456,14 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     }
     container_main = clampf(longest, min_main_c, max_main_c);
   }
+  return container_main;
+}
 
+// Resolving the flexible lengths of each line: grow or shrink, freezing items at their min and max sizes.
+void resolve_flexible_lengths(Flex& f, float container_main) {
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // Resolve the flexible lengths of each line.
   for (auto [b, e] : lines) {
     const float gaps = e > b ? gap_main * static_cast<float>(e - b - 1) : 0.0f;
@@ -483,7 +524,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
         Item& it = items[i];
         if (it.frozen) continue;
         float lo = std::max(it.min_main, it.pb_main);
-        if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(it));
+        if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(f, it));
         float clamped = std::max(std::min(it.target, it.max_main), lo);
         it.violation = clamped - it.target;
         total_violation += it.violation;
@@ -499,9 +540,25 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       }
     }
   }
+}
 
+// Hypothetical cross sizes, line cross sizes and the container's cross size.
+float cross_sizes(Flex& f) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_cross = f.avail_cross;
+  const float min_cross_c = f.min_cross_c;
+  const float max_cross_c = f.max_cross_c;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const float gap_cross = f.gap_cross;
+  const bool main_definite = f.main_definite;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
+  std::vector<float>& line_cross = f.line_cross;
   // Hypothetical cross sizes and line cross sizes.
-  auto& line_cross = frame.line_cross;
   line_cross.assign(lines.size(), 0.0f);
   for (std::size_t li = 0; li < lines.size(); ++li) {
     auto [b, e] = lines[li];
@@ -521,7 +578,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     }
     line_cross[li] = longest;
   }
-  float container_cross;
+  float container_cross = 0.0f;
   {
     float sum = 0.0f;
     for (float c : line_cross) sum += c;
@@ -535,9 +592,24 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       for (float& c : line_cross) c += extra;
     }
   }
+  return container_cross;
+}
 
-  if (!perform) return ax.vec(container_main, container_cross);
-
+// Final sizes and positions of the in-flow items.
+void place_items(Flex& f, float container_main) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const float gap_main = f.gap_main;
+  const float gap_cross = f.gap_cross;
+  const bool main_definite = f.main_definite;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
+  std::vector<float>& line_cross = f.line_cross;
+  const Edges border = f.border;
+  const Edges padding = f.padding;
   // Final sizes and positions.
   const float content_x = border.left + padding.left;
   const float content_y = border.top + padding.top;
@@ -591,8 +663,19 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     }
     cross_cursor += lc + gap_cross;
   }
+}
 
+// Absolute children, placed in the padding box; returns the container's inner size.
+Vec2 place_absolutes(Flex& f, float container_main, float container_cross) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  std::vector<std::uint32_t>& absolutes = f.absolutes;
+  const Edges border = f.border;
+  const Edges padding = f.padding;
   // Absolute children: placed in the padding box.
+  const float content_x = border.left + padding.left;
+  const float content_y = border.top + padding.top;
   const Vec2 inner = ax.vec(container_main, container_cross);
   const float cb_w = inner.x + padding.left + padding.right;
   const float cb_h = inner.y + padding.top + padding.bottom;
@@ -656,6 +739,66 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     ctx.out[c].position = {x, y};
   }
   return inner;
+}
+
+// The flex algorithm for the children of container `n` with style `s`.
+// Inner (content-box) sizes: definite when given; otherwise determined from
+// the items and clamped into `bounds`. Returns the inner size used.
+Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids, OptF inner_w, OptF inner_h,
+                    OptF pct_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
+                    bool perform) {
+  const Axis ax{s.flex_direction == FlexDirection::Row};
+  const OptF main_def = ax.row ? inner_w : inner_h;
+  const OptF cross_def = ax.row ? inner_h : inner_w;
+  const float avail_main = ax.row ? avail_w : avail_h;
+  const float avail_cross = ax.row ? avail_h : avail_w;
+  const float min_main_c = ax.row ? bounds.min_w : bounds.min_h;
+  const float max_main_c = ax.row ? bounds.max_w : bounds.max_h;
+  const float min_cross_c = ax.row ? bounds.min_h : bounds.min_w;
+  const float max_cross_c = ax.row ? bounds.max_h : bounds.max_w;
+  // Percentages of the items: of the container's width, and of its height only where that is definite (an
+  // auto height known after the items were laid out is not).
+  const OptF pw = inner_w;
+  const OptF ph = pct_h;
+  const OptF main_pct = ax.row ? pw : ph;
+  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_pct);
+  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, ax.row ? ph : pw);
+  // Whether the main size an item is given after flexing is definite for the percentages inside it: always
+  // across a row (a width), down a column when the column's height is definite or the item's flex basis is.
+  const bool main_definite = ax.row || ph.has_value();
+
+  if (ctx.frames.size() <= ctx.depth) ctx.frames.push_back(std::make_unique<Frame>());
+  Frame& frame = *ctx.frames[ctx.depth];
+  struct DepthGuard {
+    Ctx& c;
+    explicit DepthGuard(Ctx& cc) : c(cc) { ++c.depth; }
+    ~DepthGuard() { --c.depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+  } guard(ctx);
+  frame.items.clear();
+  frame.absolutes.clear();
+  Flex f{ctx,         s,
+         kids,        ax,
+         main_def,    cross_def,
+         avail_main,  avail_cross,
+         min_main_c,  max_main_c,
+         min_cross_c, max_cross_c,
+         pw,          ph,
+         main_pct,    gap_main,
+         gap_cross,   main_definite,
+         frame.items, frame.absolutes,
+         frame.lines, frame.line_cross,
+         border,      padding,
+         perform};
+  flex_bases(f);
+  break_lines(f);
+  const float container_main = container_main_size(f);
+  resolve_flexible_lengths(f, container_main);
+  const float container_cross = cross_sizes(f);
+  if (!perform) return ax.vec(container_main, container_cross);
+  place_items(f, container_main);
+  return place_absolutes(f, container_main, container_cross);
 }
 
 // Scrollable overflow, from the node's border-box corner. Only boxes with an area count; overflow to the left and
@@ -815,6 +958,8 @@ struct LayoutScratchData {
   std::vector<std::unique_ptr<Frame>> frames;
   std::vector<std::array<float, 2>> intrinsic;
   std::vector<Vec2> shift;
+  const LayoutBox* last_out = nullptr;  // the output vector laid out last time
+  std::vector<std::uint32_t> last_roots;
 };
 
 LayoutScratch::LayoutScratch() : data(std::make_unique<LayoutScratchData>()) {}
@@ -828,62 +973,108 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
   compute_layout(tree, roots, viewport, out, scratch);
 }
 
-void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
-                    std::vector<LayoutBox>& out, LayoutScratch& scratch) {
-  out.assign(tree.styles.size(), LayoutBox{});
-  LayoutScratchData& sd = *scratch.data;
-  const bool reusing = tree.previous.size() == tree.styles.size() && tree.clean.size() == tree.styles.size();
+namespace {
+
+// Whether the node's own style has a percentage (its results then depend on its parent's size).
+bool has_percent(const Node& s) {
+  auto p = [](const Val& v) { return v.unit == Val::Unit::Percent; };
+  auto pr = [&](const UiRect& r) { return p(r.left) || p(r.right) || p(r.top) || p(r.bottom); };
+  return p(s.width) || p(s.height) || p(s.min_width) || p(s.min_height) || p(s.max_width) || p(s.max_height) ||
+         p(s.flex_basis) || p(s.row_gap) || p(s.column_gap) || p(s.left) || p(s.right) || p(s.top) || p(s.bottom) ||
+         pr(s.margin) || pr(s.padding) || pr(s.border);
+}
+
+// The per-node tables of one node: whether it uses percentages, its fixed edges, no measurement or widths yet.
+void reset_node(const LayoutTree& tree, LayoutScratchData& sd, std::size_t i) {
+  const Node& s = *tree.styles[i];
+  sd.uses_percent[i] = has_percent(s) ? 1 : 0;
+  if (!sd.uses_percent[i]) {
+    sd.fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  sd.intrinsic[i] = {nan, nan};
+}
+
+// A relayout of the tree the caller laid out last time, node for node, into the same output: the results of
+// clean nodes are already where they belong, so only the changed nodes' tables are renewed.
+bool same_tree_in_place(const LayoutTree& tree, std::span<const std::uint32_t> roots, const std::vector<LayoutBox>& out,
+                        const LayoutScratchData& sd) {
+  const std::size_t n = tree.styles.size();
+  if (tree.previous.size() != n || tree.clean.size() != n || out.size() != n || sd.last_out != out.data() ||
+      sd.cache.size() != n || sd.keys.size() != n ||
+      !std::equal(roots.begin(), roots.end(), sd.last_roots.begin(), sd.last_roots.end())) {
+    return false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (tree.previous[i] != static_cast<std::int32_t>(i)) return false;
+  }
+  return true;
+}
+
+// A layout from scratch, or over a tree whose nodes moved: every table is built again, and the measurements
+// and results of clean nodes are carried over from their previous places.
+void prepare_tables(const LayoutTree& tree, std::vector<LayoutBox>& out, LayoutScratchData& sd, bool reusing) {
+  const std::size_t n = tree.styles.size();
+  // Last time's output moves aside (no copy) for the clean subtrees to take theirs back.
+  if (reusing && sd.last_out == out.data()) {
+    std::swap(sd.prev_out, out);
+  } else {
+    sd.prev_out.clear();
+  }
+  out.assign(n, LayoutBox{});
   std::swap(sd.cache, sd.prev_cache);
   std::swap(sd.keys, sd.prev_keys);
-  std::vector<NodeCache>& cache = sd.cache;
-  cache.assign(tree.styles.size(), NodeCache{});
-  // Measurements of unchanged nodes carry over.
+  sd.cache.assign(n, NodeCache{});
   if (reusing) {
-    for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-      std::int32_t p = tree.previous[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t p = tree.previous[i];
       if (tree.clean[i] && p >= 0 && static_cast<std::size_t>(p) < sd.prev_cache.size()) {
-        cache[i] = sd.prev_cache[static_cast<std::size_t>(p)];
+        sd.cache[i] = sd.prev_cache[static_cast<std::size_t>(p)];
       }
     }
   }
   const std::array<float, 7> no_key{std::numeric_limits<float>::quiet_NaN()};
-  sd.keys.assign(tree.styles.size(), no_key);
+  sd.keys.assign(n, no_key);
+  sd.uses_percent.resize(n);
+  sd.fixed_edges.resize(n);
+  sd.intrinsic.resize(n);
+  sd.shift.assign(n, Vec2{});
+  for (std::size_t i = 0; i < n; ++i) reset_node(tree, sd, i);
+}
 
-  std::vector<std::uint8_t>& uses_percent = sd.uses_percent;
-  uses_percent.assign(tree.styles.size(), 0);
-  for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-    const Node& s = *tree.styles[i];
-    auto p = [](const Val& v) { return v.unit == Val::Unit::Percent; };
-    auto pr = [&](const UiRect& r) { return p(r.left) || p(r.right) || p(r.top) || p(r.bottom); };
-    uses_percent[i] = (p(s.width) || p(s.height) || p(s.min_width) || p(s.min_height) || p(s.max_width) ||
-                       p(s.max_height) || p(s.flex_basis) || p(s.row_gap) || p(s.column_gap) || p(s.left) ||
-                       p(s.right) || p(s.top) || p(s.bottom) || pr(s.margin) || pr(s.padding) || pr(s.border))
-                          ? 1
-                          : 0;
+}  // namespace
+
+void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
+                    std::vector<LayoutBox>& out, LayoutScratch& scratch) {
+  LayoutScratchData& sd = *scratch.data;
+  const std::size_t n = tree.styles.size();
+  const bool in_place = same_tree_in_place(tree, roots, out, sd);
+  const bool reusing = tree.previous.size() == n && tree.clean.size() == n;
+  if (in_place) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (tree.clean[i]) continue;
+      sd.cache[i] = NodeCache{};
+      reset_node(tree, sd, i);
+    }
+  } else {
+    prepare_tables(tree, out, sd, reusing);
   }
-  std::vector<std::array<Edges, 3>>& fixed_edges = sd.fixed_edges;
-  fixed_edges.resize(tree.styles.size());
-  for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-    if (uses_percent[i]) continue;
-    const Node& s = *tree.styles[i];
-    fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
-  }
-  Reuse reuse{sd.prev_out, sd.prev_keys};
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  sd.intrinsic.assign(tree.styles.size(), {nan, nan});
-  sd.shift.assign(tree.styles.size(), Vec2{});
-  Ctx ctx{tree,      out,          cache,   reusing ? &reuse : nullptr, sd.keys, uses_percent, fixed_edges,
+  // In place, last time's keys and results are this time's starting point: nothing to copy back.
+  Reuse reuse{in_place ? out : sd.prev_out, in_place ? sd.keys : sd.prev_keys, in_place};
+  const bool can_reuse = in_place || (reusing && !sd.prev_out.empty());
+  Ctx ctx{tree,      out,          sd.cache, can_reuse ? &reuse : nullptr, sd.keys, sd.uses_percent, sd.fixed_edges,
           sd.frames, sd.intrinsic, sd.shift};
   Node viewport_style;
   viewport_style.width = Val::px(viewport.x);
   viewport_style.height = Val::px(viewport.y);
   viewport_style.align_items = AlignItems::Start;
   for (std::uint32_t root : roots) {
-    std::vector<std::uint32_t> one{root};
+    const std::uint32_t one[] = {root};
     flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.y, viewport.x, viewport.y, Bounds{},
                    Edges{}, Edges{}, true);
   }
-  sd.prev_out = out;
+  sd.last_out = out.data();
+  sd.last_roots.assign(roots.begin(), roots.end());
 }
 
 }  // namespace tw::engine::ui

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "tw/engine/ui/css_style.hpp"
+#include "tw/engine/ui/layout.hpp"
 #include "tw/engine/ui/layout_cases.hpp"
 
 namespace tw::engine::ui {
@@ -76,6 +79,83 @@ TEST(LayoutTable, RandomTreesMatchTheBrowser) {
     }
   }
   EXPECT_GE(matched, 290u) << "of " << cases.size();
+}
+
+// A relayout after some nodes changed, with the others marked clean and in the same places, gives what a
+// layout from scratch gives.
+TEST(LayoutReuse, RelayoutInPlaceEqualsAFreshLayout) {
+  std::deque<Node> styles;
+  LayoutTree tree;
+  std::vector<std::uint32_t> parent;
+  auto add = [&](Node style, std::uint32_t up) {
+    styles.push_back(style);
+    const std::uint32_t n = tree.add(&styles.back());
+    parent.push_back(up);
+    if (up != n) tree.children[up].push_back(n);
+    return n;
+  };
+  Node root;
+  root.width = percent(100);
+  root.flex_wrap = FlexWrap::Wrap;
+  const std::uint32_t r = add(root, 0);
+  std::vector<std::uint32_t> leaves;
+  for (int p = 0; p < 6; ++p) {
+    Node panel;
+    panel.flex_direction = FlexDirection::Column;
+    panel.padding = UiRect::all(percent(1));
+    const std::uint32_t pe = add(panel, r);
+    for (int i = 0; i < 4; ++i) {
+      Node row;
+      row.column_gap = px(3);
+      const std::uint32_t re = add(row, pe);
+      Node leaf;
+      leaf.width = px(40.0f + static_cast<float>(i));
+      leaf.height = px(10);
+      leaf.flex_grow = 1.0f;
+      leaves.push_back(add(leaf, re));
+      add(Node{}, re);
+    }
+  }
+  const std::uint32_t roots[] = {r};
+  std::vector<LayoutBox> out;
+  LayoutScratch scratch;
+  compute_layout(tree, roots, Vec2{300.0f, 200.0f}, out, scratch);
+  tree.previous.resize(tree.size());
+  for (std::uint32_t i = 0; i < tree.size(); ++i) tree.previous[i] = static_cast<std::int32_t>(i);
+  struct Change {
+    const char* what;
+    std::function<void(Node&)> apply;
+  };
+  const Change changes[] = {
+      {"wider", [](Node& n) { n.width = px(90); }},
+      {"hidden", [](Node& n) { n.display = Display::None; }},
+      {"shown again", [](Node& n) { n.display = Display::Flex; }},
+      {"a percentage", [](Node& n) { n.width = percent(30); }},
+  };
+  for (std::size_t k = 0; k < std::size(changes); ++k) {
+    SCOPED_TRACE(changes[k].what);
+    const std::uint32_t leaf = leaves[(k * 7) % leaves.size()];
+    changes[k].apply(styles[leaf]);
+    tree.clean.assign(tree.size(), 1);
+    for (std::uint32_t n = leaf;; n = parent[n]) {
+      tree.clean[n] = 0;
+      if (n == parent[n]) break;
+    }
+    compute_layout(tree, roots, Vec2{300.0f, 200.0f}, out, scratch);
+    LayoutTree fresh = tree;
+    fresh.previous.clear();
+    fresh.clean.clear();
+    std::vector<LayoutBox> want;
+    compute_layout(fresh, roots, Vec2{300.0f, 200.0f}, want);
+    ASSERT_EQ(out.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(out[i].laid_out, want[i].laid_out) << i;
+      if (!want[i].laid_out) continue;
+      EXPECT_EQ(out[i].position, want[i].position) << i;
+      EXPECT_EQ(out[i].size, want[i].size) << i;
+      EXPECT_EQ(out[i].content_size, want[i].content_size) << i;
+    }
+  }
 }
 
 TEST(LayoutTable, BadInputNamesTheCaseAndTheProblem) {

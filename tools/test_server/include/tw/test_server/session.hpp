@@ -10,6 +10,7 @@
 
 #include "tw/protocol/c2s.hpp"
 #include "tw/protocol/s2c.hpp"
+#include "tw/test_server/shop_script.hpp"
 
 namespace tw::test_server {
 
@@ -59,6 +60,7 @@ struct SessionConfig {
   std::vector<NpcPost> npcs;
   std::vector<MonsterBody> monsters;
   double tick_seconds = 0.1;
+  bool shop = false;  // a stocked backpack and a grocer beside the spawn
 };
 
 enum class SessionStage : std::uint8_t { AwaitLogin, Characters, World };
@@ -135,6 +137,7 @@ struct Session {
   std::vector<protocol::EntityId> in_view;  // the others the client has been told of
   double next_stats_at = 0.0;
   protocol::SelfStats stats_sent;  // what the last periodic statistics said
+  ShopScript shop;
 };
 
 // Others farther than this from the hero are not sent.

@@ -38,8 +38,6 @@ void await_logout_answer();
 void update_world_map();
 void on_minimap_click();
 void update_minimap();
-// Inventory and NPC dialogs
-void inventory_system();
 // Scripted scenarios
 void run_inv_tour();
 void run_map_tour();
