@@ -36,6 +36,7 @@
 #include "tw/client/screens/dispatch.hpp"
 #include "tw/client/screens/login_connect.hpp"
 #include "tw/client/screens/login_typing.hpp"
+#include "tw/client/screens/tour_services.hpp"
 #include "tw/client/screens/windows_system.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
@@ -125,7 +126,7 @@ void add_further_systems(engine::App& app) {
                          .after(sys<ph::track_pointer_over_ui>)
                          .before(sys<ui::windows_system>));
   app.add_systems(U, sys<ph::await_logout_answer>.after(sys<ui::windows_system>));
-  app.add_systems(U, sys<ui::drag_windows>.after(sys<ui::windows_system>).before(sys<ui::animate_window_fade>));
+  app.add_systems(U, ui::window_drag_system_config().before(sys<ui::animate_window_fade>));
   app.add_systems(U, chain(sys<ui::update_widget_variants>, sys<ui::animate_widget_press>, sys<ui::update_widget_glow>,
                            sys<ui::update_cursor_icon>, sys<ui::show_disabled_tips>, sys<ui::update_row_hover>,
                            sys<ui::blink_carets>, sys<ui::animate_pending_dots>, sys<ui::animate_window_fade>)

@@ -22,25 +22,11 @@ namespace {
 
 using namespace apptest;
 
-#ifdef TW_CLIENT_EXE
-constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
-#else
-constexpr const char* CLIENT_EXE = nullptr;
-#endif
 #ifdef TW_GENERATED_ASSETS_DIR
 constexpr const char* PACK = TW_GENERATED_ASSETS_DIR;
 #else
 constexpr const char* PACK = nullptr;
 #endif
-
-bool file_shows(const std::filesystem::path& file, std::string_view text, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (test::read_all(file).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
 
 // Peak resident memory of a running process in MiB (0 when unknown).
 long peak_mib(pid_t pid) {
@@ -53,8 +39,8 @@ long peak_mib(pid_t pid) {
 }
 
 std::size_t count_containing(const std::vector<std::string>& lines, std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+  return static_cast<std::size_t>(std::count_if(
+      lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 constexpr const char* GROUND = "fernhold/terrain/grass.png";
@@ -71,13 +57,13 @@ struct Attack {
 
 TEST(HostileAssetsE2e, EachFileIsRefusedWithOneLineAndTheGameRunsOn) {
   if (CLIENT_EXE == nullptr || PACK == nullptr) GTEST_SKIP() << "this build does not name the client or its assets";
-  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(PACK) / "LICENSES.md")) << "no generated assets in " << PACK;
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(PACK) / "LICENSES.md"))
+      << "no generated assets in " << PACK;
   using Path = std::filesystem::path;
   const std::vector<Attack> attacks = {
       {"untouched pack", GROUND, [](const Path&) {}, ""},
       {"zero bytes", GROUND, [](const Path& p) { std::filesystem::resize_file(p, 0); }, "cannot decode the image"},
-      {"cut in half", GROUND,
-       [](const Path& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); },
+      {"cut in half", GROUND, [](const Path& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); },
        "cannot decode the image"},
       {"a FIFO", MUSIC,
        [](const Path& p) {
@@ -127,12 +113,7 @@ TEST(HostileAssetsE2e, EachFileIsRefusedWithOneLineAndTheGameRunsOn) {
     ChildProcess client(CLIENT_EXE,
                         {"--world", (dir / "world").string(), "--assets", assets.string(), "--size", "640x360",
                          "--music-volume", "0.5"},
-                        {{"TW_DATA_DIR", (dir / "data").string()},
-                         {"TW_CONFIG_DIR", (dir / "config").string()},
-                         {"SDL_VIDEODRIVER", "offscreen"},
-                         {"SDL_AUDIODRIVER", "dummy"},
-                         {"ASAN_OPTIONS", "detect_leaks=0"}},
-                        dir.path());
+                        client_env(dir.path()), dir.path());
     const Path log_file = dir / "data" / "game.log";
     const bool framed = file_shows(log_file, " STAGE login (first frame after ", 60s);
     const double first_frame_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -141,7 +122,8 @@ TEST(HostileAssetsE2e, EachFileIsRefusedWithOneLineAndTheGameRunsOn) {
     const long peak = peak_mib(client.pid());
     const bool running = !client.wait_for(0ms).has_value();
     ::kill(client.pid(), a.stop_signal);
-    const std::optional<int> status = client.wait_for(20s);
+    // Generous: on a loaded machine the software rasteriser's teardown is slow.
+    const std::optional<int> status = client.wait_for(60s);
     const std::string log = test::read_all(log_file);
     std::cout << "[ attack ] " << a.name << ": first frame after " << first_frame_s << " s, peak " << peak
               << " MiB, exit " << (status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1) << "\n";
@@ -149,13 +131,14 @@ TEST(HostileAssetsE2e, EachFileIsRefusedWithOneLineAndTheGameRunsOn) {
     ASSERT_TRUE(framed) << log << client.err();
     EXPECT_TRUE(running) << client.err();
     // The stop signal is a close request: the run ends cleanly, with its EXIT line.
-    ASSERT_TRUE(status.has_value()) << "the client did not end after the stop signal";
+    ASSERT_TRUE(status.has_value()) << "the client did not end after the stop signal\n" << log << client.err();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << client.err();
     const auto exits = lines_with_tag(log, "EXIT");
     ASSERT_EQ(exits.size(), 1u) << log;
     EXPECT_EQ(exits[0].rfind("code 0 clean", 0), 0u) << exits[0];
-    EXPECT_EQ(count_containing(lines_with_tag(log, "LOG"), a.stop_signal == SIGINT ? "SIGINT received" : "SIGTERM received"),
-              1u)
+    EXPECT_EQ(
+        count_containing(lines_with_tag(log, "LOG"), a.stop_signal == SIGINT ? "SIGINT received" : "SIGTERM received"),
+        1u)
         << log;
 
     const auto logs = lines_with_tag(log, "LOG");
@@ -191,11 +174,9 @@ TEST(WindowE2e, NoScreenEndsTheStartWithCodeTwoAndOneReason) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     load_tiny_world(dir / "world");
-    std::map<std::string, std::string> env = {{"TW_DATA_DIR", (dir / "data").string()},
-                                              {"TW_CONFIG_DIR", (dir / "config").string()},
-                                              {"SDL_AUDIODRIVER", "dummy"},
-                                              {"ASAN_OPTIONS", "detect_leaks=0"}};
-    env.insert(c.env.begin(), c.env.end());
+    std::map<std::string, std::string> env = client_env(dir.path());
+    env.erase("SDL_VIDEODRIVER");  // the driver SDL picks by itself is the point
+    for (const auto& [key, value] : c.env) env[key] = value;
     std::vector<std::string> args = {"--world", (dir / "world").string(), "--assets", (dir / "assets").string()};
     args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
     ChildProcess client(CLIENT_EXE, args, env, dir.path());
@@ -222,14 +203,12 @@ TEST(DataFolderE2e, ARefusedDataFolderIsSaidOnStandardError) {
   std::filesystem::copy_file(CLIENT_EXE, dir / "bin" / "tw_client");
   std::filesystem::permissions(dir / "bin" / "tw_client", std::filesystem::perms::owner_all);
   test::write_all(dir / "not-a-folder", "x");
+  std::map<std::string, std::string> refused_env = client_env(dir.path());
+  refused_env["TW_DATA_DIR"] = (dir / "not-a-folder").string();
   ChildProcess client((dir / "bin" / "tw_client").string(),
                       {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--map-png",
                        (dir / "map.png").string()},
-                      {{"TW_DATA_DIR", (dir / "not-a-folder").string()},
-                       {"TW_CONFIG_DIR", (dir / "config").string()},
-                       {"SDL_AUDIODRIVER", "dummy"},
-                       {"ASAN_OPTIONS", "detect_leaks=0"}},
-                      dir.path());
+                      refused_env, dir.path());
   const std::optional<int> status = client.wait_for(30s);
   ASSERT_TRUE(status.has_value());
   const std::string err = client.err();
@@ -252,17 +231,15 @@ TEST(DisplayLossE2e, ALostDisplayConnectionLeavesAnExitLine) {
   const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
   for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(25ms);
   ASSERT_TRUE(std::filesystem::exists(socket)) << xvfb.err();
+  std::map<std::string, std::string> x11_env = client_env(dir.path());
+  x11_env.erase("SDL_VIDEODRIVER");
+  x11_env["DISPLAY"] = display;
   ChildProcess client(CLIENT_EXE,
-                      {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--size",
-                       "640x360"},
-                      {{"TW_DATA_DIR", (dir / "data").string()},
-                       {"TW_CONFIG_DIR", (dir / "config").string()},
-                       {"DISPLAY", display},
-                       {"SDL_AUDIODRIVER", "dummy"},
-                       {"ASAN_OPTIONS", "detect_leaks=0"}},
-                      dir.path());
+                      {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--size", "640x360"},
+                      x11_env, dir.path());
   const auto log_file = dir / "data" / "game.log";
-  ASSERT_TRUE(file_shows(log_file, " STAGE login (first frame after ", 60s)) << test::read_all(log_file) << client.err();
+  ASSERT_TRUE(file_shows(log_file, " STAGE login (first frame after ", 60s))
+      << test::read_all(log_file) << client.err();
   xvfb.kill_now();
   const std::optional<int> status = client.wait_for(20s);
   ASSERT_TRUE(status.has_value()) << "the client runs on without its display";

@@ -65,8 +65,8 @@ struct BitWriter {
 inline std::vector<std::uint8_t> png_bomb(std::uint32_t side) {
   const std::uint64_t raw = static_cast<std::uint64_t>(side) * (side + 1);  // filter byte per row
   BitWriter w;
-  w.bits(1, 1);  // final block
-  w.bits(1, 2);  // fixed Huffman codes
+  w.bits(1, 1);     // final block
+  w.bits(1, 2);     // fixed Huffman codes
   w.code(0x30, 8);  // literal 0
   std::uint64_t left = raw - 1;
   while (left >= 258) {

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tw/client/scenario/auto_login.hpp"
 #include "tw/client/scenario/login_tour.hpp"
 #include "tw/client/screens/craft_rules.hpp"
 #include "tw/client/screens/dispatch.hpp"
 #include "tw/client/screens/login_typing.hpp"
+#include "tw/client/screens/tour_services.hpp"
+#include "tw/client/ui/windows/window_places.hpp"
 #include "tw/client/ui/windows/hero_rules.hpp"
 
 namespace tw::client::ui {
@@ -236,3 +239,31 @@ TEST(AutoLogin, SubmitsOnceAfterHalfASecondAndChoosesOrCreatesTheHero) {
 
 }  // namespace
 }  // namespace tw::client
+
+namespace tw::client::ui {
+namespace {
+
+TEST(TourServices, TheSelfSkillWithTheLongestCooldownLaterWinsTies) {
+  auto skill = [](catalog::SkillTarget target, float cooldown) {
+    catalog::SkillDef s;
+    s.target = target;
+    s.cooldown = cooldown;
+    return s;
+  };
+  const catalog::SkillDef a = skill(catalog::SkillTarget::Enemy, 90.0f);
+  const catalog::SkillDef b = skill(catalog::SkillTarget::Myself, 30.0f);
+  const catalog::SkillDef c = skill(catalog::SkillTarget::Myself, 30.0f);
+  const catalog::SkillDef d = skill(catalog::SkillTarget::Myself, 12.0f);
+  const std::vector<const catalog::SkillDef*> list{&a, &b, &c, &d};
+  const auto best = pick_self_skill(list);
+  ASSERT_TRUE(best.has_value());
+  EXPECT_EQ(best->first, 2u);
+  EXPECT_EQ(best->second, &c);
+  const std::vector<const catalog::SkillDef*> none{&a};
+  EXPECT_FALSE(pick_self_skill(none).has_value());
+  WindowPlaces places;
+  EXPECT_FALSE(saved_window_position(places, "inventory").has_value());
+}
+
+}  // namespace
+}  // namespace tw::client::ui

@@ -41,8 +41,9 @@ class WindowScreens : public ::testing::Test {
       kit.world().insert_resource(engine::ui::UiTarget{W, H, 1.0f});
       ImageStore& store = *kit.world().get_resource_unmarked<ImageStore>();
       const std::filesystem::path assets(TW_GENERATED_ASSETS_DIR);
-      UiImages images = register_ui_images(assets, store);
-      SkinTextures skin = load_skin_textures(assets, store);
+      engine::AssetServer server(assets);
+      UiImages images = register_ui_images(assets, store, server);
+      SkinTextures skin = load_skin_textures(assets, store, server);
       {
         engine::CommandQueue queue;
         engine::Commands commands(&kit.world(), &queue);

@@ -25,6 +25,20 @@ nlohmann::json load_cases(const char* file = "libs/engine/tests/ui/data/layout_c
   return nlohmann::json::parse(text.str());
 }
 
+// Every row of a case within 0.01 px of the expected one (null: inside display: none).
+void expect_rows(const std::string& name, const nlohmann::json& expect, const nlohmann::json& got) {
+  ASSERT_EQ(got.size(), expect.size()) << name;
+  for (std::size_t i = 0; i < expect.size(); ++i) {
+    SCOPED_TRACE(name + " row " + std::to_string(i));
+    ASSERT_EQ(got[i].is_null(), expect[i].is_null());
+    if (expect[i].is_null()) continue;
+    ASSERT_EQ(got[i].size(), expect[i].size());
+    for (std::size_t k = 0; k < expect[i].size(); ++k) {
+      EXPECT_NEAR(got[i][k].get<double>(), expect[i][k].get<double>(), 0.01) << "component " << k;
+    }
+  }
+}
+
 TEST(LayoutTable, EveryRowMatchesTheHandComputedRectangle) {
   nlohmann::json cases = load_cases();
   ASSERT_TRUE(cases.is_array());
@@ -32,22 +46,8 @@ TEST(LayoutTable, EveryRowMatchesTheHandComputedRectangle) {
   ASSERT_TRUE(result.has_value()) << result.error();
   std::size_t rows = 0;
   for (const auto& c : cases) {
-    const std::string name = c["name"];
-    const auto& expect = c["expect"];
-    const auto& got = (*result)[name];
-    ASSERT_EQ(got.size(), expect.size()) << name;
-    for (std::size_t i = 0; i < expect.size(); ++i, ++rows) {
-      SCOPED_TRACE(name + " row " + std::to_string(i));
-      if (expect[i].is_null()) {
-        EXPECT_TRUE(got[i].is_null());
-        continue;
-      }
-      ASSERT_TRUE(got[i].is_array());
-      ASSERT_EQ(got[i].size(), expect[i].size());
-      for (std::size_t k = 0; k < expect[i].size(); ++k) {
-        EXPECT_NEAR(got[i][k].get<double>(), expect[i][k].get<double>(), 0.01) << "component " << k;
-      }
-    }
+    expect_rows(c["name"], c["expect"], (*result)[c["name"].get<std::string>()]);
+    rows += c["expect"].size();
   }
   EXPECT_GE(rows, 40u);
 }
@@ -63,20 +63,11 @@ TEST(LayoutTable, RandomTreesMatchTheBrowser) {
   std::size_t matched = 0;
   for (const auto& c : cases) {
     const std::string name = c["name"];
-    const auto& expect = c["expect"];
     const auto& got = (*result)[name];
-    ASSERT_EQ(got.size(), expect.size()) << name;
+    ASSERT_EQ(got.size(), c["expect"].size()) << name;
     if (c.contains("differs")) continue;
     ++matched;
-    for (std::size_t i = 0; i < expect.size(); ++i) {
-      SCOPED_TRACE(name + " row " + std::to_string(i));
-      ASSERT_EQ(got[i].is_null(), expect[i].is_null());
-      if (expect[i].is_null()) continue;
-      ASSERT_EQ(got[i].size(), expect[i].size());
-      for (std::size_t k = 0; k < expect[i].size(); ++k) {
-        EXPECT_NEAR(got[i][k].get<double>(), expect[i][k].get<double>(), 0.01) << "component " << k;
-      }
-    }
+    expect_rows(name, c["expect"], got);
   }
   EXPECT_GE(matched, 290u) << "of " << cases.size();
 }
