@@ -36,9 +36,12 @@ fi
 
 evidence=()
 [ "$tour" = "tour" ] && evidence=(TW_TOUR_EVIDENCE=1)
+# Three rasteriser threads, so that tours side by side share the cores;
+# TOUR_THREADS=all leaves the rasteriser its own choice (every core).
+threads=()
+[ "${TOUR_THREADS:-3}" != "all" ] && threads=(LP_NUM_THREADS="${TOUR_THREADS:-3}")
 env TW_DATA_DIR="$dir/data" TW_CONFIG_DIR="$dir/config" TW_PASSWORD="tour-$RANDOM$RANDOM" \
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS="${LP_NUM_THREADS:-3}" \
-  "${evidence[@]}" \
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "${threads[@]}" "${evidence[@]}" \
   timeout 840 xvfb-run -a -s "-screen 0 1920x1080x24" \
   "$client" --world "$world" --assets "$assets" --server "$address" --account tourist \
   --scenario "$tour" --shots "$dir/shots" "$@" >"$log" 2>&1

@@ -56,7 +56,7 @@ std::uint32_t carried_weight(const Session& s) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
 }
 
-std::uint32_t carry_capacity(const Session& s) { return 200 + 10 * std::uint32_t{s.life.level}; }
+std::uint32_t carry_capacity(const Session& s) { return 600 + 20 * std::uint32_t{s.life.level}; }
 
 protocol::SelfStats own_stats(const Session& s) {
   const HeroLife& l = s.life;

@@ -201,13 +201,7 @@ std::vector<S2C> session_tick(Session& s) {
   s.tick += 1;
   s.time += s.config.tick_seconds;
   if (s.stage != SessionStage::World) return {};
-  std::vector<S2C> out = advance_world(s, s.config.tick_seconds);
-  if (std::optional<protocol::EntityState> grocer = grocer_state(s.shop, s.config.spawn)) {
-    for (S2C& message : out) {
-      if (auto* snap = std::get_if<s2c::Snapshot>(&message)) snap->states.push_back(*grocer);
-    }
-  }
-  return out;
+  return advance_world(s, s.config.tick_seconds);
 }
 
 }  // namespace tw::test_server

@@ -231,6 +231,7 @@ std::vector<S2C> advance_world(Session& s, double dt) {
 
   s2c::Snapshot snap{s.tick, {own_state(s)}};
   for (const Other& o : others) snap.states.push_back(o.state);
+  if (std::optional<protocol::EntityState> grocer = grocer_state(s.shop, s.config.spawn)) snap.states.push_back(*grocer);
   out.emplace_back(std::move(snap));
   return out;
 }

@@ -29,6 +29,7 @@
 #include "tw/client/net/server_connection.hpp"
 #include "tw/client/scenario/beauty_capture.hpp"
 #include "tw/client/scenario/hero_move_tours.hpp"
+#include "tw/client/scenario/inv_tour.hpp"
 #include "tw/client/scenario/login_tour.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/scenario/ui_tour.hpp"
@@ -137,7 +138,7 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ui::dispatch_ui_actions>));
   app.add_systems(U, sys<inventory::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ui::windows_system>));
   app.add_systems(U, sys<run_ui_tour>.after(sys<run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_inv_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_inv_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_hero_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));

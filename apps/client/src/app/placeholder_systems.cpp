@@ -41,7 +41,6 @@ void await_logout_answer() {}
 void update_world_map() {}
 void on_minimap_click() {}
 void update_minimap() {}
-void run_inv_tour() {}
 void run_map_tour() {}
 void hotbar_tour() {}
 void hotbar_tour_probe() {}

@@ -67,6 +67,21 @@ std::optional<double> pan(const TourIo& io, std::uint64_t s, std::string_view pr
   return 0.5;
 }
 
+// The E1 pictures from low over the ground, then the start of their pan.
+double grazing_to_low(const TourIo& io, std::string_view grazing, std::string_view low) {
+  io.shot(grazing);
+  set_rig(io, std::nullopt, 0.08f, 20.0f);
+  log_evidence_shot(io, low, io.gs.own_pos);
+  return 1.0;
+}
+
+double low_to_pan(const TourIo& io, std::string_view low, std::string_view pan_name) {
+  io.shot(low);
+  set_rig(io, PAN_START, -0.2f, 20.0f);
+  log_evidence_shot(io, pan_name, io.gs.own_pos);
+  return 1.0;
+}
+
 std::optional<P2> crier_at(const TourIo& io) {
   const EntityEntry* c = first_crier(io.gs);
   if (c == nullptr) return std::nullopt;
@@ -116,15 +131,9 @@ std::optional<double> evidence_step(const TourIo& io, std::uint64_t s) {
       return 3.0;
     }
     case 37:
-      io.shot("19_e1_street_grazing");
-      set_rig(io, std::nullopt, 0.08f, 20.0f);
-      log_evidence_shot(io, "20_e1_street_low", own);
-      return 1.0;
+      return grazing_to_low(io, "19_e1_street_grazing", "20_e1_street_low");
     case 38:
-      io.shot("20_e1_street_low");
-      set_rig(io, PAN_START, -0.2f, 20.0f);
-      log_evidence_shot(io, "21_e1_street_pan", own);
-      return 1.0;
+      return low_to_pan(io, "20_e1_street_low", "21_e1_street_pan");
     case 39:
       return pan(io, s, "21_e1_street_pan");
     case 40: {
@@ -137,15 +146,9 @@ std::optional<double> evidence_step(const TourIo& io, std::uint64_t s) {
       return 3.0;
     }
     case 41:
-      io.shot("22_e1_road_grazing");
-      set_rig(io, std::nullopt, 0.08f, 20.0f);
-      log_evidence_shot(io, "23_e1_road_low", own);
-      return 1.0;
+      return grazing_to_low(io, "22_e1_road_grazing", "23_e1_road_low");
     case 42:
-      io.shot("23_e1_road_low");
-      set_rig(io, PAN_START, -0.2f, 20.0f);
-      log_evidence_shot(io, "24_e1_road_pan", own);
-      return 1.0;
+      return low_to_pan(io, "23_e1_road_low", "24_e1_road_pan");
     case 43:
       return pan(io, s, "24_e1_road_pan");
     case 44: {

@@ -38,10 +38,6 @@ protocol::C2S dev_command_message(std::string_view command) {
   return protocol::C2S{protocol::c2s::Dev{std::string(command)}};
 }
 
-void send_dev_command(const ServerConnection& connection, std::string_view command) {
-  send_c2s(connection, dev_command_message(command));
-}
-
 std::string shortest_f32(float x) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, x);

@@ -7,6 +7,7 @@
 
 #include "tw/client/scenario/evidence_ground.hpp"
 #include "tw/client/scenario/hero_move_tours.hpp"
+#include "tw/client/scenario/inv_tour.hpp"
 #include "tw/client/scenario/report_lines.hpp"
 #include "tw/client/scenario/scenario_lookups.hpp"
 #include "tw/client/scenario/scenario_names.hpp"
@@ -243,6 +244,14 @@ TEST(ScenarioFramework, APanSweepsEightyStepsAndEndsOnTheEightyFirstPicture) {
   EXPECT_EQ(pictures, 81);
   EXPECT_NEAR(yaw, -1.5707964f + 0.12f, 1e-4f);
   EXPECT_NEAR(octant_yaw(-1.69f), -1.5707964f, 1e-6f);
+}
+
+TEST(ScenarioFramework, OrePacksFillTheLoadToSeventyPercent) {
+  EXPECT_EQ(packs_to_slow(30, 200, 25), 5u);  // 140 - 30 = 110, ceiling of 110 / 25
+  EXPECT_EQ(packs_to_slow(150, 200, 25), 0u);
+  EXPECT_EQ(packs_to_slow(140, 200, 25), 0u);
+  EXPECT_EQ(packs_to_slow(0, 200, 0), 140u);  // a weightless pack counts as 1
+  EXPECT_EQ(ore_pack_weight(), 70u);
 }
 
 }  // namespace

@@ -57,10 +57,10 @@ struct SessionConfig {
   protocol::P2 spawn;             // where heroes enter the world
   protocol::P2 shrine;            // where the dead come back
   std::vector<std::string> heroes;
-  bool shop = false;  // a stocked backpack and a grocer beside the spawn
   std::vector<NpcPost> npcs;
   std::vector<MonsterBody> monsters;
   double tick_seconds = 0.1;
+  bool shop = false;  // a stocked backpack and a grocer beside the spawn
 };
 
 enum class SessionStage : std::uint8_t { AwaitLogin, Characters, World };
@@ -122,7 +122,6 @@ struct Session {
   protocol::P2 pos;
   float yaw = 0.0f;
   std::uint64_t tick = 0;
-  ShopScript shop;
   double time = 0.0;  // seconds since the session began, by ticks
   HeroLife life;
   Backpack pack;
@@ -138,6 +137,7 @@ struct Session {
   std::vector<protocol::EntityId> in_view;  // the others the client has been told of
   double next_stats_at = 0.0;
   protocol::SelfStats stats_sent;  // what the last periodic statistics said
+  ShopScript shop;
 };
 
 // Others farther than this from the hero are not sent.

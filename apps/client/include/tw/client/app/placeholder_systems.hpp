@@ -39,7 +39,6 @@ void update_world_map();
 void on_minimap_click();
 void update_minimap();
 // Scripted scenarios
-void run_inv_tour();
 void run_map_tour();
 void hotbar_tour();
 void hotbar_tour_probe();

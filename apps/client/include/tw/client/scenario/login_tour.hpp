@@ -6,6 +6,7 @@
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/scenario/auto_login.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/ui/windows/login_form.hpp"
 #include "tw/engine/app/app_exit.hpp"

@@ -10,6 +10,7 @@
 
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/screens/tour_services.hpp"
 #include "tw/engine/app/app_exit.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/query.hpp"
@@ -33,7 +34,8 @@ std::filesystem::path take_screenshot(engine::Commands& commands, const std::fil
                                       const CaptureTarget* capture, std::string_view name);
 
 protocol::C2S dev_command_message(std::string_view command);
-void send_dev_command(const ServerConnection& connection, std::string_view command);
+// Sends the developer command (dropped without a connection).
+using ui::send_dev_command;
 // "tp X Z" with each coordinate in its shortest float text (545, not 545.0).
 std::string tp_command(float x, float z);
 std::string shortest_f32(float x);
