@@ -1,0 +1,67 @@
+#include "tw/client/hud/quit_flow.hpp"
+
+#include <fmt/format.h>
+
+#include "tw/engine/log/log.hpp"
+
+namespace tw::client::hud {
+
+void request_quit(GameState& gs, const ServerConnection& connection, engine::EventWriter<engine::AppExit>& exit) {
+  if (gs.logout_deadline) return;
+  if (connection.connected) {
+    tw::log::info(LOG_TARGET_MENU,
+                  fmt::format("quit: Logout sent; ending at the server's answer or in {} s", LOGOUT_WAIT_S));
+    send_c2s(connection, protocol::c2s::Logout{});
+    gs.logout_deadline = gs.clock + LOGOUT_WAIT_S;
+    gs.open_window.reset();
+    gs.dirty = true;
+    return;
+  }
+  tw::log::info(LOG_TARGET_MENU, "quit: not connected; ending now");
+  exit.send(engine::AppExit::success());
+}
+
+QuitAnswer logout_answer(const GameState& gs, bool connected) {
+  if (gs.phase != GamePhase::World || !connected) return {true, "the server answered"};
+  if (gs.clock >= gs.logout_deadline.value_or(0.0)) return {true, "no answer in time"};
+  return {};
+}
+
+void handle_close_request(engine::EventReader<engine::WindowCloseRequested> requests, engine::ResMut<GameState> gs,
+                          engine::Res<ServerConnection> connection, engine::EventWriter<engine::AppExit> exit) {
+  // The confirmation was dismissed: the next close request asks again.
+  if (gs->close_requested && !(gs->open_window && std::holds_alternative<open_window::Leave>(*gs->open_window))) {
+    gs.write().close_requested = false;
+  }
+  const std::size_t count = requests.len();
+  requests.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (gs->phase != GamePhase::World) {
+      tw::log::info(LOG_TARGET_MENU, "quit: close request off the world; ending now");
+      exit.send(engine::AppExit::success());
+      continue;
+    }
+    GameState& state = gs.write();
+    if (state.close_requested || state.logout_deadline) {
+      // A second close request while the confirmation is open quits.
+      request_quit(state, *connection, exit);
+    } else {
+      state.close_requested = true;
+      state.open_window = open_window::Leave{LeaveKind::Quit};
+      state.dirty = true;
+    }
+  }
+}
+
+void await_logout_answer(engine::Res<GameState> gs, engine::Res<ServerConnection> connection,
+                         engine::EventWriter<engine::AppExit> exit, engine::Local<bool> ended) {
+  if (!gs->logout_deadline || *ended) return;
+  const QuitAnswer answer = logout_answer(*gs, connection->connected);
+  if (!answer.end) return;
+  tw::log::info(LOG_TARGET_MENU, fmt::format("quit: ending ({})", answer.reason));
+  // The deadline stays set while the program ends.
+  *ended = true;
+  exit.send(engine::AppExit::success());
+}
+
+}  // namespace tw::client::hud
