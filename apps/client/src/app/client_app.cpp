@@ -10,7 +10,6 @@
 #include "tw/client/actors/effects.hpp"
 #include "tw/client/actors/plates.hpp"
 #include "tw/client/actors/sound.hpp"
-#include "tw/client/app/close_request.hpp"
 #include "tw/client/app/game_log_layer.hpp"
 #include "tw/client/app/input_probe_setup.hpp"
 #include "tw/client/app/net_systems.hpp"
@@ -24,8 +23,22 @@
 #include "tw/client/control/trace_frame.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
+#include "tw/client/hud/chat_line.hpp"
+#include "tw/client/hud/hotbar_drag.hpp"
+#include "tw/client/hud/hotbar_slots.hpp"
+#include "tw/client/hud/hud_gauges.hpp"
+#include "tw/client/hud/hud_setup.hpp"
+#include "tw/client/hud/hud_update.hpp"
+#include "tw/client/hud/map_image_store.hpp"
+#include "tw/client/hud/minimap.hpp"
+#include "tw/client/hud/quit_flow.hpp"
+#include "tw/client/hud/region_banner.hpp"
+#include "tw/client/hud/unit_frames.hpp"
+#include "tw/client/hud/world_map.hpp"
+#include "tw/client/inventory/inventory_windows.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
@@ -35,6 +48,8 @@
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/client/ui/skin/typography.hpp"
 #include "tw/client/ui/skin/widget.hpp"
+#include "tw/client/ui/windows/login_form.hpp"
+#include "tw/client/ui/windows/shop_plan.hpp"
 #include "tw/client/ui/windows/window_places.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/color/color.hpp"
@@ -66,7 +81,7 @@ namespace ph = placeholder;
 
 void add_startup_chain(engine::App& app) {
   app.add_systems(engine::Startup, chain(sys<load_model_catalog>, sys<spawn_startup_scene>, sys<build_world_scenery>,
-                                         sys<setup_actor_assets>, sys<ph::setup_hud>, sys<ph::draw_map_icons>,
+                                         sys<setup_actor_assets>, sys<hud::setup_hud>, sys<hud::draw_map_icons>,
                                          sys<load_music>, sys<load_sfx>));
 }
 
@@ -76,49 +91,49 @@ void add_startup_chain(engine::App& app) {
 void add_update_chain(engine::App& app) {
   app.add_systems(
       engine::Update,
-      chain(sys<app::net_pump>, sys<ph::submit_chat_line>, sys<ph::dispatch_ui_actions>, sys<ph::track_pointer_over_ui>,
+      chain(sys<app::net_pump>, sys<hud::submit_chat_line>, sys<ph::dispatch_ui_actions>, sys<hud::track_pointer_over_ui>,
             sys<keyboard_shortcuts>, sys<move_and_camera>, sys<act_on_arrival>, sys<sync_actor_visuals>,
             sys<build_animation_graphs>, sys<attach_gear>, sys<apply_model_tints>, sys<play_actor_animations>,
-            sys<update_plates>, sys<ph::update_hud>, sys<ph::flag_signature_change>, sys<ph::windows_system>,
+            sys<update_plates>, sys<hud::update_hud>, sys<ph::flag_signature_change>, sys<ph::windows_system>,
             sys<update_veil_walls>, sys<generate_mipmaps>, sys<ph::run_login_tour_scenario>, sys<app::net_keepalive>));
 }
 
 void add_further_systems(engine::App& app) {
   const auto U = engine::Update;
   app.add_systems(U, sys<print_trace_frame>.after(sys<move_and_camera>));
-  app.add_systems(U, sys<ph::update_hotbar_slots>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::drag_hotbar_slot>.after(sys<ph::dispatch_ui_actions>));
+  app.add_systems(U, sys<hud::update_hotbar_slots>.after(sys<hud::update_hud>));
+  app.add_systems(U, sys<hud::drag_hotbar_slot>.after(sys<ph::dispatch_ui_actions>));
   app.add_systems(U, sys<follow_camera_sky>.after(sys<move_and_camera>));
   app.add_systems(U, sys<animate_water_uv>);
-  app.add_systems(U, sys<ph::update_stamina_bar>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::update_swing_bar>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<hud::update_stamina_bar>.after(sys<hud::update_hud>));
+  app.add_systems(U, sys<hud::update_swing_bar>.after(sys<hud::update_hud>));
   app.add_systems(U, sys<update_target_rings>.after(sys<sync_actor_visuals>));
   app.add_systems(U, sys<flash_hit_actors>.after(sys<apply_model_tints>));
   app.insert_resource(FxCache{});
   app.add_systems(U, chain(sys<update_effects>, sys<fade_effects>).after(sys<app::net_pump>));
-  app.add_systems(U, sys<ph::region_banner>.before(sys<ph::update_hud>));
-  app.add_systems(U, sys<ui::animate_slide_in>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::update_sit_chip>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::update_target_frame>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<hud::region_banner>.before(sys<hud::update_hud>));
+  app.add_systems(U, sys<ui::animate_slide_in>.after(sys<hud::update_hud>));
+  app.add_systems(U, sys<hud::update_sit_chip>.after(sys<hud::update_hud>));
+  app.add_systems(U, sys<hud::update_target_frame>.after(sys<hud::update_hud>));
   app.init_resource<ui::TypeStep>();
   app.add_systems(U, chain(sys<ui::update_large_screen>, sys<ui::apply_typography>)
-                         .after(sys<ph::update_hud>)
+                         .after(sys<hud::update_hud>)
                          .after(sys<ph::windows_system>));
-  app.add_systems(U, chain(sys<app::handle_close_request>, sys<ui::update_scrollbars>, sys<ui::update_chat_jump>)
-                         .after(sys<ph::track_pointer_over_ui>)
+  app.add_systems(U, chain(sys<hud::handle_close_request>, sys<ui::update_scrollbars>, sys<ui::update_chat_jump>)
+                         .after(sys<hud::track_pointer_over_ui>)
                          .before(sys<ph::windows_system>));
-  app.add_systems(U, sys<ph::await_logout_answer>.after(sys<ph::windows_system>));
+  app.add_systems(U, sys<hud::await_logout_answer>.after(sys<ph::windows_system>));
   app.add_systems(U, sys<ui::drag_windows>.after(sys<ph::windows_system>).before(sys<ui::animate_window_fade>));
   app.add_systems(U, chain(sys<ui::update_widget_variants>, sys<ui::animate_widget_press>, sys<ui::update_widget_glow>,
                            sys<ui::update_cursor_icon>, sys<ui::show_disabled_tips>, sys<ui::update_row_hover>,
                            sys<ui::blink_carets>, sys<ui::animate_pending_dots>, sys<ui::animate_window_fade>)
                          .after(sys<ph::windows_system>));
-  app.add_systems(U, sys<ph::update_world_map>.after(sys<ph::windows_system>).before(sys<ui::animate_window_fade>));
-  app.add_systems(U, sys<ph::on_minimap_click>.before(sys<ph::dispatch_ui_actions>));
-  app.add_systems(U, sys<ph::update_minimap>.after(sys<ph::update_world_map>));
+  app.add_systems(U, sys<hud::update_world_map>.after(sys<ph::windows_system>).before(sys<ui::animate_window_fade>));
+  app.add_systems(U, sys<hud::on_minimap_click>.before(sys<ph::dispatch_ui_actions>));
+  app.add_systems(U, sys<hud::update_minimap>.after(sys<hud::update_world_map>));
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ph::dispatch_ui_actions>));
-  app.add_systems(U, sys<ph::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ph::windows_system>));
+  app.add_systems(U, sys<ph::inventory_system>.after(sys<hud::track_pointer_over_ui>).before(sys<ph::windows_system>));
   app.add_systems(U, sys<ph::run_ui_tour>.after(sys<ph::run_login_tour_scenario>));
   app.add_systems(U, sys<ph::run_inv_tour>.after(sys<ph::run_login_tour_scenario>));
   app.add_systems(U, sys<ph::run_move_tour>.after(sys<ph::run_login_tour_scenario>));
@@ -134,6 +149,27 @@ void add_further_systems(engine::App& app) {
 }
 
 }  // namespace
+
+ui::LoginForm login_form_of(const StartupValues& values) {
+  ui::LoginForm form = ui::default_login_form();
+  form.texts[ui::FIELD_SERVER] = values.server;
+  form.texts[ui::FIELD_ACCOUNT] = values.account;
+  form.texts[ui::FIELD_PASSWORD] = values.password.value_or("");
+  form.texts[ui::FIELD_HERO_NAME] = values.character.value_or("");
+  return form;
+}
+
+ScenarioState scenario_state_of(const StartupValues& values) {
+  ScenarioState s;
+  s.shots = values.shots.string();
+  s.character = values.character;
+  s.create = values.create;
+  s.scenario = values.scenario;
+  s.auto_login = values.auto_login;
+  s.hold_login = values.scenario_ui;
+  s.hold_enter = values.scenario_ui;
+  return s;
+}
 
 void assemble_client_app(engine::App& application, StartupValues values, ClientResources resources,
                          const AppSetup& setup) {
@@ -168,14 +204,17 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   application.insert_resource(ServerConnection{});
   const bool scripted = values.scenario.has_value();
   const float music_volume = values.music_volume;
-  // The login values, kept for the login form.
-  application.insert_resource(std::move(values));
+  application.insert_resource(login_form_of(values));
+  application.insert_resource(scenario_state_of(values));
+  // The lines of an own shop being prepared.
+  application.init_resource<ui::ShopPlan>();
   application.insert_resource(CameraRig{});
   application.insert_resource(ChatFocus{});
   application.insert_resource(OverUi{});
   application.insert_resource(OverUiOrChat{});
   // Where windows stand and which one is dragged.
   application.init_resource<ui::WindowPlaces>();
+  application.init_resource<ui::InventoryUiState>();
   application.insert_resource(OverMap{});
   // The window fade of the window framework.
   application.init_resource<ui::WindowFade>();

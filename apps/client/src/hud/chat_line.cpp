@@ -94,7 +94,10 @@ void submit_chat_line(engine::EventReader<engine::KeyboardInput> keys, engine::R
   std::vector<engine::KeyboardInput> events;
   for (const engine::KeyboardInput& e : keys.read()) events.push_back(e);
   ChatKeysResult result;
-  if (events.empty() && gs->phase == GamePhase::World) {
+  if (gs->phase != GamePhase::World) {
+    // The login and hero screens type into their form; the state is not touched.
+    result.focus = true;
+  } else if (events.empty()) {
     // Nothing typed: the line's state alone decides, and the state stays unmarked.
     result.focus = gs->chat_input.has_value();
   } else {

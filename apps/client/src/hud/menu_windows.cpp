@@ -2,26 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "tw/client/hud/hud_windows.hpp"
 #include "tw/client/hud/quit_flow.hpp"
 #include "tw/client/ui/windows/row_builders.hpp"
 
 namespace tw::client::hud {
 namespace {
 
-namespace action = ui::action;
-
 constexpr std::string_view SLEEP_LINE = "Your body sleeps here until you return or something kills it.";
 
 }  // namespace
-
-void build_menu_window(ui::WindowBuilder& b) {
-  ui::heading(b, "Menu");
-  ui::menu_button(b, "Resume", "Esc", ui::UiAction{action::Close{}});
-  ui::menu_button(b, "Help", "F1", ui::UiAction{action::Help{}});
-  ui::menu_button(b, "Friends", "L", ui::UiAction{action::Friends{}});
-  ui::menu_button(b, "Log out", "", ui::UiAction{action::Leave{LeaveKind::Logout}});
-  ui::menu_button(b, "QUIT GAME", "", ui::UiAction{action::Leave{LeaveKind::Quit}});
-}
 
 bool own_hero_red(const GameState& gs) {
   const EntityEntry* own = own_entity(gs);
@@ -38,24 +28,37 @@ std::vector<std::string_view> leave_field_lines(const GameState& gs, std::uint32
   return {SLEEP_LINE};
 }
 
-void build_leave_dialog(ui::WindowBuilder& b, const GameState& gs, LeaveKind kind) {
-  const std::string_view leave = kind == LeaveKind::Logout ? "Log out" : "Quit";
-  if (gs.own_stats.safe && !own_hero_red(gs)) {
-    ui::heading(b, kind == LeaveKind::Logout ? "Log out?" : "Quit the game?");
-    ui::text_line(b.body, "You are in town: your character leaves the world now.", ui::TEXT_BODY);
-    ui::footer_button(b, "Stay (Enter)", ui::UiAction{action::Close{}});
-    ui::footer_button(b, leave, ui::UiAction{action::LeaveNow{kind}});
-    return;
-  }
-  ui::heading(b, "Leave the field?");
-  // The server's statistics carry no count of Scrolls of Escape and the
-  // catalog holds no such item, so the client knows of none.
-  for (std::string_view line : leave_field_lines(gs, 0)) ui::paragraph(b, line);
-  if (gs.combat_at && gs.clock - *gs.combat_at < COMBAT_WARNING_S) {
-    ui::text_line(b.body, "! You are in combat.", ui::TEXT_RED);
-  }
-  ui::footer_button(b, "Stay (Enter)", ui::UiAction{action::Close{}});
-  ui::footer_button(b, fmt::format("{} anyway", leave), ui::UiAction{action::LeaveNow{kind}});
+}  // namespace tw::client::hud
+
+namespace tw::client::ui {
+
+void build_menu_window(WindowBuilder& b) {
+  heading(b, "Menu");
+  menu_button(b, "Resume", "Esc", UiAction{action::Close{}});
+  menu_button(b, "Help", "F1", UiAction{action::Help{}});
+  menu_button(b, "Friends", "L", UiAction{action::Friends{}});
+  menu_button(b, "Log out", "", UiAction{action::Leave{LeaveKind::Logout}});
+  menu_button(b, "QUIT GAME", "", UiAction{action::Leave{LeaveKind::Quit}});
 }
 
-}  // namespace tw::client::hud
+void build_leave_dialog(WindowBuilder& b, const GameState& gs, LeaveKind kind) {
+  const std::string_view leave = kind == LeaveKind::Logout ? "Log out" : "Quit";
+  if (gs.own_stats.safe && !hud::own_hero_red(gs)) {
+    heading(b, kind == LeaveKind::Logout ? "Log out?" : "Quit the game?");
+    text_line(b.body, "You are in town: your character leaves the world now.", TEXT_BODY);
+    footer_button(b, "Stay (Enter)", UiAction{action::Close{}});
+    footer_button(b, leave, UiAction{action::LeaveNow{kind}});
+    return;
+  }
+  heading(b, "Leave the field?");
+  // The server's statistics carry no count of Scrolls of Escape and the
+  // catalog holds no such item, so the client knows of none.
+  for (std::string_view line : hud::leave_field_lines(gs, 0)) paragraph(b, line);
+  if (gs.combat_at && gs.clock - *gs.combat_at < hud::COMBAT_WARNING_S) {
+    text_line(b.body, "! You are in combat.", TEXT_RED);
+  }
+  footer_button(b, "Stay (Enter)", UiAction{action::Close{}});
+  footer_button(b, fmt::format("{} anyway", leave), UiAction{action::LeaveNow{kind}});
+}
+
+}  // namespace tw::client::ui

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tw/client/hud/hud_texts.hpp"
+#include "tw/client/hud/hud_windows.hpp"
 #include "tw/client/maps/map_view.hpp"
 #include "tw/client/ui/scroll/scroll.hpp"
 #include "tw/client/ui/windows/row_builders.hpp"
@@ -18,8 +19,6 @@ namespace tw::client::hud {
 namespace {
 
 namespace eui = engine::ui;
-
-constexpr Color MAP_BACKGROUND = Color::srgb_u8(58, 48, 38);
 
 bool map_open(const GameState& gs) {
   return gs.open_window && std::holds_alternative<open_window::Map>(*gs.open_window);
@@ -131,18 +130,6 @@ engine::Vec2 tooltip_place(engine::Vec2 p, float w, float h) {
   return {std::max(std::min(p.x + 14.0f, w - 240.0f), 0.0f), std::min(p.y + 12.0f, h - 24.0f)};
 }
 
-void build_world_map_header(ui::WindowBuilder& b, const GameState& gs) {
-  ui::heading(b, "World map");
-  b.spec.map_footer = true;
-  ui::footer_button(b, "Centre on me (Home)", ui::UiAction{ui::action::MapCentre{}});
-  ui::footer_button(b, gs.map_legend ? "Hide legend" : "Legend", ui::UiAction{ui::action::MapLegend{}});
-  eui::Node viewport;
-  viewport.width = eui::percent(100.0f);
-  viewport.height = eui::px(MAP_VIEWPORT_HEIGHT);
-  viewport.overflow = eui::Overflow::clip();
-  b.body.spawn(viewport, eui::BackgroundColor{MAP_BACKGROUND}, MapViewport{0});
-}
-
 engine::Entity spawn_map_text(engine::ChildSpawner& spawner) {
   return spawner.spawn(eui::Node{}, eui::Text::plain("", 13.0f, MUTED), MapFooterText{}).id();
 }
@@ -238,3 +225,19 @@ void update_world_map(
 }
 
 }  // namespace tw::client::hud
+
+namespace tw::client::ui {
+
+void build_world_map_header(WindowBuilder& b, const GameState& gs) {
+  heading(b, "World map");
+  b.spec.map_footer = true;
+  footer_button(b, "Centre on me (Home)", UiAction{action::MapCentre{}});
+  footer_button(b, gs.map_legend ? "Hide legend" : "Legend", UiAction{action::MapLegend{}});
+  engine::ui::Node viewport;
+  viewport.width = engine::ui::percent(100.0f);
+  viewport.height = engine::ui::px(hud::MAP_VIEWPORT_HEIGHT);
+  viewport.overflow = engine::ui::Overflow::clip();
+  b.body.spawn(viewport, engine::ui::BackgroundColor{hud::MAP_BACKGROUND}, hud::MapViewport{0});
+}
+
+}  // namespace tw::client::ui

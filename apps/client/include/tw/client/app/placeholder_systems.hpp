@@ -3,29 +3,12 @@
 // schedules under its own name, so that the ordering of the real systems
 // around it is already right; a subsystem that lands takes its names out of
 // this list and registers the real systems at the same places.
-#include "tw/client/app/close_request.hpp"
 
 namespace tw::client::placeholder {
 
 // ---- PLACEHOLDERS: remove each name when its subsystem lands -------------
 // HUD, chat and maps
-void setup_hud();
-void draw_map_icons();
-void submit_chat_line();
-void track_pointer_over_ui();
-void update_hud();
 void flag_signature_change();
-void update_hotbar_slots();
-void drag_hotbar_slot();
-void update_stamina_bar();
-void update_swing_bar();
-void region_banner();
-void update_sit_chip();
-void update_target_frame();
-void await_logout_answer();
-void update_world_map();
-void on_minimap_click();
-void update_minimap();
 // UI kit and windows
 void dispatch_ui_actions();
 void windows_system();
@@ -43,8 +26,6 @@ void run_beauty_scenario();
 void hotbar_tour();
 void hide_ui_for_beauty();
 void hotbar_tour_probe();
-// (`handle_close_request` of the HUD is the interim one of close_request.hpp:
-// it ends the game at once until the quit confirmation exists.)
 // ---- END OF PLACEHOLDERS -------------------------------------------------
 
 }  // namespace tw::client::placeholder

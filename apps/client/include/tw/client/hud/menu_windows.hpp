@@ -1,16 +1,13 @@
 #pragma once
-// The bodies of the in-game menu and of the leave confirmation.
+// The rules of the leave confirmation; its body and the menu's are declared
+// with the other window bodies (hud_windows.hpp).
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "tw/client/game/game_state.hpp"
-#include "tw/client/ui/windows/window_records.hpp"
 
 namespace tw::client::hud {
-
-void build_menu_window(ui::WindowBuilder& b);
-void build_leave_dialog(ui::WindowBuilder& b, const GameState& gs, LeaveKind kind);
 
 // The paragraphs of the field form of the leave confirmation, by the hero's
 // state and the Scrolls of Escape it carries.

@@ -36,6 +36,7 @@
 namespace tw::client::hud {
 
 inline constexpr float MAP_VIEWPORT_HEIGHT = 430.0f;
+inline constexpr engine::Color MAP_BACKGROUND = engine::Color::srgb_u8(58, 48, 38);
 inline constexpr float MAP_PAN_PX_PER_S = 420.0f;
 inline constexpr float MAP_HOVER_PX = 19.2f;
 
@@ -131,8 +132,8 @@ engine::Vec2 mist_offset(bool second, double seconds, float tile);
 // The tooltip's top-left for a pointer.
 engine::Vec2 tooltip_place(engine::Vec2 pointer, float w, float h);
 
-// The window framework's calls.
-void build_world_map_header(ui::WindowBuilder& b, const GameState& gs);
+// The map's footer line, which the window framework puts into the footer of
+// a window whose spec asks for it (the header is in hud_windows.hpp).
 engine::Entity spawn_map_text(engine::ChildSpawner& spawner);
 
 // The marks: built once per viewport, placed every frame.
