@@ -153,7 +153,7 @@ void spawn_slot(ChildSpawner& bar, const ui::SkinTextures& skin, std::size_t j) 
           name.top = eui::px(-1.0f);
           eui::Text t = body_text("", 11.0f, PARCHMENT, 13.0f);
           t.linebreak = eui::LineBreak::NoWrap;
-          c.spawn(name, std::move(t), SlotName{j, {}, FitState::Stale, {}});
+          c.spawn(name, std::move(t), ui::Visibility::Inherited, SlotName{j, {}, FitState::Stale, {}});
         });
         if (j == 0) {
           eui::Node ring = sized(absolute({3.0f, 3.0f, {}, {}}), eui::px(28.0f), eui::px(28.0f));
@@ -213,7 +213,7 @@ engine::Image sit_icon_image() {
 
 void spawn_hud(engine::Commands& commands, const ui::SkinTextures& skin, ui::ImageRef sit_icon) {
   eui::Node root = sized(eui::Node{}, eui::percent(100.0f), eui::percent(100.0f));
-  commands.spawn(root, HudRoot{}).with_children([&](ChildSpawner& hud) {
+  commands.spawn(root, ui::Visibility::Hidden, HudRoot{}).with_children([&](ChildSpawner& hud) {
     spawn_own_frame(hud, sit_icon);
     spawn_party_box(hud, skin);
     spawn_target_frame(hud);
