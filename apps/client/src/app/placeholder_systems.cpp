@@ -3,11 +3,7 @@
 // Empty until their subsystems land; see the header.
 namespace tw::client::placeholder {
 
-void flag_signature_change() {}
-void dispatch_ui_actions() {}
-void windows_system() {}
 void inventory_system() {}
-void run_login_tour_scenario() {}
 void run_ui_tour() {}
 void run_inv_tour() {}
 void run_move_tour() {}

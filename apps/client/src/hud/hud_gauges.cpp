@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tw/client/hud/hud_texts.hpp"
+#include "tw/client/ui/windows/hero_rules.hpp"
 
 namespace tw::client::hud {
 namespace {
@@ -65,6 +66,11 @@ void update_swing_bar(
   const bool bar = f && gs->target && gs->entities.count(*gs->target) != 0;
   for (auto node : tracks) set_display(node, bar);
   for (auto node : fills) set_width(node, bar ? *f * 100.0f : 0.0f);
+}
+
+void flag_signature_change(engine::ResMut<GameState> gs) {
+  if (gs->dirty) return;
+  if (ui::character_list_signature(*gs) != gs->char_list_signature) gs.write().dirty = true;
 }
 
 void track_pointer_over_ui(

@@ -12,6 +12,7 @@
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/client/ui/skin/widget.hpp"
 #include "tw/client/ui/windows/ui_action.hpp"
+#include "tw/client/ui/windows/window_frame.hpp"
 #include "tw/engine/ui/interaction.hpp"
 
 namespace tw::client::hud {
@@ -228,14 +229,23 @@ void spawn_hud(engine::Commands& commands, const ui::SkinTextures& skin, ui::Ima
 }
 
 void setup_hud(engine::Commands commands, engine::ResMut<ui::ImageStore> images,
-               engine::Option<engine::Res<AssetDir>> assets) {
-  const std::filesystem::path folder = assets ? assets.get()->path : std::filesystem::path("assets");
+               engine::Option<engine::Res<AssetDir>> assets,
+               engine::Option<engine::ResMut<engine::AssetServer>> server) {
   ui::ImageStore& store = images.write();
-  ui::SkinTextures skin = ui::load_skin_textures(folder, store);
-  commands.insert_resource(skin);
   const ui::ImageRef sit_icon = store.add(sit_icon_image());
-  ui::UiImages registry = ui::register_ui_images(folder, store);
+  ui::SkinTextures skin{};
+  ui::UiImages registry;
+  if (assets && server) {
+    const std::filesystem::path& folder = assets.get()->path;
+    skin = ui::load_skin_textures(folder, store, (*server).write());
+    registry = ui::register_ui_images(folder, store, (*server).write());
+  }
+  commands.insert_resource(skin);
+  ui::spawn_scrim(commands, registry);
   spawn_hud(commands, skin, sit_icon);
+  // Above the HUD: the one window and the widget tip (the item tooltip is
+  // the inventory's own).
+  ui::spawn_window_root(commands, skin.panel_bg);
   ui::spawn_widget_tip(commands, skin.panel_bg);
   commands.insert_resource(std::move(registry));
 }

@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "tw/client/core/game_log.hpp"
+#include "tw/client/core/stop_signals.hpp"
+#include "tw/client/hud/hud_windows.hpp"
 #include "tw/engine/log/log.hpp"
 
-namespace tw::client::hud {
+namespace tw::client::ui {
 
 void request_quit(GameState& gs, const ServerConnection& connection, engine::EventWriter<engine::AppExit>& exit) {
+  using hud::LOG_TARGET_MENU;
+  using hud::LOGOUT_WAIT_S;
   if (gs.logout_deadline) return;
   if (connection.connected) {
     tw::log::info(LOG_TARGET_MENU,
@@ -21,6 +26,10 @@ void request_quit(GameState& gs, const ServerConnection& connection, engine::Eve
   exit.send(engine::AppExit::success());
 }
 
+}  // namespace tw::client::ui
+
+namespace tw::client::hud {
+
 QuitAnswer logout_answer(const GameState& gs, bool connected) {
   if (gs.phase != GamePhase::World || !connected) return {true, "the server answered"};
   if (gs.clock >= gs.logout_deadline.value_or(0.0)) return {true, "no answer in time"};
@@ -28,10 +37,24 @@ QuitAnswer logout_answer(const GameState& gs, bool connected) {
 }
 
 void handle_close_request(engine::EventReader<engine::WindowCloseRequested> requests, engine::ResMut<GameState> gs,
-                          engine::Res<ServerConnection> connection, engine::EventWriter<engine::AppExit> exit) {
+                          engine::Res<ServerConnection> connection, engine::EventWriter<engine::AppExit> exit,
+                          engine::Local<bool> signalled) {
   // The confirmation was dismissed: the next close request asks again.
   if (gs->close_requested && !(gs->open_window && std::holds_alternative<open_window::Leave>(*gs->open_window))) {
     gs.write().close_requested = false;
+  }
+  if (const int signal = stop_signal_received(); signal != 0 && !*signalled) {
+    *signalled = true;
+    // A stop signal is a close request from outside the window that cannot
+    // wait for an answer: the quit goes ahead without asking.
+    write_log_line("LOG", fmt::format("{} received: quitting", stop_signal_name(signal)));
+    if (gs->phase == GamePhase::World) {
+      ui::request_quit(gs.write(), *connection, exit);
+    } else {
+      exit.send(engine::AppExit::success());
+    }
+    requests.clear();
+    return;
   }
   const std::size_t count = requests.len();
   requests.clear();
@@ -44,7 +67,7 @@ void handle_close_request(engine::EventReader<engine::WindowCloseRequested> requ
     GameState& state = gs.write();
     if (state.close_requested || state.logout_deadline) {
       // A second close request while the confirmation is open quits.
-      request_quit(state, *connection, exit);
+      ui::request_quit(state, *connection, exit);
     } else {
       state.close_requested = true;
       state.open_window = open_window::Leave{LeaveKind::Quit};

@@ -15,6 +15,7 @@
 #include "tw/client/control/move_and_camera.hpp"
 #include "tw/client/control/targeting.hpp"
 #include "tw/client/control/trace_frame.hpp"
+#include "tw/client/scenario/scenario_state.hpp"
 #include "tw/catalog/skill.hpp"
 #include "tw/protocol/text_form.hpp"
 #include "tw/world/queries.hpp"
@@ -270,6 +271,8 @@ TEST_F(Control, WindowKeysToggleAndChatFocusSilencesShortcuts) {
   EXPECT_FALSE(gs.open_window.has_value());
 
   gs.open_window = OpenWindow{open_window::Npc{EntityId{5}, protocol::NpcRole::Grocer, {}}};
+  gs.dirty = true;  // as the dialog's message does: the window is built before the key
+  frame();
   tap(KeyCode::Tab);
   EXPECT_EQ(gs.dialog_tab, 1u);
   EXPECT_FALSE(gs.target.has_value());
@@ -281,8 +284,9 @@ TEST_F(Control, WindowKeysToggleAndChatFocusSilencesShortcuts) {
   EXPECT_FALSE(gs.open_window.has_value());
   EXPECT_TRUE(actions().empty());
 
-  // Outside the world no key does anything.
+  // Outside the world no key does anything (and no hero is chosen by itself).
   gs.chat_input.reset();
+  res<ScenarioState>().character.reset();
   gs.phase = GamePhase::Characters;
   tap(KeyCode::KeyX);
   tap(KeyCode::KeyI);

@@ -156,7 +156,7 @@ TEST_F(QuitApp, TheServersAnswerEndsAtOnceAndOffTheWorldNothingIsAsked) {
   gs().phase = GamePhase::World;
   GameState& state = gs();
   engine::EventWriter<engine::AppExit> writer(world().get_resource_unmarked<engine::Events<engine::AppExit>>());
-  request_quit(state, world().resource<ServerConnection>(), writer);
+  ui::request_quit(state, world().resource<ServerConnection>(), writer);
   EXPECT_EQ(sent(), std::vector<C2S>{c2s::Logout{}});
   EXPECT_FALSE(step());
   state.phase = GamePhase::Characters;  // the server sent the hero list

@@ -71,8 +71,9 @@ class KitScreenshot : public ::testing::Test {
       ImageStore& store = *kit.world().get_resource_unmarked<ImageStore>();
       const std::filesystem::path assets =
           with_images ? std::filesystem::path(TW_GENERATED_ASSETS_DIR) : std::filesystem::path("/nonexistent-assets");
-      const UiImages images = with_images ? register_ui_images(assets, store) : UiImages{};
-      const SkinTextures skin = load_skin_textures(assets, store);
+      engine::AssetServer server(assets);
+      const UiImages images = with_images ? register_ui_images(assets, store, server) : UiImages{};
+      const SkinTextures skin = load_skin_textures(assets, store, server);
       kit.gs().phase = GamePhase::World;
       kit.gs().open_window = open_window::Npc{EntityId{9}, protocol::NpcRole::Grocer, {}};
       kit.gs().own_stats.crowns = 1234567;

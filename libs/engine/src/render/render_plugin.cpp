@@ -30,7 +30,8 @@ void RenderPlugin::build(App& app) const {
   app.init_resource<ClearColor>();
   app.init_resource<DirectionalLightShadowMap>();
   app.init_resource<RenderStats>();
-  app.add_systems(PostUpdate, sys<propagate_transforms>.in_set(sets::TransformPropagation));
+  app.add_systems(PostUpdate,
+                  chain(sys<add_global_transforms>, sys<propagate_transforms>).in_set(sets::TransformPropagation));
   app.add_systems(PostUpdate, chain(sys<compute_visibility>, sys<update_camera_targets>).in_set(sets::Visibility));
   app.add_systems(Render, sys<render::extract_frame>.in_set(sets::Extract));
   app.add_systems(Render, sys<render::draw_frame>.in_set(sets::Draw3d));

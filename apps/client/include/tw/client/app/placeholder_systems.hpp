@@ -7,15 +7,9 @@
 namespace tw::client::placeholder {
 
 // ---- PLACEHOLDERS: remove each name when its subsystem lands -------------
-// HUD, chat and maps
-void flag_signature_change();
-// UI kit and windows
-void dispatch_ui_actions();
-void windows_system();
 // Inventory and NPC dialogs
 void inventory_system();
 // Scripted scenarios
-void run_login_tour_scenario();
 void run_ui_tour();
 void run_inv_tour();
 void run_move_tour();

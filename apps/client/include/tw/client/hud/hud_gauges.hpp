@@ -37,6 +37,9 @@ void update_swing_bar(
                   engine::Without<SwingFill>>
         rings);
 
+// Tells the window framework to rebuild the hero list when its signature changed.
+void flag_signature_change(engine::ResMut<GameState> gs);
+
 void track_pointer_over_ui(
     engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows,
     engine::Query<const engine::ui::ComputedNode, const engine::ui::UiGlobalTransform,

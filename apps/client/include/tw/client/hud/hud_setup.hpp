@@ -8,6 +8,7 @@
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/client/ui/skin/ui_images.hpp"
+#include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/image/image.hpp"
@@ -26,6 +27,7 @@ engine::Image sit_icon_image();
 void spawn_hud(engine::Commands& commands, const ui::SkinTextures& skin, ui::ImageRef sit_icon);
 
 void setup_hud(engine::Commands commands, engine::ResMut<ui::ImageStore> images,
-               engine::Option<engine::Res<AssetDir>> assets);
+               engine::Option<engine::Res<AssetDir>> assets,
+               engine::Option<engine::ResMut<engine::AssetServer>> server);
 
 }  // namespace tw::client::hud

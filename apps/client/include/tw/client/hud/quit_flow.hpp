@@ -17,9 +17,8 @@ inline constexpr double LOGOUT_WAIT_S = 1.0;
 // A hit this recent puts the "in combat" line under the confirmation.
 inline constexpr double COMBAT_WARNING_S = 10.0;
 
-// Starts the quit: Logout and a one-second deadline while connected, the
-// end of the program otherwise; nothing while a quit is already pending.
-void request_quit(GameState& gs, const ServerConnection& connection, engine::EventWriter<engine::AppExit>& exit);
+// The quit itself (`request_quit`) is declared with the window bodies in
+// hud_windows.hpp, for the button dispatcher.
 
 // Whether the pending quit may end the program now, and the reason for the log.
 struct QuitAnswer {
@@ -28,8 +27,12 @@ struct QuitAnswer {
 };
 QuitAnswer logout_answer(const GameState& gs, bool connected);
 
+// A close request of the window, or a stop signal from outside it: in the
+// world the first request asks and a second quits; a stop signal quits at
+// once (telling the server first); off the world the program ends now.
 void handle_close_request(engine::EventReader<engine::WindowCloseRequested> requests, engine::ResMut<GameState> gs,
-                          engine::Res<ServerConnection> connection, engine::EventWriter<engine::AppExit> exit);
+                          engine::Res<ServerConnection> connection, engine::EventWriter<engine::AppExit> exit,
+                          engine::Local<bool> signalled);
 void await_logout_answer(engine::Res<GameState> gs, engine::Res<ServerConnection> connection,
                          engine::EventWriter<engine::AppExit> exit, engine::Local<bool> ended);
 
