@@ -104,7 +104,7 @@ void spawn_region_label(ChildSpawner& s, const tw::world::Region& region, protoc
   std::string description = region_description(region, state);
   if (own) description = fmt::format("{}\nyou are here", description);
   const Color name_colour = own ? AMBER : sealed ? MIST_BLUE : PARCHMENT;
-  s.spawn(n, eui::BackgroundColor{LABEL_BOX}, eui::UiTransform{},
+  s.spawn(n, eui::BackgroundColor{LABEL_BOX}, eui::UiTransform{}, ui::Visibility::Inherited,
           mark_of(MarkKind::RegionLabel, region_square(region), false, 0, {}))
       .with_children([&](ChildSpawner& l) {
         l.spawn(eui::Node{}, eui::Text::plain(sealed ? "Behind the Veil" : region.name, 13.0f, name_colour));
