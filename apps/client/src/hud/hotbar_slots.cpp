@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "tw/client/control/hotbar_activation.hpp"
+#include "tw/client/hud/hud_nodes.hpp"
 #include "tw/client/hud/hud_texts.hpp"
 #include "tw/client/hud/slash_commands.hpp"
 
@@ -52,15 +53,6 @@ bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-void set_display(engine::Mut<eui::Node>& node, bool shown) {
-  const eui::Display want = shown ? eui::Display::Flex : eui::Display::None;
-  if (node->display != want) node.write().display = want;
-}
-
-void set_visibility(engine::Mut<ui::Visibility>& v, ui::Visibility want) {
-  if (*v != want) v.write() = want;
-}
-
 // Logical widths of the laid-out lines, top to bottom.
 std::vector<float> line_widths(const eui::TextLayoutInfo& layout, float inverse_scale) {
   std::vector<float> widths;
@@ -83,9 +75,9 @@ void fit_slot_name(SlotName& name, engine::Mut<eui::Text>& text, engine::Mut<ui:
     std::string all;
     for (const std::string& c : name.candidates) all += (all.empty() ? "" : "\n") + c;
     set_text_if_changed(text, all);
-    set_visibility(visibility, ui::Visibility::Hidden);
+    set_visible(visibility, false);
     name.state = name.candidates.empty() ? FitState::Done : FitState::Measuring;
-    if (name.state == FitState::Done) set_visibility(visibility, ui::Visibility::Inherited);
+    if (name.state == FitState::Done) set_visible(visibility, true);
     return;
   }
   if (name.state != FitState::Measuring || layout == nullptr) return;
@@ -96,7 +88,7 @@ void fit_slot_name(SlotName& name, engine::Mut<eui::Text>& text, engine::Mut<ui:
   CandidateWidths measured;
   for (std::size_t k = 0; k < widths.size(); ++k) measured.emplace(name.candidates[k], widths[k]);
   set_text_if_changed(text, fit_name(name.shown, measured));
-  set_visibility(visibility, ui::Visibility::Inherited);
+  set_visible(visibility, true);
   name.state = FitState::Done;
   name.candidates.clear();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tw/client/hud/hud_nodes.hpp"
 #include "tw/client/hud/hud_texts.hpp"
 #include "tw/client/ui/windows/hero_rules.hpp"
 
@@ -10,11 +11,6 @@ namespace tw::client::hud {
 namespace {
 
 namespace eui = engine::ui;
-
-void set_display(engine::Mut<eui::Node>& node, bool shown) {
-  const eui::Display want = shown ? eui::Display::Flex : eui::Display::None;
-  if (node->display != want) node.write().display = want;
-}
 
 void set_width(engine::Mut<eui::Node>& node, float percent) {
   const eui::Val want = eui::percent(percent);

@@ -32,4 +32,29 @@ eui::Text body_text(std::string text, float size, engine::Color colour, std::opt
 
 eui::TextShadow hud_shadow() { return eui::TextShadow{ui::TEXT_SHADOW, engine::Vec2{1.0f, 1.0f}}; }
 
+eui::ImageNode picture(ui::ImageRef image, engine::Color tint) {
+  eui::ImageNode node;
+  node.image = image;
+  node.color = tint;
+  return node;
+}
+
+void set_display(engine::Mut<eui::Node>& node, bool shown) {
+  const eui::Display want = shown ? eui::Display::Flex : eui::Display::None;
+  if (node->display != want) node.write().display = want;
+}
+
+void set_visible(engine::Mut<ui::Visibility>& visibility, bool shown) {
+  const ui::Visibility want = shown ? ui::Visibility::Inherited : ui::Visibility::Hidden;
+  if (*visibility != want) visibility.write() = want;
+}
+
+void place(engine::Mut<eui::Node>& node, float left, float top) {
+  if (node->left != eui::px(left) || node->top != eui::px(top)) {
+    eui::Node& n = node.write();
+    n.left = eui::px(left);
+    n.top = eui::px(top);
+  }
+}
+
 }  // namespace tw::client::hud

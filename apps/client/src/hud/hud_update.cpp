@@ -1,6 +1,7 @@
 #include "tw/client/hud/hud_update.hpp"
 
 #include "tw/client/control/hotbar_activation.hpp"
+#include "tw/client/hud/hud_nodes.hpp"
 #include "tw/client/hud/hud_texts.hpp"
 #include "tw/client/ui/scroll/scroll.hpp"
 
@@ -8,16 +9,6 @@ namespace tw::client::hud {
 namespace {
 
 namespace eui = engine::ui;
-
-void set_visible(engine::Mut<ui::Visibility>& v, bool shown) {
-  const ui::Visibility want = shown ? ui::Visibility::Inherited : ui::Visibility::Hidden;
-  if (*v != want) v.write() = want;
-}
-
-void set_display(engine::Mut<eui::Node>& node, bool shown) {
-  const eui::Display want = shown ? eui::Display::Flex : eui::Display::None;
-  if (node->display != want) node.write().display = want;
-}
 
 void set_colour_if_changed(engine::Mut<eui::Text>& text, Color colour) {
   if (text->spans.empty() || text->spans[0].color == colour) return;

@@ -21,26 +21,6 @@ constexpr Color MINIMAP_BACKGROUND = Color::srgb_u8(58, 48, 38);
 constexpr Color NORTH_RED = Color::srgb_u8(196, 58, 40);
 constexpr Color CLOSED_TINT = Color::srgba(0.55f, 0.55f, 0.55f, 0.8f);
 
-eui::ImageNode picture(ui::ImageRef image, Color tint = Color::srgb(1.0f, 1.0f, 1.0f)) {
-  eui::ImageNode node;
-  node.image = image;
-  node.color = tint;
-  return node;
-}
-
-void set_visible(engine::Mut<ui::Visibility>& v, bool shown) {
-  const ui::Visibility want = shown ? ui::Visibility::Inherited : ui::Visibility::Hidden;
-  if (*v != want) v.write() = want;
-}
-
-void place(engine::Mut<eui::Node>& node, float left, float top) {
-  if (node->left != eui::px(left) || node->top != eui::px(top)) {
-    eui::Node& n = node.write();
-    n.left = eui::px(left);
-    n.top = eui::px(top);
-  }
-}
-
 void spawn_minimap(engine::Commands& commands, const MapImages& images) {
   eui::Node root = sized(absolute({{}, 80.0f, 10.0f, {}}), eui::px(MINIMAP_SIDE), eui::px(MINIMAP_SIDE));
   root.border = eui::UiRect::all(eui::px(2.0f));

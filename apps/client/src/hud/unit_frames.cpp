@@ -126,11 +126,6 @@ eui::Node text_column(float left, float top, float width, float gap) {
   return n;
 }
 
-void set_display(engine::Mut<eui::Node>& node, bool shown) {
-  const eui::Display want = shown ? eui::Display::Flex : eui::Display::None;
-  if (node->display != want) node.write().display = want;
-}
-
 // Worn items at 20 % durability or less: (durability, name), worst first.
 std::vector<std::pair<std::uint32_t, std::string>> worn_out(const GameState& gs) {
   std::vector<std::pair<std::uint32_t, std::string>> out;

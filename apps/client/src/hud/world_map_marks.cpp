@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "tw/client/hud/hud_nodes.hpp"
 #include "tw/client/hud/hud_texts.hpp"
 #include "tw/client/hud/world_map.hpp"
 #include "tw/client/maps/region_state.hpp"
@@ -54,13 +55,6 @@ MapMark mark_of(MarkKind kind, Square square = {}, bool second = false, std::siz
   m.index = index;
   m.member = member;
   return m;
-}
-
-eui::ImageNode picture(ui::ImageRef image, Color tint = WHITE) {
-  eui::ImageNode node;
-  node.image = image;
-  node.color = tint;
-  return node;
 }
 
 // The icon of a kind of place: its own key, else the fallback key; and whether the own key was found.
@@ -120,19 +114,6 @@ void spawn_legend_row(ChildSpawner& legend, std::optional<ui::ImageRef> icon, st
     if (icon) r.spawn(sized_node(16.0f, 16.0f), picture(*icon));
     r.spawn(eui::Node{}, eui::Text::plain(std::string(text), 11.0f, PARCHMENT));
   });
-}
-
-void set_visible(engine::Mut<ui::Visibility>& v, bool shown) {
-  const ui::Visibility want = shown ? ui::Visibility::Inherited : ui::Visibility::Hidden;
-  if (*v != want) v.write() = want;
-}
-
-void place(engine::Mut<eui::Node>& node, float left, float top) {
-  if (node->left != eui::px(left) || node->top != eui::px(top)) {
-    eui::Node& n = node.write();
-    n.left = eui::px(left);
-    n.top = eui::px(top);
-  }
 }
 
 void resize(engine::Mut<eui::Node>& node, float width, float height) {

@@ -47,14 +47,8 @@ struct MapViewport {
 struct MapFooterText {};
 struct MapTooltipText {};
 
-// A region's square in world metres.
-struct Square {
-  float min_x = 0.0f;
-  float min_z = 0.0f;
-  float max_x = 0.0f;
-  float max_z = 0.0f;
-  friend bool operator==(const Square&, const Square&) = default;
-};
+// A region's square in world metres (the same four numbers as the map's bounds).
+using Square = maps::MapBounds;
 Square region_square(const tw::world::Region& region);
 
 enum class MarkKind : std::uint8_t {
