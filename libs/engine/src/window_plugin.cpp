@@ -69,7 +69,8 @@ class SdlWindow {
     const std::string driver_name = driver ? driver : "";
     if (!cfg.allow_offscreen && !on_screen_driver(driver_name) && !driver_named_in_environment(driver_name)) {
       const char* display = std::getenv("DISPLAY");
-      throw WindowError("no screen to show it on (the video driver \"" + driver_name + "\" draws no visible window; DISPLAY is " +
+      throw WindowError("no screen to show it on (the video driver \"" + driver_name +
+                        "\" draws no visible window; DISPLAY is " +
                         (display ? "\"" + std::string(display) + "\"" : std::string("not set")) + ")");
     }
     sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -80,8 +81,8 @@ class SdlWindow {
     sdl_.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     sdl_.SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     window_ = sdl_.SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               static_cast<int>(cfg.width), static_cast<int>(cfg.height),
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                    static_cast<int>(cfg.width), static_cast<int>(cfg.height),
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw WindowError(sdl_.SDL_GetError());
     context_ = sdl_.SDL_GL_CreateContext(window_);
     if (!context_) {

@@ -290,7 +290,7 @@ TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
   struct Case {
     std::string name;
     std::function<std::string()> file;
-    std::string message;  // part of the expected error
+    std::string message;  // part of the expected error: what is wrong, not only that it failed
   };
   auto edit = [](std::function<void(J&)> f) {
     return [f] {
@@ -302,14 +302,14 @@ TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
   std::vector<Case> cases = {
       {"bad index", edit([](J& j) { j["meshes"][0]["primitives"][0]["indices"] = 99; }), "accessor"},
       {"accessor past the buffer", edit([](J& j) { j["accessors"][0]["count"] = 60; }), "past the end"},
-      {"missing buffer", edit([](J& j) { j["bufferViews"][2]["buffer"] = 3; }), ""},
+      {"missing buffer", edit([](J& j) { j["bufferViews"][2]["buffer"] = 3; }), "buffer 3 does not exist"},
       {"cyclic nodes", edit([](J& j) {
          j["nodes"][0]["children"] = {3};
          j["nodes"][2]["children"] = {1};
        }),
        "cycle"},
-      {"huge count", edit([](J& j) { j["accessors"][3]["count"] = 4000000000u; }), ""},
-      {"view past buffer", edit([](J& j) { j["bufferViews"][6]["byteLength"] = 100000; }), ""},
+      {"huge count", edit([](J& j) { j["accessors"][3]["count"] = 4000000000u; }), "too many"},
+      {"view past buffer", edit([](J& j) { j["bufferViews"][6]["byteLength"] = 100000; }), "buffer view 6 reaches past the end"},
       {"joint not a node", edit([](J& j) {
          j["skins"][0]["joints"] = {1, 42};
        }),
@@ -320,7 +320,7 @@ TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
          j["skins"][0].erase("inverseBindMatrices");
        }),
        "joints"},
-      {"buffer outside the root", edit([](J& j) { j["buffers"][0]["uri"] = "../../outside.bin"; }), ""},
+      {"buffer outside the root", edit([](J& j) { j["buffers"][0]["uri"] = "../../outside.bin"; }), "leaves the assets folder"},
       {"node with two parents", edit([](J& j) {
          j["nodes"][0]["children"] = {1, 3, 2};
        }),
@@ -332,7 +332,7 @@ TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
          b.resize(b.size() - 40);
          return std::string(b.begin(), b.end());
        },
-       ""},
+       "Invalid glTF binary"},
       // Nesting this deep ran the JSON parser's recursion out of stack.
       {"JSON nested 20,000 levels deep", [] { return deeply_nested(strip_gltf().json.dump(), 20000); },
        "nests deeper than"},
@@ -366,9 +366,7 @@ TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
     auto error = h.server().load_error(scene.id);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(file), std::string::npos) << *error;  // names the file
-    if (!c.message.empty()) {
-      EXPECT_NE(error->find(c.message), std::string::npos) << *error;
-    }
+    EXPECT_NE(error->find(c.message), std::string::npos) << *error;
     // The root stays, with nothing under it.
     EXPECT_TRUE(h.app.world().has<SceneInstance>(e));
     EXPECT_TRUE(h.app.world().children_of(e).empty());

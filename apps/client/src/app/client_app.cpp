@@ -35,13 +35,18 @@
 #include "tw/client/hud/region_banner.hpp"
 #include "tw/client/hud/unit_frames.hpp"
 #include "tw/client/hud/world_map.hpp"
+#include "tw/client/inventory/inventory_interaction.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/scenario/beauty_capture.hpp"
+#include "tw/client/scenario/hero_move_tours.hpp"
 #include "tw/client/scenario/login_tour.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
+#include "tw/client/scenario/ui_tour.hpp"
 #include "tw/client/screens/dispatch.hpp"
 #include "tw/client/screens/login_connect.hpp"
 #include "tw/client/screens/login_typing.hpp"
+#include "tw/client/screens/tour_services.hpp"
 #include "tw/client/screens/windows_system.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
@@ -85,10 +90,16 @@ using engine::chain;
 using engine::sys;
 namespace ph = placeholder;
 
+// The item tooltip panel stands above the HUD beside the window root; the
+// inventory fills it.
+void spawn_item_tooltip(engine::Commands commands) { inventory::spawn_inv_tooltip(commands); }
+
 void add_startup_chain(engine::App& app) {
   app.add_systems(engine::Startup, chain(sys<load_model_catalog>, sys<spawn_startup_scene>, sys<build_world_scenery>,
                                          sys<setup_actor_assets>, sys<hud::setup_hud>, sys<hud::draw_map_icons>,
                                          sys<load_music>, sys<load_sfx>));
+  app.add_systems(engine::Startup,
+                  sys<spawn_item_tooltip>.after(sys<hud::setup_hud>).before(sys<hud::draw_map_icons>));
 }
 
 // Every frame, strictly in this order: the server's messages first, typing
@@ -131,7 +142,7 @@ void add_further_systems(engine::App& app) {
                          .after(sys<hud::track_pointer_over_ui>)
                          .before(sys<ui::windows_system>));
   app.add_systems(U, sys<hud::await_logout_answer>.after(sys<ui::windows_system>));
-  app.add_systems(U, sys<ui::drag_windows>.after(sys<ui::windows_system>).before(sys<ui::animate_window_fade>));
+  app.add_systems(U, ui::window_drag_system_config().before(sys<ui::animate_window_fade>));
   app.add_systems(U, chain(sys<ui::update_widget_variants>, sys<ui::animate_widget_press>, sys<ui::update_widget_glow>,
                            sys<ui::update_cursor_icon>, sys<ui::show_disabled_tips>, sys<ui::update_row_hover>,
                            sys<ui::blink_carets>, sys<ui::animate_pending_dots>, sys<ui::animate_window_fade>)
@@ -141,17 +152,17 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<hud::update_minimap>.after(sys<hud::update_world_map>));
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ui::dispatch_ui_actions>));
-  app.add_systems(U, sys<ph::inventory_system>.after(sys<hud::track_pointer_over_ui>).before(sys<ui::windows_system>));
-  app.add_systems(U, sys<ph::run_ui_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<inventory::inventory_system>.after(sys<hud::track_pointer_over_ui>).before(sys<ui::windows_system>));
+  app.add_systems(U, sys<run_ui_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<ph::run_inv_tour>.after(sys<run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_move_tour>.after(sys<run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_hero_tour>.after(sys<run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
+  app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_hero_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
   app.add_systems(U, sys<ph::run_map_tour>.after(sys<run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_beauty_scenario>.after(sys<run_login_tour_scenario>).before(sys<follow_camera_sky>));
+  app.add_systems(U, sys<run_beauty_scenario>.after(sys<run_login_tour_scenario>).before(sys<follow_camera_sky>));
   app.add_systems(U, sys<ph::hotbar_tour>.after(sys<run_login_tour_scenario>));
 
-  app.add_systems(engine::PostUpdate, sys<ph::hide_ui_for_beauty>.before(engine::sets::Visibility));
+  app.add_systems(engine::PostUpdate, sys<hide_ui_for_beauty>.before(engine::sets::Visibility));
   app.add_systems(engine::PostUpdate, sys<ph::hotbar_tour_probe>.after(engine::sets::UiLayout));
 }
 
@@ -213,6 +224,7 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   const float music_volume = values.music_volume;
   application.insert_resource(login_form_of(values));
   application.insert_resource(scenario_state_of(values));
+  application.insert_resource(HeroInject{});
   // The lines of an own shop being prepared.
   application.init_resource<ui::ShopPlan>();
   // The login's connect under way, if any.
@@ -224,6 +236,8 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   // Where windows stand and which one is dragged.
   application.init_resource<ui::WindowPlaces>();
   application.insert_resource(OverMap{});
+  // The inventory's pointer state.
+  application.init_resource<inventory::InvPointer>();
   // The window fade of the window framework.
   application.init_resource<ui::WindowFade>();
   MusicPlayer music;

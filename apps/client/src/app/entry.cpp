@@ -77,8 +77,7 @@ std::optional<OpenedFolder> open_data_folder(const DataFolderInputs& inputs) {
       return std::move(*opened);
     }
     const bool named = non_empty(inputs.tw_data_dir) && candidate == std::filesystem::path(*inputs.tw_data_dir);
-    refused.push_back(
-        fmt::format("{}{} refused: {}", named ? "TW_DATA_DIR " : "", candidate.string(), opened.error()));
+    refused.push_back(fmt::format("{}{} refused: {}", named ? "TW_DATA_DIR " : "", candidate.string(), opened.error()));
   }
   print_err_line(fmt::format("no usable data folder ({}): this run has no log, no crash reports and no watchdog",
                              fmt::join(refused, "; ")));

@@ -60,8 +60,7 @@ Palette load_palette(const std::filesystem::path& assets_folder) {
     if (parsed) return std::move(*parsed);
     error = parsed.error();
   }
-  const std::string message =
-      fmt::format("{} not used ({}); the built-in colours apply", path.string(), error);
+  const std::string message = fmt::format("{} not used ({}); the built-in colours apply", path.string(), error);
   print_err_line("palette: " + message);
   // The log keeps it too: a player's report shows the colours were not theirs.
   game_log_layer_event("WARN", "palette", {{"message", message}});

@@ -198,10 +198,9 @@ void build_world_scenery(engine::Commands commands, engine::Res<WorldHandle> wor
   if (!world->world) return;
   auto& image_store = images.bypass_change_detection();
   // Without an asset server (bare test apps) the ground draws untextured.
-  TextureSource textures = server ? server_texture_source((*server).bypass_change_detection())
-                                  : TextureSource([&image_store](const std::string&) {
-                                      return image_store.reserve_handle();
-                                    });
+  TextureSource textures =
+      server ? server_texture_source((*server).bypass_change_detection())
+             : TextureSource([&image_store](const std::string&) { return image_store.reserve_handle(); });
   build_scenery(commands, *world->world, *cache, textures, meshes.write(), materials.write(), image_store);
 }
 

@@ -307,8 +307,11 @@ TEST(UpdateRate, FarPlayerWithTransitionsKeepsMovingAndComesBack) {
   const std::string names[] = {"Bone"};
   const auto target = engine::AnimationTargetId::from_names(names);
   engine::AnimationClip clip{100.0f, {}};
-  clip.add_curve(engine::AnimationCurve{target, engine::AnimatedProperty::Translation, engine::Interpolation::Linear,
-                                        {0.0f, 100.0f}, {{0, 0, 0, 0}, {100.0f, 0, 0, 0}}});
+  clip.add_curve(engine::AnimationCurve{target,
+                                        engine::AnimatedProperty::Translation,
+                                        engine::Interpolation::Linear,
+                                        {0.0f, 100.0f},
+                                        {{0, 0, 0, 0}, {100.0f, 0, 0, 0}}});
   auto clip_handle = w.get_resource_unmarked<engine::Assets<engine::AnimationClip>>()->add(std::move(clip));
   auto [graph, nodes] = engine::AnimationGraph::from_clips({clip_handle});
   auto graph_handle = w.get_resource_unmarked<engine::Assets<engine::AnimationGraph>>()->add(std::move(graph));

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -228,6 +229,12 @@ TEST(Effects, CapOfSixtyFourAndLifetimes) {
   f.app.update();
   EXPECT_EQ(f.count(), 64u);
   EXPECT_TRUE(f.gs().effect_queue.empty());
+  // The first 8 spawned went: all 6 of the last burst remain.
+  std::size_t last_burst = 0;
+  for (engine::Entity e : f.app.world().storage<Fx>()->entities()) {
+    if (f.app.world().get<engine::Transform>(e)->translation.x > 2.5f) ++last_burst;
+  }
+  EXPECT_EQ(last_burst, 6u);
   // Sparks live 0.25 s.
   f.gs().clock = 0.3;
   f.app.update();
@@ -241,6 +248,21 @@ TEST(Effects, CapOfSixtyFourAndLifetimes) {
   f.gs().clock = 1.21;
   f.app.update();
   EXPECT_EQ(f.count(), 0u);
+}
+
+TEST(Effects, TheCapRemovesTheOldestExistingFirst) {
+  FxApp f;
+  auto burst = [&](double clock, int requests) {
+    f.gs().clock = clock;
+    for (int i = 0; i < requests; ++i) f.gs().effect_queue.push_back(EffectRequest{P2{0, 0}, 4, 0});
+    f.app.update();
+  };
+  burst(0.0, 5);   // 30 sparks
+  burst(0.05, 5);  // 30 more
+  burst(0.1, 2);   // 12 new: 8 too many, all taken from the oldest burst
+  std::map<double, std::size_t> by_start;
+  for (engine::Entity e : f.app.world().storage<Fx>()->entities()) ++by_start[f.app.world().get<Fx>(e)->start];
+  EXPECT_EQ(by_start, (std::map<double, std::size_t>{{0.0, 22}, {0.05, 30}, {0.1, 12}}));
 }
 
 TEST(SoundCues, SortedByNameEachOnce) {

@@ -169,6 +169,33 @@ class ChildProcess {
   std::filesystem::path err_file_;
 };
 
+// The client program this build made, when the build names it.
+#ifdef TW_CLIENT_EXE
+inline constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
+#else
+inline constexpr const char* CLIENT_EXE = nullptr;
+#endif
+
+// The environment of a client run in `dir`: its own data and settings
+// folders, the off-screen window and no sound device.
+inline std::map<std::string, std::string> client_env(const std::filesystem::path& dir) {
+  return {{"TW_DATA_DIR", (dir / "data").string()},
+          {"TW_CONFIG_DIR", (dir / "config").string()},
+          {"SDL_VIDEODRIVER", "offscreen"},
+          {"SDL_AUDIODRIVER", "dummy"},
+          {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
+// Waits until the file holds `text` or the time is up.
+inline bool file_shows(const std::filesystem::path& file, std::string_view text, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (test::read_all(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
 // Runs one test of this program in a child process and gives its exit
 // status, or none when it did not end within `limit` (it is then killed).
 inline std::optional<int> run_self_bounded(const std::string& test_name, std::map<std::string, std::string> env,

@@ -10,22 +10,6 @@ namespace {
 
 using namespace apptest;
 
-#ifdef TW_CLIENT_EXE
-constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
-#else
-constexpr const char* CLIENT_EXE = nullptr;
-#endif
-
-// Waits until the file holds `text` or the time is up.
-bool file_shows(const std::filesystem::path& file, std::string_view text, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (test::read_all(file).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
-
 TEST(ClientE2e, StartsOpensItsWindowAndRunsFrames) {
   if (CLIENT_EXE == nullptr) GTEST_SKIP() << "this build does not name the client program";
   test::TempDir dir;
@@ -33,12 +17,7 @@ TEST(ClientE2e, StartsOpensItsWindowAndRunsFrames) {
   ChildProcess client(CLIENT_EXE,
                       {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--size", "640x360",
                        "--account", "ann"},
-                      {{"TW_DATA_DIR", (dir / "data").string()},
-                       {"TW_CONFIG_DIR", (dir / "config").string()},
-                       {"SDL_VIDEODRIVER", "offscreen"},
-                       {"SDL_AUDIODRIVER", "dummy"},
-                       {"ASAN_OPTIONS", "detect_leaks=0"}},
-                      dir.path());
+                      client_env(dir.path()), dir.path());
   const auto log_file = dir / "data" / "game.log";
   const bool staged = file_shows(log_file, " STAGE login (first frame after ", 8s);
   // Nothing ends the client but its window: it is still running now.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -238,24 +240,36 @@ TEST(WriteLine, BoundedWaitDropsTheLineWhileTheLockStaysBusy) {
   file.handle = AppendFile::adopt(writer);
   auto log =
       std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(), std::move(file));
-  // A line bigger than the pipe holds blocks its writer, which keeps the lock. Lines are cut at
-  // MAX_LOG_TEXT_BYTES, so the pipe is made smaller than the longest line instead.
-  ASSERT_GE(::fcntl(writer, F_SETPIPE_SZ, 4096), 0);
-  const std::string huge(MAX_LOG_TEXT_BYTES, 'h');
-  std::thread holder([&] { log->write_line("LOG", huge, false); });
-  // Bytes in the pipe mean the holder is writing, and so holds the lock.
-  for (int i = 0; i < 1000; ++i) {
-    int queued = 0;
-    if (::ioctl(reader, FIONREAD, &queued) == 0 && queued > 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // A full pipe blocks the next writer, which keeps the lock. (Log lines are
+  // cut short, so no one line can fill the pipe.)
+  const int flags = ::fcntl(writer, F_GETFL);
+  ASSERT_EQ(::fcntl(writer, F_SETFL, flags | O_NONBLOCK), 0);
+  const std::string block(4096, 'f');
+  std::size_t filled = 0;
+  for (std::size_t size : {block.size(), std::size_t{1}}) {
+    for (;;) {
+      const auto n = ::write(writer, block.data(), size);
+      if (n <= 0) break;
+      filled += static_cast<std::size_t>(n);
+    }
   }
+  ASSERT_EQ(::fcntl(writer, F_SETFL, flags), 0);
+  ASSERT_GT(filled, 0u);
+  std::atomic<bool> writing{false};
+  std::thread holder([&] {
+    writing = true;
+    log->write_line("LOG", "held", false);
+  });
+  while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Time for the holder to take the lock and block in its write.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto before = std::chrono::steady_clock::now();
   log->write_line("PANIC", "dropped", true);
   const auto waited = std::chrono::steady_clock::now() - before;
   EXPECT_GE(waited, std::chrono::milliseconds(400));
   std::string drained;
   char buf[65536];
-  while (drained.find('\n') == std::string::npos) {
+  while (drained.find("held\n") == std::string::npos) {
     auto n = ::read(reader, buf, sizeof buf);
     if (n > 0) drained.append(buf, static_cast<std::size_t>(n));
   }

@@ -256,6 +256,29 @@ TEST(Typography, FacesSizesAndSteps) {
   EXPECT_FALSE(is_large_screen(3200.0f / 2.5f, 1800.0f / 2.5f));
 }
 
+TEST(Typography, TheStepFollowsTheInterfaceCameraNotTheWindow) {
+  test::KitWorld kit;
+  kit.app.add_systems(engine::Update, engine::sys<update_large_screen>);
+  {
+    engine::Window& window = kit.world().get_mut<engine::Window>(kit.window).value().write();
+    window.physical_width = 1280;
+    window.physical_height = 720;
+  }
+  kit.frame();
+  EXPECT_EQ(kit.world().resource<TypeStep>().value, 0) << "the window alone: 1280 × 720";
+  // A scripted run renders into a 1600 × 900 image through the interface camera: the large step.
+  kit.app.init_resource<engine::Assets<engine::Image>>();
+  auto& images = *kit.world().get_resource_unmarked<engine::Assets<engine::Image>>();
+  engine::Image picture;
+  picture.width = 1600;
+  picture.height = 900;
+  engine::Camera camera;
+  camera.target = engine::ImageTarget{images.add(std::move(picture)), 1.0f};
+  kit.world().spawn(camera, eui::IsDefaultUiCamera{});
+  kit.frame();
+  EXPECT_EQ(kit.world().resource<TypeStep>().value, 1);
+}
+
 TEST(Typography, StepChangesRewriteOnlyTextsThatDifferAndRaiseDialogTitles) {
   test::KitWorld kit;
   kit.world().insert_resource(engine::ui::UiTarget{1280, 720, 1.0f});

@@ -21,8 +21,8 @@ std::string problem(const std::filesystem::path& file, std::string_view what) {
 }
 
 std::string too_large(const std::filesystem::path& file, std::uint64_t size, std::uint64_t max_bytes) {
-  return problem(file, fmt::format("the file is too large ({} bytes, at most {} for this kind of asset)", size,
-                                   max_bytes));
+  return problem(file,
+                 fmt::format("the file is too large ({} bytes, at most {} for this kind of asset)", size, max_bytes));
 }
 
 #ifndef _WIN32
@@ -76,8 +76,10 @@ tw::Result<std::vector<std::uint8_t>, std::string> read_asset_file(const std::fi
   std::error_code ec;
   const auto status = std::filesystem::status(file, ec);
   if (ec) return tw::unexpected(problem(file, fmt::format("cannot open the file ({})", ec.message())));
-  if (status.type() == std::filesystem::file_type::directory) return tw::unexpected(problem(file, "is a folder, not an asset file"));
-  if (status.type() != std::filesystem::file_type::regular) return tw::unexpected(problem(file, "is not a regular file"));
+  if (status.type() == std::filesystem::file_type::directory)
+    return tw::unexpected(problem(file, "is a folder, not an asset file"));
+  if (status.type() != std::filesystem::file_type::regular)
+    return tw::unexpected(problem(file, "is not a regular file"));
   const std::uint64_t size = std::filesystem::file_size(file, ec);
   if (ec) return tw::unexpected(problem(file, fmt::format("cannot read the file ({})", ec.message())));
   if (size > max_bytes) return tw::unexpected(too_large(file, size, max_bytes));
@@ -85,7 +87,8 @@ tw::Result<std::vector<std::uint8_t>, std::string> read_asset_file(const std::fi
   if (!in) return tw::unexpected(problem(file, "cannot open the file"));
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<std::uint64_t>(in.gcount()) != size) return tw::unexpected(problem(file, "the file could not be read whole"));
+  if (static_cast<std::uint64_t>(in.gcount()) != size)
+    return tw::unexpected(problem(file, "the file could not be read whole"));
   return bytes;
 #endif
 }

@@ -346,7 +346,7 @@ tw::Result<Image, std::string> read_image_asset(const std::filesystem::path& roo
 }
 
 tw::Result<Handle<Image>, std::string> AssetServer::load_image_now(std::string_view path, Assets<Image>& store,
-                                                                  const ImageLoadSettings& settings) const {
+                                                                   const ImageLoadSettings& settings) const {
   auto img = read_image_asset(impl_->root, path, settings);
   if (!img) return tw::unexpected(std::move(img).error());
   return store.add(std::move(*img));

@@ -225,7 +225,9 @@ tw::Result<AudioClip, std::string> load_ogg_clip(std::vector<std::uint8_t> bytes
   if (sdl::vorbis_functions(&why) == nullptr) return tw::unexpected(fmt::format("cannot be checked ({})", why));
   AudioClip clip;
   clip.path = path;
-  if (!probe_ogg_vorbis(bytes, &clip.duration_s)) return tw::unexpected(std::string("not an Ogg Vorbis clip that decodes"));
+  if (!probe_ogg_vorbis(bytes, &clip.duration_s)) {
+    return tw::unexpected(std::string("not an Ogg Vorbis clip that decodes"));
+  }
   clip.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
   clip.decodable = true;
   return clip;

@@ -60,63 +60,88 @@ tw::Result<Val, std::string> parse_css_length(std::string_view text) {
   return tw::unexpected(std::move(message));
 }
 
-tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop, std::string_view value) {
-  auto length = [&](Val& out) -> tw::Result<bool, std::string> {
-    auto v = parse_css_length(value);
-    if (!v) return tw::unexpected(bad(prop, value));
-    out = *v;
-    return true;
-  };
-  auto sides = [&](UiRect& r) -> tw::Result<bool, std::string> {
-    std::vector<Val> vals;
-    for (std::string_view w : words(value)) {
-      auto v = parse_css_length(w);
-      if (!v) return tw::unexpected(bad(prop, value));
-      vals.push_back(*v);
+namespace {
+
+using Applied = tw::Result<bool, std::string>;
+
+// One CSS declaration being applied: the property, its value, and the error that names both.
+struct Declaration {
+  std::string_view prop;
+  std::string_view value;
+  Applied fail() const { return tw::unexpected(bad(prop, value)); }
+};
+
+Applied length(const Declaration& d, Val& out) {
+  auto v = parse_css_length(d.value);
+  if (!v) return d.fail();
+  out = *v;
+  return true;
+}
+
+// One to four lengths, in CSS side order (top, right, bottom, left).
+Applied sides(const Declaration& d, UiRect& r) {
+  std::vector<Val> vals;
+  for (std::string_view w : words(d.value)) {
+    auto v = parse_css_length(w);
+    if (!v) return d.fail();
+    vals.push_back(*v);
+  }
+  switch (vals.size()) {
+    case 1: r = UiRect::all(vals[0]); break;
+    case 2: r = UiRect{vals[1], vals[1], vals[0], vals[0]}; break;
+    case 3: r = UiRect{vals[1], vals[1], vals[0], vals[2]}; break;
+    case 4: r = UiRect{vals[3], vals[1], vals[0], vals[2]}; break;
+    default: return d.fail();
+  }
+  return true;
+}
+
+Applied number(const Declaration& d, float& out) {
+  auto v = parse_number(trim(d.value));
+  if (!v) return d.fail();
+  out = *v;
+  return true;
+}
+
+template <class T>
+Applied choose(const Declaration& d, T& out, std::initializer_list<std::pair<std::string_view, T>> options) {
+  const std::string_view v = trim(d.value);
+  for (const auto& [name, val] : options) {
+    if (v == name) {
+      out = val;
+      return true;
     }
-    switch (vals.size()) {
-      case 1: r = UiRect::all(vals[0]); break;
-      case 2: r = UiRect{vals[1], vals[1], vals[0], vals[0]}; break;
-      case 3: r = UiRect{vals[1], vals[1], vals[0], vals[2]}; break;
-      case 4: r = UiRect{vals[3], vals[1], vals[0], vals[2]}; break;
-      default: return tw::unexpected(bad(prop, value));
-    }
-    return true;
+  }
+  return d.fail();
+}
+
+// Sizes, insets and the edges of the box; none: not one of these properties.
+std::optional<Applied> apply_box_property(Node& n, const Declaration& d) {
+  struct LengthProp {
+    std::string_view name;
+    Val Node::*field;
   };
-  auto number = [&](float& out) -> tw::Result<bool, std::string> {
-    auto v = parse_number(trim(value));
-    if (!v) return tw::unexpected(bad(prop, value));
-    out = *v;
-    return true;
+  static const LengthProp lengths[] = {
+      {"left", &Node::left},
+      {"right", &Node::right},
+      {"top", &Node::top},
+      {"bottom", &Node::bottom},
+      {"width", &Node::width},
+      {"height", &Node::height},
+      {"min-width", &Node::min_width},
+      {"min-height", &Node::min_height},
+      {"max-width", &Node::max_width},
+      {"max-height", &Node::max_height},
+      {"flex-basis", &Node::flex_basis},
+      {"row-gap", &Node::row_gap},
+      {"column-gap", &Node::column_gap},
   };
-  std::string_view v = trim(value);
-  auto choose = [&](auto& out,
-                    std::initializer_list<std::pair<std::string_view, std::remove_reference_t<decltype(out)>>> options)
-      -> tw::Result<bool, std::string> {
-    for (const auto& [name, val] : options) {
-      if (v == name) {
-        out = val;
-        return true;
-      }
-    }
-    return tw::unexpected(bad(prop, value));
-  };
-  if (prop == "display") return choose(n.display, {{"flex", Display::Flex}, {"none", Display::None}});
-  if (prop == "position")
-    return choose(n.position_type, {{"relative", PositionType::Relative}, {"absolute", PositionType::Absolute}});
-  if (prop == "left") return length(n.left);
-  if (prop == "right") return length(n.right);
-  if (prop == "top") return length(n.top);
-  if (prop == "bottom") return length(n.bottom);
-  if (prop == "width") return length(n.width);
-  if (prop == "height") return length(n.height);
-  if (prop == "min-width") return length(n.min_width);
-  if (prop == "min-height") return length(n.min_height);
-  if (prop == "max-width") return length(n.max_width);
-  if (prop == "max-height") return length(n.max_height);
-  if (prop == "margin") return sides(n.margin);
-  if (prop == "padding") return sides(n.padding);
-  if (prop == "border-width") return sides(n.border);
+  for (const LengthProp& lp : lengths) {
+    if (d.prop == lp.name) return length(d, n.*(lp.field));
+  }
+  if (d.prop == "margin") return sides(d, n.margin);
+  if (d.prop == "padding") return sides(d, n.padding);
+  if (d.prop == "border-width") return sides(d, n.border);
   struct SideProp {
     std::string_view name;
     UiRect Node::*rect;
@@ -131,70 +156,96 @@ tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop,
       {"border-top-width", &Node::border, &UiRect::top},   {"border-bottom-width", &Node::border, &UiRect::bottom},
   };
   for (const SideProp& sp : side_props) {
-    if (prop == sp.name) return length(n.*(sp.rect).*(sp.side));
+    if (d.prop == sp.name) return length(d, n.*(sp.rect).*(sp.side));
   }
-  if (prop == "flex-direction")
-    return choose(n.flex_direction, {{"row", FlexDirection::Row}, {"column", FlexDirection::Column}});
-  if (prop == "flex-wrap") return choose(n.flex_wrap, {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}});
-  if (prop == "flex-grow") return number(n.flex_grow);
-  if (prop == "flex-shrink") return number(n.flex_shrink);
-  if (prop == "flex-basis") return length(n.flex_basis);
-  if (prop == "row-gap") return length(n.row_gap);
-  if (prop == "column-gap") return length(n.column_gap);
-  if (prop == "gap") {
-    auto ws = words(value);
-    if (ws.empty() || ws.size() > 2) return tw::unexpected(bad(prop, value));
+  if (d.prop == "gap") {
+    auto ws = words(d.value);
+    if (ws.empty() || ws.size() > 2) return d.fail();
     auto r = parse_css_length(ws[0]);
     auto c = parse_css_length(ws.size() == 2 ? ws[1] : ws[0]);
-    if (!r || !c) return tw::unexpected(bad(prop, value));
+    if (!r || !c) return d.fail();
     n.row_gap = *r;
     n.column_gap = *c;
     return true;
   }
-  if (prop == "align-items")
-    return choose(n.align_items, {{"stretch", AlignItems::Stretch},
-                                  {"center", AlignItems::Center},
-                                  {"flex-start", AlignItems::Start},
-                                  {"start", AlignItems::Start},
-                                  {"flex-end", AlignItems::End},
-                                  {"end", AlignItems::End}});
-  if (prop == "align-self")
-    return choose(n.align_self, {{"auto", AlignSelf::Auto},
-                                 {"stretch", AlignSelf::Stretch},
-                                 {"center", AlignSelf::Center},
-                                 {"flex-start", AlignSelf::Start},
-                                 {"start", AlignSelf::Start},
-                                 {"flex-end", AlignSelf::End},
-                                 {"end", AlignSelf::End}});
-  if (prop == "justify-content")
-    return choose(n.justify_content, {{"flex-start", JustifyContent::Start},
-                                      {"start", JustifyContent::Start},
-                                      {"center", JustifyContent::Center},
-                                      {"flex-end", JustifyContent::End},
-                                      {"end", JustifyContent::End},
-                                      {"space-between", JustifyContent::SpaceBetween}});
-  auto overflow_axis = [&](OverflowAxis& out) {
-    return choose(out, {{"visible", OverflowAxis::Visible},
-                        {"clip", OverflowAxis::Clip},
-                        {"hidden", OverflowAxis::Clip},
-                        {"scroll", OverflowAxis::Scroll}});
-  };
-  if (prop == "overflow-x") return overflow_axis(n.overflow.x);
-  if (prop == "overflow-y") return overflow_axis(n.overflow.y);
-  if (prop == "overflow") {
-    auto ws = words(value);
-    if (ws.empty() || ws.size() > 2) return tw::unexpected(bad(prop, value));
-    std::string_view keep = value;
-    value = ws[0];
-    v = trim(value);
-    auto rx = overflow_axis(n.overflow.x);
-    if (!rx) return rx;
-    value = ws.size() == 2 ? ws[1] : ws[0];
-    v = trim(value);
-    auto ry = overflow_axis(n.overflow.y);
-    value = keep;
-    return ry;
+  return std::nullopt;
+}
+
+// Display, position, the flex properties and alignment; none: not one of these properties.
+std::optional<Applied> apply_flex_property(Node& n, const Declaration& d) {
+  if (d.prop == "display") return choose(d, n.display, {{"flex", Display::Flex}, {"none", Display::None}});
+  if (d.prop == "position") {
+    return choose(d, n.position_type, {{"relative", PositionType::Relative}, {"absolute", PositionType::Absolute}});
   }
+  if (d.prop == "flex-direction") {
+    return choose(d, n.flex_direction, {{"row", FlexDirection::Row}, {"column", FlexDirection::Column}});
+  }
+  if (d.prop == "flex-wrap") return choose(d, n.flex_wrap, {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}});
+  if (d.prop == "flex-grow") return number(d, n.flex_grow);
+  if (d.prop == "flex-shrink") return number(d, n.flex_shrink);
+  if (d.prop == "align-items") {
+    return choose(d, n.align_items,
+                  {{"stretch", AlignItems::Stretch},
+                   {"center", AlignItems::Center},
+                   {"flex-start", AlignItems::Start},
+                   {"start", AlignItems::Start},
+                   {"flex-end", AlignItems::End},
+                   {"end", AlignItems::End}});
+  }
+  if (d.prop == "align-self") {
+    return choose(d, n.align_self,
+                  {{"auto", AlignSelf::Auto},
+                   {"stretch", AlignSelf::Stretch},
+                   {"center", AlignSelf::Center},
+                   {"flex-start", AlignSelf::Start},
+                   {"start", AlignSelf::Start},
+                   {"flex-end", AlignSelf::End},
+                   {"end", AlignSelf::End}});
+  }
+  if (d.prop == "justify-content") {
+    return choose(d, n.justify_content,
+                  {{"flex-start", JustifyContent::Start},
+                   {"start", JustifyContent::Start},
+                   {"center", JustifyContent::Center},
+                   {"flex-end", JustifyContent::End},
+                   {"end", JustifyContent::End},
+                   {"space-between", JustifyContent::SpaceBetween}});
+  }
+  return std::nullopt;
+}
+
+// "hidden" clips and can still be scrolled by the program: a scroll box, as in CSS ("clip" cannot be).
+Applied overflow_axis(const Declaration& d, OverflowAxis& out) {
+  return choose(d, out,
+                {{"visible", OverflowAxis::Visible},
+                 {"clip", OverflowAxis::Clip},
+                 {"hidden", OverflowAxis::Scroll},
+                 {"scroll", OverflowAxis::Scroll}});
+}
+
+// The overflow of each axis, or both at once (one value for both, or x then y); none: not an overflow property.
+std::optional<Applied> apply_overflow_property(Node& n, const Declaration& d) {
+  if (d.prop == "overflow-x") return overflow_axis(d, n.overflow.x);
+  if (d.prop == "overflow-y") return overflow_axis(d, n.overflow.y);
+  if (d.prop != "overflow") return std::nullopt;
+  auto ws = words(d.value);
+  if (ws.empty() || ws.size() > 2) return d.fail();
+  OverflowAxis x{};
+  OverflowAxis y{};
+  Applied rx = overflow_axis(Declaration{d.prop, ws[0]}, x);
+  Applied ry = overflow_axis(Declaration{d.prop, ws.back()}, y);
+  if (!rx || !ry) return d.fail();
+  n.overflow = Overflow{x, y};
+  return true;
+}
+
+}  // namespace
+
+tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop, std::string_view value) {
+  const Declaration d{prop, value};
+  if (auto r = apply_box_property(n, d)) return *r;
+  if (auto r = apply_flex_property(n, d)) return *r;
+  if (auto r = apply_overflow_property(n, d)) return *r;
   return tw::unexpected("unknown property " + std::string(prop));
 }
 

@@ -286,30 +286,10 @@ CachedText& shaped_for(TextPipeline& pipeline, const FontSet& fonts, Entity e, c
   return c;
 }
 
-void ui_layout_system(World& world) {
-  auto* nodes = world.storage<Node>();
-  if (!nodes || nodes->size() == 0) return;
-  std::optional<Target> target = find_target(world);
-  if (!target) return;
-  world.init_resource<TextPipeline>();
-  world.init_resource<FontSet>();
-  world.init_resource<UiStack>();
-  TextPipeline& pipeline = *world.get_resource_unmarked<TextPipeline>();
-  const FontSet& fonts = *world.get_resource<FontSet>();
-  const Assets<Image>* images = world.get_resource<Assets<Image>>();
-  ++pipeline.frame;
-  for (auto& [e, c] : pipeline.texts) c.seen = false;
-
-  if (!world.contains_resource<Scratch>()) world.insert_resource(Scratch{});
-  Scratch& sc = *world.get_resource_unmarked<Scratch>();
-  sc.tree.clear();
-  sc.entity_of.clear();
-  sc.roots.clear();
-  sc.shaped.clear();
-  sc.cached.clear();
-  sc.texts.clear();
-  sc.index_of.assign(world.entity_slots(), NONE);
-
+// Step 1, the tree: every node in the storage's order, its children and the roots, and each text's shape
+// (shaped again only when its content changed).
+void build_tree(World& world, Scratch& sc, SparseSet<Node>& nodes_store, TextPipeline& pipeline, const FontSet& fonts) {
+  const SparseSet<Node>* nodes = &nodes_store;
   const auto* text_store = world.storage<Text>();
   const auto* image_store = world.storage<ImageNode>();
   const auto* children_store = std::as_const(world).storage<Children>();
@@ -327,7 +307,7 @@ void ui_layout_system(World& world) {
         }
       }
     }
-    std::uint32_t idx = sc.tree.add(&nodes->value_at(i), measured);
+    std::uint32_t idx = sc.tree.add(&nodes_store.value_at(i), measured);
     sc.entity_of.push_back(e);
     sc.index_of[e.index] = idx;
     sc.texts.push_back(text);
@@ -353,10 +333,13 @@ void ui_layout_system(World& world) {
       sc.roots.push_back(idx);
     }
   }
-  // Texts are pruned when their node is gone.
-  prune_texts(pipeline);
+}
 
-  sc.tree.measure = [&](std::uint32_t n, float avail_w, std::optional<float> w, std::optional<float> h) -> Vec2 {
+// Step 2, measuring leaves: texts by their shape (a few widths remembered per shape), images by their size.
+void install_measure(World& world, Scratch& sc, const Assets<Image>* images) {
+  const auto* image_store = world.storage<ImageNode>();
+  sc.tree.measure = [&sc, images, image_store](std::uint32_t n, float avail_w, std::optional<float> w,
+                                               std::optional<float> h) -> Vec2 {
     if (const ShapedText* st = sc.shaped[n]) {
       bool wrap = sc.texts[n]->linebreak == LineBreak::WordWrap;
       const float limit = w ? *w : avail_w;
@@ -379,10 +362,10 @@ void ui_layout_system(World& world) {
     if (h && !w && size.y > 0.0f) return {*h * size.x / size.y, *h};
     return size;
   };
-  mark_unchanged(world, sc, *nodes, pipeline, images, *target);
-  compute_layout(sc.tree, sc.roots, target->logical, sc.boxes, sc.layout_scratch);
-  remember(world, sc, *target);
-  // Nodes taken out of the layout (display: none) keep no size and count as hidden.
+}
+
+// Nodes taken out of the layout (display: none) keep no size and count as hidden.
+void hide_unlaid(World& world, const Scratch& sc) {
   if (auto* cs = world.storage<ComputedNode>()) {
     for (std::uint32_t n = 0; n < sc.boxes.size(); ++n) {
       if (sc.boxes[n].laid_out) continue;
@@ -397,10 +380,13 @@ void ui_layout_system(World& world) {
       }
     }
   }
+}
 
+// Step 4, the results: sizes, transforms, clips, visibility and text placement written back, and the draw order.
+void write_results(World& world, Scratch& sc, const Target& target) {
   // Write back; walk from the roots for transforms, clips, visibility and
   // the stacking order.
-  const float scale = target->scale;
+  const float scale = target.scale;
   UiStack& stack = *world.get_resource_unmarked<UiStack>();
   stack.entries.clear();
 
@@ -561,6 +547,42 @@ void ui_layout_system(World& world) {
     for (std::uint32_t k : order) visit_kid(k);
   };
   for (const StackRoot& r : stack_roots) emit(emit, r.node);
+}
+
+void ui_layout_system(World& world) {
+  auto* nodes = world.storage<Node>();
+  if (!nodes || nodes->size() == 0) return;
+  std::optional<Target> target = find_target(world);
+  if (!target) return;
+  world.init_resource<TextPipeline>();
+  world.init_resource<FontSet>();
+  world.init_resource<UiStack>();
+  TextPipeline& pipeline = *world.get_resource_unmarked<TextPipeline>();
+  const FontSet& fonts = *world.get_resource<FontSet>();
+  const Assets<Image>* images = world.get_resource<Assets<Image>>();
+  ++pipeline.frame;
+  for (auto& [e, c] : pipeline.texts) c.seen = false;
+
+  if (!world.contains_resource<Scratch>()) world.insert_resource(Scratch{});
+  Scratch& sc = *world.get_resource_unmarked<Scratch>();
+  sc.tree.clear();
+  sc.entity_of.clear();
+  sc.roots.clear();
+  sc.shaped.clear();
+  sc.cached.clear();
+  sc.texts.clear();
+  sc.index_of.assign(world.entity_slots(), NONE);
+
+  build_tree(world, sc, *nodes, pipeline, fonts);
+  // Texts are pruned when their node is gone.
+  prune_texts(pipeline);
+  install_measure(world, sc, images);
+  // Step 3, the layout itself, reusing what did not change since the last run.
+  mark_unchanged(world, sc, *nodes, pipeline, images, *target);
+  compute_layout(sc.tree, sc.roots, target->logical, sc.boxes, sc.layout_scratch);
+  remember(world, sc, *target);
+  hide_unlaid(world, sc);
+  write_results(world, sc, *target);
 }
 
 bool node_contains_point(const World& world, Entity node, Vec2 p) {

@@ -35,14 +35,32 @@ bool is_large_screen(float logical_width, float logical_height) {
 }
 
 void update_large_screen(engine::Option<engine::Res<eui::UiTarget>> target,
+                         engine::Query<const engine::Camera, engine::With<eui::IsDefaultUiCamera>> cameras,
+                         engine::Option<engine::Res<engine::Assets<engine::Image>>> images,
                          engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows,
                          engine::ResMut<TypeStep> step) {
   float w = 0.0f;
   float h = 0.0f;
+  // The interface camera's image, when it renders into one that has loaded (as the layout finds its surface).
+  const engine::Image* image = nullptr;
+  float image_scale = 1.0f;
+  for (const engine::Camera& camera : cameras) {
+    if (!camera.is_active) continue;
+    if (const auto* it = std::get_if<engine::ImageTarget>(&camera.target)) {
+      const engine::Image* img = images ? (*images)->get(it->image) : nullptr;
+      if (img == nullptr || img->width == 0 || img->height == 0) continue;
+      image = img;
+      image_scale = it->scale_factor > 0.0f ? it->scale_factor : 1.0f;
+    }
+    break;  // the first known target: an image, or the window below
+  }
   if (target) {
     const eui::UiTarget& t = **target;
     w = static_cast<float>(t.physical_width) / t.scale_factor;
     h = static_cast<float>(t.physical_height) / t.scale_factor;
+  } else if (image != nullptr) {
+    w = static_cast<float>(image->width) / image_scale;
+    h = static_cast<float>(image->height) / image_scale;
   } else if (auto window = windows.single()) {
     const engine::Window& win = *window;
     w = static_cast<float>(win.physical_width) / win.scale_factor();

@@ -7,18 +7,10 @@
 namespace tw::client::placeholder {
 
 // ---- PLACEHOLDERS: remove each name when its subsystem lands -------------
-// Inventory and NPC dialogs
-void inventory_system();
 // Scripted scenarios
-void run_ui_tour();
 void run_inv_tour();
-void run_move_tour();
-void run_hero_tour();
-void inject_hero_flags();
 void run_map_tour();
-void run_beauty_scenario();
 void hotbar_tour();
-void hide_ui_for_beauty();
 void hotbar_tour_probe();
 // ---- END OF PLACEHOLDERS -------------------------------------------------
 

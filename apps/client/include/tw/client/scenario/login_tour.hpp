@@ -1,42 +1,43 @@
 #pragma once
-// The automatic login and hero choice that every run performs, scenario or
-// not: with `--account` and a password the login form is submitted once the
-// game has run half a second; with `--character` the hero of that name is
-// entered once the hero list arrives, or created first when the account has
-// no such hero.
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "tw/catalog/enums.hpp"
+// The login system of every run: the automatic login and hero choice, the
+// 90 s world check, the login check ("login") and the tour ("tour") with the
+// evidence tour after it when TW_TOUR_EVIDENCE is set.
+#include "tw/client/control/control_resources.hpp"
+#include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/net/server_connection.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/ui/windows/login_form.hpp"
+#include "tw/engine/app/app_exit.hpp"
+#include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 
 namespace tw::client {
 
-inline constexpr double AUTO_LOGIN_AFTER_S = 0.5;
-inline constexpr std::string_view DEFAULT_CREATION = "Human Warrior";
+void run_login_tour_scenario(engine::Commands commands, engine::ResMut<ScenarioState> state,
+                             engine::ResMut<ui::LoginForm> form, engine::ResMut<GameState> game,
+                             engine::Res<WorldHandle> world, engine::Res<ServerConnection> connection,
+                             engine::Option<engine::Res<CaptureTarget>> capture, engine::ResMut<CameraRig> rig,
+                             engine::EventWriter<engine::AppExit> exit);
 
-// The origin and class that the words of `--create` choose.
-struct CreationChoice {
-  catalog::Race race = catalog::Race::Human;
-  catalog::Class class_ = catalog::Class::Warrior;
-  friend bool operator==(const CreationChoice&, const CreationChoice&) = default;
+// The steps' shared means: screenshots, developer commands, teleports and windows.
+struct TourIo {
+  engine::Commands& commands;
+  ScenarioState& state;
+  GameState& gs;
+  const world::World& world;
+  const ServerConnection& connection;
+  const CaptureTarget* capture;
+  CameraRig& rig;
+
+  void shot(std::string_view name) const;
+  void dev(std::string_view command) const;
+  void tp(P2 to) const;
+  void open(OpenWindow window) const;
+  void close() const;
 };
-CreationChoice creation_choice(std::string_view words);
 
-// Names equal when ASCII letters are compared without regard to case.
-bool same_hero_name(std::string_view a, std::string_view b);
-
-// Steps 1 and 2 of the login tour, without the engine: returns whether the
-// scenario state changed.
-bool auto_login_step(ScenarioState& s, const GameState& gs, ui::LoginForm& form);
-bool hero_choice_step(ScenarioState& s, const GameState& gs, ui::LoginForm& form, const ServerConnection& connection);
-
-void run_login_tour_scenario(engine::ResMut<ScenarioState> scenario, engine::ResMut<ui::LoginForm> form,
-                             engine::Res<GameState> gs, engine::Res<ServerConnection> connection);
+// The evidence tour's step s (33 to 55); gives the wait, or none to run again next frame.
+std::optional<double> evidence_step(const TourIo& io, std::uint64_t s);
 
 }  // namespace tw::client

@@ -78,7 +78,7 @@ class AssetServer {
   void set_loader(std::uint64_t max_file_bytes, AssetLoader<T> loader) {
     set_erased_loader(std::type_index(typeid(T)),
                       ErasedLoader{max_file_bytes, [loader = std::move(loader)](std::vector<std::uint8_t> bytes,
-                                                                               const std::string& path) {
+                                                                                const std::string& path) {
                                      return store_step(loader(std::move(bytes), path));
                                    }});
   }

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/query.hpp"
 #include "tw/engine/ecs/system_param.hpp"
+#include "tw/engine/image/image.hpp"
+#include "tw/engine/render/camera.hpp"
 #include "tw/engine/ui/node.hpp"
 #include "tw/engine/ui/text.hpp"
 #include "tw/engine/ui/ui_plugin.hpp"
@@ -67,9 +70,14 @@ TypedText typed_text(std::string text, const Typed& typed, engine::Color colour)
 // Whether a logical size is large: at least 1600 × 900.
 bool is_large_screen(float logical_width, float logical_height);
 
-// Sets TypeStep from the interface's surface: its target when one is set,
-// else the primary window; nothing without either. Writes only on change.
+// Sets TypeStep from the surface the interface is laid out on: the target
+// override when one is set, else the first camera marked as the default
+// interface camera whose render target is known (an image that has loaded,
+// or the window), else the primary window; nothing without any. Writes only
+// on change.
 void update_large_screen(engine::Option<engine::Res<engine::ui::UiTarget>> target,
+                         engine::Query<const engine::Camera, engine::With<engine::ui::IsDefaultUiCamera>> cameras,
+                         engine::Option<engine::Res<engine::Assets<engine::Image>>> images,
                          engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows,
                          engine::ResMut<TypeStep> step);
 
