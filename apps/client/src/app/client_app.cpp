@@ -10,7 +10,6 @@
 #include "tw/client/actors/effects.hpp"
 #include "tw/client/actors/plates.hpp"
 #include "tw/client/actors/sound.hpp"
-#include "tw/client/app/close_request.hpp"
 #include "tw/client/app/game_log_layer.hpp"
 #include "tw/client/app/input_probe_setup.hpp"
 #include "tw/client/app/net_systems.hpp"
@@ -24,6 +23,18 @@
 #include "tw/client/control/trace_frame.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
+#include "tw/client/hud/chat_line.hpp"
+#include "tw/client/hud/hotbar_drag.hpp"
+#include "tw/client/hud/hotbar_slots.hpp"
+#include "tw/client/hud/hud_gauges.hpp"
+#include "tw/client/hud/hud_setup.hpp"
+#include "tw/client/hud/hud_update.hpp"
+#include "tw/client/hud/map_image_store.hpp"
+#include "tw/client/hud/minimap.hpp"
+#include "tw/client/hud/quit_flow.hpp"
+#include "tw/client/hud/region_banner.hpp"
+#include "tw/client/hud/unit_frames.hpp"
+#include "tw/client/hud/world_map.hpp"
 #include "tw/client/inventory/inventory_interaction.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
@@ -80,10 +91,16 @@ using engine::chain;
 using engine::sys;
 namespace ph = placeholder;
 
+// The item tooltip panel stands above the HUD beside the window root; the
+// inventory fills it.
+void spawn_item_tooltip(engine::Commands commands) { inventory::spawn_inv_tooltip(commands); }
+
 void add_startup_chain(engine::App& app) {
   app.add_systems(engine::Startup, chain(sys<load_model_catalog>, sys<spawn_startup_scene>, sys<build_world_scenery>,
-                                         sys<setup_actor_assets>, sys<ph::setup_hud>, sys<ph::draw_map_icons>,
+                                         sys<setup_actor_assets>, sys<hud::setup_hud>, sys<hud::draw_map_icons>,
                                          sys<load_music>, sys<load_sfx>));
+  app.add_systems(engine::Startup,
+                  sys<spawn_item_tooltip>.after(sys<hud::setup_hud>).before(sys<hud::draw_map_icons>));
 }
 
 // Every frame, strictly in this order: the server's messages first, typing
@@ -93,10 +110,10 @@ void add_startup_chain(engine::App& app) {
 void add_update_chain(engine::App& app) {
   app.add_systems(
       engine::Update,
-      chain(sys<app::net_pump>, sys<ui::login_form_typing>, sys<ph::submit_chat_line>, sys<ui::dispatch_ui_actions>,
-            sys<ph::track_pointer_over_ui>, sys<keyboard_shortcuts>, sys<move_and_camera>, sys<act_on_arrival>,
+      chain(sys<app::net_pump>, sys<ui::login_form_typing>, sys<hud::submit_chat_line>, sys<ui::dispatch_ui_actions>,
+            sys<hud::track_pointer_over_ui>, sys<keyboard_shortcuts>, sys<move_and_camera>, sys<act_on_arrival>,
             sys<sync_actor_visuals>, sys<build_animation_graphs>, sys<attach_gear>, sys<apply_model_tints>,
-            sys<play_actor_animations>, sys<update_plates>, sys<ph::update_hud>, sys<ph::flag_signature_change>,
+            sys<play_actor_animations>, sys<update_plates>, sys<hud::update_hud>, sys<hud::flag_signature_change>,
             sys<ui::windows_system>, sys<update_veil_walls>, sys<generate_mipmaps>, sys<run_login_tour_scenario>,
             sys<app::net_keepalive>));
 }
@@ -104,39 +121,39 @@ void add_update_chain(engine::App& app) {
 void add_further_systems(engine::App& app) {
   const auto U = engine::Update;
   app.add_systems(U, sys<print_trace_frame>.after(sys<move_and_camera>));
-  app.add_systems(U, sys<ph::update_hotbar_slots>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::drag_hotbar_slot>.after(sys<ui::dispatch_ui_actions>));
+  app.add_systems(U, sys<hud::update_hotbar_slots>.after(sys<hud::update_hud>));
+  app.add_systems(U, sys<hud::drag_hotbar_slot>.after(sys<ui::dispatch_ui_actions>));
   app.add_systems(U, sys<follow_camera_sky>.after(sys<move_and_camera>));
   app.add_systems(U, sys<animate_water_uv>);
-  app.add_systems(U, sys<ph::update_stamina_bar>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::update_swing_bar>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<hud::update_stamina_bar>.after(sys<hud::update_hud>));
+  app.add_systems(U, sys<hud::update_swing_bar>.after(sys<hud::update_hud>));
   app.add_systems(U, sys<update_target_rings>.after(sys<sync_actor_visuals>));
   app.add_systems(U, sys<flash_hit_actors>.after(sys<apply_model_tints>));
   app.insert_resource(FxCache{});
   app.add_systems(U, chain(sys<update_effects>, sys<fade_effects>).after(sys<app::net_pump>));
-  app.add_systems(U, sys<ph::region_banner>.before(sys<ph::update_hud>));
-  app.add_systems(U, sys<ui::animate_slide_in>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::update_sit_chip>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::update_target_frame>.after(sys<ph::update_hud>));
+  app.add_systems(U, sys<hud::region_banner>.before(sys<hud::update_hud>));
+  app.add_systems(U, sys<ui::animate_slide_in>.after(sys<hud::update_hud>));
+  app.add_systems(U, sys<hud::update_sit_chip>.after(sys<hud::update_hud>));
+  app.add_systems(U, sys<hud::update_target_frame>.after(sys<hud::update_hud>));
   app.init_resource<ui::TypeStep>();
   app.add_systems(U, chain(sys<ui::update_large_screen>, sys<ui::apply_typography>)
-                         .after(sys<ph::update_hud>)
+                         .after(sys<hud::update_hud>)
                          .after(sys<ui::windows_system>));
-  app.add_systems(U, chain(sys<app::handle_close_request>, sys<ui::update_scrollbars>, sys<ui::update_chat_jump>)
-                         .after(sys<ph::track_pointer_over_ui>)
+  app.add_systems(U, chain(sys<hud::handle_close_request>, sys<ui::update_scrollbars>, sys<ui::update_chat_jump>)
+                         .after(sys<hud::track_pointer_over_ui>)
                          .before(sys<ui::windows_system>));
-  app.add_systems(U, sys<ph::await_logout_answer>.after(sys<ui::windows_system>));
+  app.add_systems(U, sys<hud::await_logout_answer>.after(sys<ui::windows_system>));
   app.add_systems(U, ui::window_drag_system_config().before(sys<ui::animate_window_fade>));
   app.add_systems(U, chain(sys<ui::update_widget_variants>, sys<ui::animate_widget_press>, sys<ui::update_widget_glow>,
                            sys<ui::update_cursor_icon>, sys<ui::show_disabled_tips>, sys<ui::update_row_hover>,
                            sys<ui::blink_carets>, sys<ui::animate_pending_dots>, sys<ui::animate_window_fade>)
                          .after(sys<ui::windows_system>));
-  app.add_systems(U, sys<ph::update_world_map>.after(sys<ui::windows_system>).before(sys<ui::animate_window_fade>));
-  app.add_systems(U, sys<ph::on_minimap_click>.before(sys<ui::dispatch_ui_actions>));
-  app.add_systems(U, sys<ph::update_minimap>.after(sys<ph::update_world_map>));
+  app.add_systems(U, sys<hud::update_world_map>.after(sys<ui::windows_system>).before(sys<ui::animate_window_fade>));
+  app.add_systems(U, sys<hud::on_minimap_click>.before(sys<ui::dispatch_ui_actions>));
+  app.add_systems(U, sys<hud::update_minimap>.after(sys<hud::update_world_map>));
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ui::dispatch_ui_actions>));
-  app.add_systems(U, sys<inventory::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ui::windows_system>));
+  app.add_systems(U, sys<inventory::inventory_system>.after(sys<hud::track_pointer_over_ui>).before(sys<ui::windows_system>));
   app.add_systems(U, sys<run_ui_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_inv_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));

@@ -7,6 +7,7 @@
 #include "tw/client/control/input_probe.hpp"
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/game_log.hpp"
+#include "tw/client/hud/hud_gauges.hpp"
 #include "tw/client/screens/dispatch.hpp"
 #include "tw/engine/app/system_config.hpp"
 
@@ -19,7 +20,7 @@ void add_input_probe_systems(engine::App& app) {
   app.add_systems(engine::Update, sys<probe_primary_window>.before(sys<ui::dispatch_ui_actions>));
   app.add_systems(engine::Update, sys<probe_ui_interactions>.before(sys<ui::dispatch_ui_actions>));
   app.add_systems(engine::Update,
-                  sys<probe_slot_presses>.after(sys<ui::dispatch_ui_actions>).before(sys<ph::track_pointer_over_ui>));
+                  sys<probe_slot_presses>.after(sys<ui::dispatch_ui_actions>).before(sys<hud::track_pointer_over_ui>));
   app.add_systems(engine::Update, sys<probe_game_state>.after(sys<act_on_arrival>));
 }
 

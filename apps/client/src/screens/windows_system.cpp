@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "tw/client/hud/world_map.hpp"
 #include "tw/client/inventory/inventory_windows.hpp"
 #include "tw/client/screens/dispatch.hpp"
 #include "tw/client/screens/window_contents.hpp"
@@ -182,6 +183,7 @@ void windows_system(engine::ResMut<GameState> gs, engine::ResMut<LoginForm> form
   ctx.hooks.load_meter = [&](engine::ChildSpawner& s, std::uint32_t load, std::uint32_t capacity) {
     inventory::spawn_load_meter(s, InventoryFigures{ESCAPE_SCROLLS, load, capacity});
   };
+  ctx.hooks.map_text = [](engine::ChildSpawner& s) { hud::spawn_map_text(s); };
   const ShopPlan& shop = *plan;
   build_window_chrome(commands, root, ctx, [&](WindowBuilder& b, bool dialog) {
     build_window_contents(b, ContentsContext{state, login, shop, dialog});

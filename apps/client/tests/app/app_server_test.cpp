@@ -91,8 +91,9 @@ TEST_F(AppServer, PumpsTheServersMessagesIntoTheGameStateAndPings) {
 }
 
 // Enters the world through the client's state (the automatic login is not
-// there yet), walks with a synthetic key press and ends on a close request.
-TEST_F(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnACloseRequest) {
+// there yet), walks with a synthetic key press; a close request asks first,
+// a second one logs out and ends the run at the server's answer.
+TEST_F(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnASecondCloseRequest) {
   log_in(20ms);
   if (IsSkipped() || HasFatalFailure()) return;
   engine::App& app = app_;
@@ -113,9 +114,15 @@ TEST_F(AppServer, EntersTheWorldWalksOnAKeyAndEndsOnACloseRequest) {
   EXPECT_TRUE(connection.connected);
 
   app.world().send_event(engine::WindowCloseRequested{});
-  std::optional<engine::AppExit> exit;
-  for (int i = 0; i < 5 && !exit; ++i) exit = app.update();
+  std::optional<engine::AppExit> exit = app.update();
+  EXPECT_FALSE(exit.has_value());
+  ASSERT_TRUE(gs.open_window.has_value());
+  EXPECT_EQ(*gs.open_window, OpenWindow{open_window::Leave{LeaveKind::Quit}});
+  app.world().send_event(engine::WindowCloseRequested{});
+  // The server's answer, or one second of game time at most (50 frames of 20 ms).
+  for (int i = 0; i < 60 && !exit; ++i) exit = app.update();
   ASSERT_TRUE(exit.has_value());
+  EXPECT_TRUE(gs.logout_deadline.has_value());
   EXPECT_TRUE(exit->is_success());
 }
 

@@ -135,7 +135,8 @@ TEST_F(Control, HeldKeysWalkRelativeToTheCamera) {
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
     state().own_pos = START;
-    res<ChatFocus>().value = c.chat_focus;
+    // The chat line open: the chat line system gives the keys to the typed text.
+    state().chat_input = c.chat_focus ? std::optional<std::string>("") : std::nullopt;
     res<OverMap>().value = c.over_map;
     for (KeyCode k : c.held) key(k, true);
     frame();
@@ -277,14 +278,14 @@ TEST_F(Control, WindowKeysToggleAndChatFocusSilencesShortcuts) {
   EXPECT_FALSE(gs.target.has_value());
   gs.open_window.reset();
 
-  res<ChatFocus>().value = true;
+  gs.chat_input = "";
   tap(KeyCode::KeyI);
   tap(KeyCode::KeyX);
   EXPECT_FALSE(gs.open_window.has_value());
   EXPECT_TRUE(actions().empty());
 
   // Outside the world no key does anything (and no hero is chosen by itself).
-  res<ChatFocus>().value = false;
+  gs.chat_input.reset();
   res<ScenarioState>().character.reset();
   gs.phase = GamePhase::Characters;
   tap(KeyCode::KeyX);
@@ -304,11 +305,11 @@ TEST_F(Control, SprintIsEdgeTriggeredWithARetryEverySecond) {
   for (auto& m : sprints) EXPECT_EQ(m, C2S{c2s::Sprint{true}});
   // Starting to type while Shift is held sends off once; leaving chat, on again.
   state().own_stats.sprinting = true;
-  res<ChatFocus>().value = true;
+  state().chat_input = "";
   frame();
   frame();
   EXPECT_EQ(actions(), (std::vector<C2S>{C2S{c2s::Sprint{false}}}));
-  res<ChatFocus>().value = false;
+  state().chat_input.reset();
   frame();
   EXPECT_EQ(actions(), (std::vector<C2S>{C2S{c2s::Sprint{true}}}));
 }

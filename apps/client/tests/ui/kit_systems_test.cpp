@@ -9,6 +9,7 @@
 
 #include "kit_fixture.hpp"
 #include "sample_window.hpp"
+#include "tw/client/control/control_resources.hpp"
 #include "tw/client/ui/motion/motion.hpp"
 #include "tw/client/ui/scroll/scroll.hpp"
 #include "tw/client/ui/skin/widget.hpp"
@@ -299,6 +300,26 @@ TEST(Scrolling, ThumbAndChatRanges) {
   EXPECT_EQ(visible_chat_range(30, 100), (std::pair<std::uint64_t, std::uint64_t>{0, 12}));
   EXPECT_FLOAT_EQ(page_step(10.0f), 26.0f);
   EXPECT_FLOAT_EQ(page_step(300.0f), 274.0f);
+}
+
+// The application inserts the client's chat focus (the one the chat line
+// writes); while it is set, the page keys belong to the typed text.
+TEST_F(KitWindow, PageKeysLeaveTheBodyWhileTheApplicationsChatFocusIsSet) {
+  app.add_systems(engine::Update, sys<update_scrollbars>);
+  world().insert_resource(::tw::client::ChatFocus{true});
+  open(open_window::Inventory{}, 60);
+  const Entity body = only<ScrollBody>();
+  frame();
+  frame();
+  frame();
+  const engine::Vec2 inside = logical_centre(body);
+  for (engine::KeyCode key : {engine::KeyCode::PageDown, engine::KeyCode::End}) {
+    frame(inside, false, 0.0f, {key});
+    EXPECT_FLOAT_EQ(get<eui::ScrollPosition>(body).offset.y, 0.0f);
+  }
+  world().resource_mut<::tw::client::ChatFocus>().write().value = false;
+  frame(inside, false, 0.0f, {engine::KeyCode::PageDown});
+  EXPECT_GT(get<eui::ScrollPosition>(body).offset.y, 0.0f);
 }
 
 TEST_F(KitWindow, WheelPageKeysAndTrackScrollTheBodyOnlyOverTheWindow) {

@@ -34,8 +34,6 @@ bool node_contains_cursor(std::optional<engine::Vec2> logical_pointer, const eui
   return node_rect_contains(*node, *transform, *logical_pointer);
 }
 
-namespace {
-
 std::optional<engine::Vec2> pointer_in(const engine::Window& win) {
   if (!win.physical_cursor_position) return std::nullopt;
   const engine::Vec2 p = *win.physical_cursor_position;
@@ -46,7 +44,6 @@ std::optional<engine::Vec2> pointer_in(const engine::Window& win) {
   return p / win.scale_factor();
 }
 
-}  // namespace
 
 void update_scrollbars(
     engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows,

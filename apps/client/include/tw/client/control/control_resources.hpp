@@ -1,24 +1,10 @@
 #pragma once
 // Resources the control systems read besides the game state: where the
-// pointer and the keyboard focus are, and the third-person camera rig.
-namespace tw::client {
+// pointer and the keyboard focus are (input_focus.hpp), and the
+// third-person camera rig.
+#include "tw/client/game/input_focus.hpp"
 
-// The chat line has the keyboard: shortcuts and walking keys are off.
-struct ChatFocus {
-  bool value = false;
-};
-// The pointer is over an interface node: clicks do not reach the world.
-struct OverUi {
-  bool value = false;
-};
-// The pointer is over a window or the chat panel: the wheel does not zoom.
-struct OverUiOrChat {
-  bool value = false;
-};
-// The world map is under the pointer: the arrow keys pan the map, not the hero.
-struct OverMap {
-  bool value = false;
-};
+namespace tw::client {
 
 inline constexpr float CAMERA_PITCH_MIN = -0.2f;
 inline constexpr float CAMERA_PITCH_MAX = 1.35f;

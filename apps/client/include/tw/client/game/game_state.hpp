@@ -323,6 +323,8 @@ struct CarriedEntry {
   HotbarEntry entry;
   std::optional<std::pair<float, float>> drag_start;
   bool moved = false;
+  // The click-then-click hint was shown for this carry.
+  bool hint_shown = false;
 };
 
 // A notice-board hit to show on the maps.
@@ -436,6 +438,14 @@ struct GameState {
   std::optional<BoardMark> board_mark;
   std::optional<P2> map_centre;
   bool map_legend = false;
+  std::uint8_t map_zoom = 0;  // 0 fit, 1 region, 2 close
+  bool map_dragging = false;
+  // The region-entry banner: the region it was made for, its text while it shows, its seconds left.
+  std::string banner_region;
+  std::optional<std::string> banner;
+  float banner_left = 0.0f;
+  // A close request of the window opened the quit confirmation, which is still open.
+  bool close_requested = false;
   std::string shop_title;
   // The texts of the current login attempt.
   std::string login_server;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tw/client/game/game_state.hpp"
+#include "tw/client/game/input_focus.hpp"
 #include "tw/client/ui/windows/window_places.hpp"
 #include "tw/client/ui/windows/window_records.hpp"
 #include "tw/engine/ecs/query.hpp"
@@ -26,10 +27,9 @@ namespace tw::client::ui {
 struct ChatPanel {};
 struct ChatJump {};
 
-// The chat line has the keyboard (set by the chat input each frame).
-struct ChatFocus {
-  bool value = false;
-};
+// The chat line has the keyboard: the client's one ChatFocus, set by the
+// chat line each frame.
+using tw::client::ChatFocus;
 // The inventory's pointer state as far as scrolling needs it: the pointer
 // is over an inventory area that takes the wheel itself.
 struct InventoryWheel {
@@ -49,6 +49,9 @@ struct ThumbPlace {
   float top = 0.0f;
 };
 ThumbPlace thumb_place(float view, float content, float track, float offset);
+
+// The pointer in logical pixels while it lies inside the window's physical size.
+std::optional<engine::Vec2> pointer_in(const engine::Window& win);
 
 bool node_contains_cursor(std::optional<engine::Vec2> logical_pointer, const engine::ui::ComputedNode* node,
                           const engine::ui::UiGlobalTransform* transform, const Visibility* visibility);
