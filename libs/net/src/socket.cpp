@@ -54,6 +54,8 @@ bool set_blocking(int fd, bool blocking) {
 
 std::string socket_error_text() { return error_text(errno); }
 
+void close_socket(SocketHandle handle) { ::close(handle); }
+
 void TcpSocket::shutdown_both() {
   if (fd_.is_open()) (void)::shutdown(fd_.get(), SHUT_RDWR);
 }

@@ -7,6 +7,7 @@
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/file_access.hpp"
 #include "tw/common/utf8.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 namespace {
@@ -59,7 +60,7 @@ Palette load_palette(const std::filesystem::path& assets_folder) {
     if (parsed) return std::move(*parsed);
     error = parsed.error();
   }
-  print_err_line(fmt::format("palette: {} not used ({}); the built-in colours apply", path.string(), error));
+  print_err_line(fmt::format("palette: {} not used ({}); the built-in colours apply", tw::utf8_of(path), error));
   return default_palette();
 }
 

@@ -19,6 +19,7 @@
 #include "tw/engine/math/transform.hpp"
 #include "tw/engine/render/components.hpp"
 #include "tw/engine/render/light.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 namespace {
@@ -108,12 +109,12 @@ TextureSource file_texture_source(std::filesystem::path root, engine::Assets<eng
     const std::filesystem::path file = root / path;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-      tw::log::warn("tw_client::terrain", fmt::format("{}: cannot open the texture", file.string()));
+      tw::log::warn("tw_client::terrain", fmt::format("{}: cannot open the texture", tw::utf8_of(file)));
       return handle;
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    auto image = engine::decode_image(bytes, true, file.string(), &error);
+    auto image = engine::decode_image(bytes, true, tw::utf8_of(file), &error);
     if (!image) {
       tw::log::warn("tw_client::terrain", error);
       return handle;

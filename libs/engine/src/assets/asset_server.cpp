@@ -11,6 +11,7 @@
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::engine {
 namespace {
@@ -23,22 +24,22 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& 
   std::error_code ec;
   auto size = std::filesystem::file_size(p, ec);
   if (ec) {
-    if (error) *error = p.string() + ": cannot read the file (" + ec.message() + ")";
+    if (error) *error = tw::utf8_of(p) + ": cannot read the file (" + ec.message() + ")";
     return std::nullopt;
   }
   if (size > MAX_FILE_BYTES) {
-    if (error) *error = p.string() + ": the file is too large";
+    if (error) *error = tw::utf8_of(p) + ": the file is too large";
     return std::nullopt;
   }
   std::ifstream in(p, std::ios::binary);
   if (!in) {
-    if (error) *error = p.string() + ": cannot open the file";
+    if (error) *error = tw::utf8_of(p) + ": cannot open the file";
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-    if (error) *error = p.string() + ": the file could not be read whole";
+    if (error) *error = tw::utf8_of(p) + ": the file could not be read whole";
     return std::nullopt;
   }
   return bytes;

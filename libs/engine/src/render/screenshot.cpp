@@ -16,6 +16,7 @@
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/window/gl_context.hpp"
+#include "tw/common/utf8_path.hpp"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -54,7 +55,7 @@ bool write_png_file(const std::filesystem::path& path, const Image& image, std::
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) {
-      if (error) *error = "cannot create the folder " + path.parent_path().string() + ": " + ec.message();
+      if (error) *error = "cannot create the folder " + tw::utf8_of(path.parent_path()) + ": " + ec.message();
       return false;
     }
   }
@@ -64,20 +65,20 @@ bool write_png_file(const std::filesystem::path& path, const Image& image, std::
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) {
-      if (error) *error = "cannot open " + tmp.string() + " for writing";
+      if (error) *error = "cannot open " + tw::utf8_of(tmp) + " for writing";
       return false;
     }
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
     if (!out) {
-      if (error) *error = "cannot write " + tmp.string();
+      if (error) *error = "cannot write " + tw::utf8_of(tmp);
       std::filesystem::remove(tmp, ec);
       return false;
     }
   }
   std::filesystem::rename(tmp, path, ec);
   if (ec) {
-    if (error) *error = "cannot rename " + tmp.string() + " to " + path.string() + ": " + ec.message();
+    if (error) *error = "cannot rename " + tw::utf8_of(tmp) + " to " + tw::utf8_of(path) + ": " + ec.message();
     std::filesystem::remove(tmp, ec);
     return false;
   }
@@ -88,9 +89,9 @@ ScreenshotHandler save_to_disk(std::filesystem::path path) {
   return ScreenshotHandler{[path = std::move(path)](const Image& image) {
     std::string error;
     if (write_png_file(path, image, &error)) {
-      tw::log::info(LOG_TARGET, "screenshot saved", {{"path", path.string()}});
+      tw::log::info(LOG_TARGET, "screenshot saved", {{"path", tw::utf8_of(path)}});
     } else {
-      tw::log::error(LOG_TARGET, "cannot save a screenshot", {{"path", path.string()}, {"error", error}});
+      tw::log::error(LOG_TARGET, "cannot save a screenshot", {{"path", tw::utf8_of(path)}, {"error", error}});
     }
   }};
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tw/common/result.hpp"
-#include "tw/net/unique_fd.hpp"
+#include "tw/net/socket_handle.hpp"
 
 namespace tw::net {
 
@@ -26,10 +26,10 @@ struct ResolvedAddress {
 class TcpSocket {
  public:
   TcpSocket() = default;
-  explicit TcpSocket(int fd) : fd_(fd) {}
+  explicit TcpSocket(SocketHandle handle) : fd_(handle) {}
 
   bool is_open() const { return fd_.is_open(); }
-  int native_handle() const { return fd_.get(); }
+  SocketHandle native_handle() const { return fd_.get(); }
 
   // A second handle on the same connection; the platform's message on failure.
   tw::Result<TcpSocket, std::string> duplicate() const;
@@ -46,7 +46,7 @@ class TcpSocket {
   void close() { fd_.reset(); }
 
  private:
-  UniqueFd fd_;
+  UniqueSocket fd_;
 };
 
 // The addresses of "host:port" (a literal address needs no lookup; an IPv6
