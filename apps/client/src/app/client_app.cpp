@@ -24,8 +24,10 @@
 #include "tw/client/control/trace_frame.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
+#include "tw/client/inventory/inventory_windows.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
@@ -35,6 +37,8 @@
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/client/ui/skin/typography.hpp"
 #include "tw/client/ui/skin/widget.hpp"
+#include "tw/client/ui/windows/login_form.hpp"
+#include "tw/client/ui/windows/shop_plan.hpp"
 #include "tw/client/ui/windows/window_places.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/color/color.hpp"
@@ -135,6 +139,27 @@ void add_further_systems(engine::App& app) {
 
 }  // namespace
 
+ui::LoginForm login_form_of(const StartupValues& values) {
+  ui::LoginForm form = ui::default_login_form();
+  form.texts[ui::FIELD_SERVER] = values.server;
+  form.texts[ui::FIELD_ACCOUNT] = values.account;
+  form.texts[ui::FIELD_PASSWORD] = values.password.value_or("");
+  form.texts[ui::FIELD_HERO_NAME] = values.character.value_or("");
+  return form;
+}
+
+ScenarioState scenario_state_of(const StartupValues& values) {
+  ScenarioState s;
+  s.shots = values.shots.string();
+  s.character = values.character;
+  s.create = values.create;
+  s.scenario = values.scenario;
+  s.auto_login = values.auto_login;
+  s.hold_login = values.scenario_ui;
+  s.hold_enter = values.scenario_ui;
+  return s;
+}
+
 void assemble_client_app(engine::App& application, StartupValues values, ClientResources resources,
                          const AppSetup& setup) {
   // Scripted runs render into an image of the asked size.
@@ -168,14 +193,17 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   application.insert_resource(ServerConnection{});
   const bool scripted = values.scenario.has_value();
   const float music_volume = values.music_volume;
-  // The login values, kept for the login form.
-  application.insert_resource(std::move(values));
+  application.insert_resource(login_form_of(values));
+  application.insert_resource(scenario_state_of(values));
+  // The lines of an own shop being prepared.
+  application.init_resource<ui::ShopPlan>();
   application.insert_resource(CameraRig{});
   application.insert_resource(ChatFocus{});
   application.insert_resource(OverUi{});
   application.insert_resource(OverUiOrChat{});
   // Where windows stand and which one is dragged.
   application.init_resource<ui::WindowPlaces>();
+  application.init_resource<ui::InventoryUiState>();
   application.insert_resource(OverMap{});
   // The window fade of the window framework.
   application.init_resource<ui::WindowFade>();

@@ -48,22 +48,22 @@ void honour_crash_test_switch() {
   }
 }
 
-void read_login_and_scenario_values(const ArgList& args, StartupValues& v) {
-  if (auto server = option_value(args, "--server")) v.server = *server;
-  if (auto account = option_value(args, "--account")) v.account = *account;
-  if (auto password = env_value("TW_PASSWORD"); password && !password->empty()) v.password = std::move(password);
-  v.auto_login = option_value(args, "--account").has_value() && v.password.has_value();
-  v.scenario = option_value(args, "--scenario");
+void read_login_and_scenario_values(const ClientOptions& o, StartupValues& v) {
+  v.server = o.server;
+  v.account = o.account.value_or("");
+  v.password = o.password;
+  v.auto_login = o.account.has_value() && o.password.has_value();
+  v.scenario = o.scenario;
   v.scenario_ui = v.scenario && *v.scenario == "ui";
-  v.character = option_value(args, "--character");
-  v.create = option_value(args, "--create");
-  if (auto shots = option_value(args, "--shots")) v.shots = *shots;
-  v.music_volume = parse_music_volume(option_value(args, "--music-volume"), v.scenario.has_value());
+  v.character = o.character;
+  v.create = o.create;
+  v.shots = o.shots;
+  v.music_volume = o.music_volume;
 }
 
-ClientResources load_client_resources(const ArgList& args) {
+ClientResources load_client_resources(const ClientOptions& options) {
   ClientResources r;
-  r.assets_folder = find_option_dir(args, "--assets", "assets", "LICENSES.md");
+  r.assets_folder = options.assets_folder;
   r.palette = load_palette(r.assets_folder);
   r.ignore = load_ignore_list(config_dir());
   r.hotbar = load_hotbar(config_dir());
@@ -77,9 +77,11 @@ std::string app_end_debug_text(const AppEnd& end) {
 
 void run_client(const ArgList& args) {
   honour_crash_test_switch();
+  // The command line and the environment are read here, once.
+  const ClientOptions options = read_client_options(args);
 
   StartupValues values;
-  values.world_folder = find_option_dir(args, "--world", "world", "world.ron");
+  values.world_folder = options.world_folder;
   {
     auto loaded = tw::world::load_world_without_spawns(values.world_folder);
     if (!loaded) {
@@ -90,7 +92,7 @@ void run_client(const ArgList& args) {
     }
     values.world = std::make_shared<const tw::world::World>(std::move(*loaded));
   }
-  values.map_png = option_value(args, "--map-png");
+  values.map_png = options.map_png;
   if (values.map_png) {
     const tw::client::maps::MapPngExit run = tw::client::maps::write_map_png(*values.world, *values.map_png);
     exit_with(run.code, run.reason);
@@ -99,17 +101,16 @@ void run_client(const ArgList& args) {
   set_compatibility_value(compatibility_value(values.world->fingerprint, tw::catalog::catalog_fingerprint(),
                                               tw::protocol::PROTOCOL_VERSION));
 
-  auto [width, height] = parse_window_size(option_value(args, "--size"));
-  values.window_width = width;
-  values.window_height = height;
+  values.window_width = options.window_width;
+  values.window_height = options.window_height;
 
-  if (option_value(args, "--password")) {
+  if (options.password_option) {
     print_error_line(PASSWORD_REFUSAL);
     exit_with(2, "--password is not accepted");
   }
-  read_login_and_scenario_values(args, values);
+  read_login_and_scenario_values(options, values);
 
-  AppEnd end = run_application(std::move(values), load_client_resources(args));
+  AppEnd end = run_application(std::move(values), load_client_resources(options));
   if (end.success) {
     write_exit_line(0, fmt::format("clean ({})", app_end_debug_text(end)));
     return;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <tuple>
 
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/process_info.hpp"
@@ -127,6 +128,24 @@ float parse_music_volume(const std::optional<std::string>& value, bool scenario_
   }
   print_err_line(fmt::format("--music-volume {}: not a number from 0 to 1, using {}", *value, DEFAULT_MUSIC_VOLUME));
   return DEFAULT_MUSIC_VOLUME;
+}
+
+ClientOptions read_client_options(const ArgList& args) {
+  ClientOptions o;
+  o.world_folder = find_option_dir(args, "--world", "world", "world.ron");
+  o.assets_folder = find_option_dir(args, "--assets", "assets", "LICENSES.md");
+  o.map_png = option_value(args, "--map-png");
+  std::tie(o.window_width, o.window_height) = parse_window_size(option_value(args, "--size"));
+  if (auto server = option_value(args, "--server")) o.server = *server;
+  o.account = option_value(args, "--account");
+  if (auto password = env_value("TW_PASSWORD"); password && !password->empty()) o.password = std::move(password);
+  o.password_option = option_value(args, "--password").has_value();
+  o.scenario = option_value(args, "--scenario");
+  o.character = option_value(args, "--character");
+  o.create = option_value(args, "--create");
+  if (auto shots = option_value(args, "--shots")) o.shots = *shots;
+  o.music_volume = parse_music_volume(option_value(args, "--music-volume"), o.scenario.has_value());
+  return o;
 }
 
 }  // namespace tw::client

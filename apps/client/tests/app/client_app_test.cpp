@@ -9,6 +9,10 @@
 
 #include "app_test_support.hpp"
 #include "tw/client/core/app_resources.hpp"
+#include "tw/client/inventory/inventory_windows.hpp"
+#include "tw/client/scenario/scenario_state.hpp"
+#include "tw/client/ui/windows/login_form.hpp"
+#include "tw/client/ui/windows/shop_plan.hpp"
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/window/window.hpp"
 #include "tw/engine/window/window_events.hpp"
@@ -60,11 +64,20 @@ TEST_F(ClientApp, HeadlessRunHoldsTheClientResources) {
   EXPECT_EQ(connection->inbound, nullptr);
   EXPECT_FALSE(connection->outbound.has_value());
 
-  const StartupValues* login = w.get_resource<StartupValues>();
+  const ui::LoginForm* login = w.get_resource<ui::LoginForm>();
   ASSERT_NE(login, nullptr);
-  EXPECT_EQ(login->server, "127.0.0.1:4999");
-  EXPECT_EQ(login->account, "ann");
-  EXPECT_EQ(login->character, std::optional<std::string>("Alda"));
+  EXPECT_EQ(login->server(), "127.0.0.1:4999");
+  EXPECT_EQ(login->account(), "ann");
+  EXPECT_EQ(login->hero_name(), "Alda");
+  EXPECT_EQ(login->focused_field, 1u);
+  const ScenarioState* scenario = w.get_resource<ScenarioState>();
+  ASSERT_NE(scenario, nullptr);
+  EXPECT_EQ(scenario->character, std::optional<std::string>("Alda"));
+  EXPECT_FALSE(scenario->auto_login);  // no password
+  EXPECT_EQ(w.get_resource<StartupValues>(), nullptr);
+  ASSERT_NE(w.get_resource<ui::ShopPlan>(), nullptr);
+  EXPECT_TRUE(w.get_resource<ui::ShopPlan>()->lines.empty());
+  EXPECT_NE(w.get_resource<ui::InventoryUiState>(), nullptr);
 
   // Headless: the window's events exist, the window does not; the scenery
   // (terrain, water, landmarks, the sun) is built all the same.

@@ -146,7 +146,7 @@ TEST(LoginValues, PasswordOnlyFromTheEnvironment) {
   {
     ScopedEnv pw("TW_PASSWORD", "");
     StartupValues v;
-    read_login_and_scenario_values(args, v);
+    read_login_and_scenario_values(read_client_options(args), v);
     EXPECT_FALSE(v.password);
     EXPECT_FALSE(v.auto_login);  // empty password: no auto-login even with --account
     EXPECT_EQ(v.account, "ann");
@@ -159,7 +159,7 @@ TEST(LoginValues, PasswordOnlyFromTheEnvironment) {
   {
     ScopedEnv pw("TW_PASSWORD", "pw");
     StartupValues v;
-    read_login_and_scenario_values(args, v);
+    read_login_and_scenario_values(read_client_options(args), v);
     EXPECT_TRUE(v.auto_login);
   }
   EXPECT_TRUE(password_on_command_line({"p", "--password", "x"}));

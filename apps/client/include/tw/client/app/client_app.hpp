@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "tw/client/app/startup.hpp"
+#include "tw/client/scenario/scenario_state.hpp"
+#include "tw/client/ui/windows/login_form.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/default_plugins.hpp"
 
@@ -23,6 +25,10 @@ struct AppSetup {
 // override), presented with vertical synchronisation except under a
 // scenario, and the game log layer handed to the log plugin.
 engine::DefaultPlugins client_plugins(const StartupValues& values, const AppSetup& setup);
+
+// The login form and the scenario state a run starts with.
+ui::LoginForm login_form_of(const StartupValues& values);
+ScenarioState scenario_state_of(const StartupValues& values);
 
 // Fills a new application: resources, plugins and schedules.
 void assemble_client_app(engine::App& application, StartupValues values, ClientResources resources,

@@ -49,7 +49,7 @@ bool password_on_command_line(const ArgList& args);
 void honour_crash_test_switch();
 
 // The login values, scenario values and music volume of the options.
-void read_login_and_scenario_values(const ArgList& args, StartupValues& values);
+void read_login_and_scenario_values(const ClientOptions& options, StartupValues& values);
 
 // What the application's resources are built from besides the start-up
 // values: the assets folder, the palette and the per-user files.
@@ -60,7 +60,7 @@ struct ClientResources {
   HotbarStore hotbar;
   AudioSettings audio;
 };
-ClientResources load_client_resources(const ArgList& args);
+ClientResources load_client_resources(const ClientOptions& options);
 
 // How the application ended.
 struct AppEnd {

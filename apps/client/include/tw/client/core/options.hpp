@@ -51,4 +51,27 @@ std::optional<float> parse_f32(std::string_view text);
 // 0.35; no value gives 0 under a scenario, else 0.35.
 float parse_music_volume(const std::optional<std::string>& value, bool scenario_given);
 
+// Everything the command line and the environment say about a run, read
+// once when the run starts; the rest of start-up takes this record.
+struct ClientOptions {
+  std::filesystem::path world_folder;   // `--world`, else found by "world.ron"
+  std::filesystem::path assets_folder;  // `--assets`, else found by "LICENSES.md"
+  std::optional<std::string> map_png;
+  std::uint32_t window_width = DEFAULT_WINDOW_WIDTH;
+  std::uint32_t window_height = DEFAULT_WINDOW_HEIGHT;
+  std::string server = "127.0.0.1:4000";
+  std::optional<std::string> account;
+  // TW_PASSWORD when it is set and not empty; never taken from the arguments.
+  std::optional<std::string> password;
+  // The arguments carry `--password`, which a run refuses.
+  bool password_option = false;
+  std::optional<std::string> scenario;
+  std::optional<std::string> character;
+  std::optional<std::string> create;
+  std::filesystem::path shots = "target/shots";
+  float music_volume = DEFAULT_MUSIC_VOLUME;
+};
+
+ClientOptions read_client_options(const ArgList& args);
+
 }  // namespace tw::client
