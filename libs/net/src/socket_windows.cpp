@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -31,7 +32,7 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
 
 bool set_blocking(SOCKET s, bool blocking) {
   u_long non_blocking = blocking ? 0 : 1;
-  return ::ioctlsocket(s, FIONBIO, &non_blocking) == 0;
+  return ::ioctlsocket(s, static_cast<long>(FIONBIO), &non_blocking) == 0;
 }
 
 }  // namespace
@@ -49,6 +50,7 @@ std::string socket_error_text() { return error_text(::WSAGetLastError()); }
 void close_socket(SocketHandle handle) { ::closesocket(static_cast<SOCKET>(handle)); }
 
 void TcpSocket::shutdown_both() {
+  if (shut_down_) shut_down_->store(true);
   if (fd_.is_open()) (void)::shutdown(static_cast<SOCKET>(fd_.get()), SD_BOTH);
 }
 
@@ -60,7 +62,10 @@ tw::Result<TcpSocket, std::string> TcpSocket::duplicate() const {
   const SOCKET copy = ::WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info, 0,
                                    WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
   if (copy == INVALID_SOCKET) return tw::unexpected(socket_error_text());
-  return TcpSocket(static_cast<SocketHandle>(copy));
+  if (!shut_down_) shut_down_ = std::make_shared<std::atomic<bool>>(false);
+  TcpSocket out(static_cast<SocketHandle>(copy));
+  out.shut_down_ = shut_down_;
+  return out;
 }
 
 bool TcpSocket::set_no_delay() {
@@ -70,6 +75,19 @@ bool TcpSocket::set_no_delay() {
 }
 
 tw::Result<std::size_t, std::string> TcpSocket::read_some(std::span<std::uint8_t> out) {
+  // A shutdown through another handle does not end a waiting recv here: wait
+  // for data in slices, and end the stream once the socket is shut down.
+  if (shut_down_) {
+    WSAPOLLFD p{static_cast<SOCKET>(fd_.get()), POLLRDNORM, 0};
+    for (;;) {
+      if (shut_down_->load()) return std::size_t{0};
+      p.revents = 0;
+      const int rc = ::WSAPoll(&p, 1, 50);
+      if (rc < 0) return tw::unexpected(socket_error_text());
+      if (rc > 0) break;
+    }
+    if (shut_down_->load()) return std::size_t{0};
+  }
   const int want = static_cast<int>(std::min<std::size_t>(out.size(), 1u << 30));
   const int n = ::recv(static_cast<SOCKET>(fd_.get()), reinterpret_cast<char*>(out.data()), want, 0);
   if (n >= 0) return static_cast<std::size_t>(n);

@@ -4,9 +4,11 @@
 // second thread, read, write, shut down. Writes never raise SIGPIPE: a peer
 // that has gone away shows up as an error return.
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +49,11 @@ class TcpSocket {
 
  private:
   UniqueSocket fd_;
+  // Set by shutdown_both and seen by every duplicate: where the platform's
+  // own shutdown does not wake a reader blocked on another handle (Windows),
+  // the reader waits in short slices and looks here between them. Made with
+  // the first duplicate, before the handles go to other threads.
+  mutable std::shared_ptr<std::atomic<bool>> shut_down_;
 };
 
 // The addresses of "host:port" (a literal address needs no lookup; an IPv6
