@@ -24,6 +24,9 @@ set(ENV{PKG_CONFIG_PATH} "")
 # The DLLs that go beside every program: the window and sound libraries
 # (looked up on first use), the GL loader and what they load in turn.
 file(GLOB TW_WINDOWS_DLLS "${TW_WINDOWS_DEPS}/bin/*.dll")
+# The encoder is for the asset generator only: the game folder goes without.
+set(TW_WINDOWS_GAME_DLLS ${TW_WINDOWS_DLLS})
+list(FILTER TW_WINDOWS_GAME_DLLS EXCLUDE REGEX "vorbisenc")
 
 # Linux links these two by their plain names.
 if(NOT TARGET tinygltf)

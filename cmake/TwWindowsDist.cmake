@@ -15,7 +15,7 @@ endforeach()
 add_custom_target(tw_windows_dist ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${TW_DIST_DIR}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${TW_DIST_DIR}"
-  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tw_client>" "$<TARGET_FILE:launcher>" ${TW_WINDOWS_DLLS} "${TW_DIST_DIR}/"
+  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tw_client>" "$<TARGET_FILE:launcher>" ${TW_WINDOWS_GAME_DLLS} "${TW_DIST_DIR}/"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${TW_ASSETS_DIR}" "${TW_DIST_DIR}/assets"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/world" "${TW_DIST_DIR}/world"
   ${tw_font_copies}

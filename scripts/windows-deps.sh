@@ -56,6 +56,18 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
+# One build at a time per machine: a second configure waits, then finds the
+# libraries there.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+# What an interrupted build left behind.
+rm -rf "$cache"/build-*
+
 start=$SECONDS
 echo "windows-deps: building the Windows libraries into $prefix ($jobs jobs)" >&2
 
