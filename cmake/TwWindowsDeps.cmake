@@ -45,5 +45,5 @@ if(NOT TARGET Freetype::Freetype)
   add_library(Freetype::Freetype STATIC IMPORTED GLOBAL)
   set_target_properties(Freetype::Freetype PROPERTIES IMPORTED_LOCATION "${TW_WINDOWS_DEPS}/lib/libfreetype.a"
     INTERFACE_INCLUDE_DIRECTORIES "${TW_WINDOWS_DEPS}/include/freetype2"
-    INTERFACE_LINK_LIBRARIES /usr/x86_64-w64-mingw32/lib/libz.a)
+    INTERFACE_LINK_LIBRARIES "${TW_WINDOWS_DEPS}/lib/libz.a")
 endif()

@@ -284,14 +284,16 @@ for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 [ "$failed" = 0 ] || die "a library failed to build (logs in $work)"
 
 # Static FreeType and HarfBuzz need their own dependencies on the link line,
-# zlib among them as a static library too (no zlib DLL to ship).
+# zlib among them: the mingw-w64 package's static library, copied beside them
+# so that the linker finds it before the package's DLL import library.
+cp /usr/x86_64-w64-mingw32/lib/libz.a "$prefix/lib/"
 cat >"$prefix/lib/pkgconfig/freetype2.pc" <<EOF
 prefix=$prefix
 Name: FreeType 2
 Description: A free, high-quality, and portable font engine.
 Version: 24.3.18
 Cflags: -I\${prefix}/include/freetype2
-Libs: -L\${prefix}/lib -lfreetype /usr/x86_64-w64-mingw32/lib/libz.a
+Libs: -L\${prefix}/lib -lfreetype -lz
 EOF
 cat >"$prefix/lib/pkgconfig/harfbuzz.pc" <<EOF
 prefix=$prefix
@@ -299,7 +301,7 @@ Name: harfbuzz
 Description: HarfBuzz text shaping library
 Version: 6.0.0
 Cflags: -I\${prefix}/include/harfbuzz
-Libs: -L\${prefix}/lib -lharfbuzz -lfreetype /usr/x86_64-w64-mingw32/lib/libz.a
+Libs: -L\${prefix}/lib -lharfbuzz -lfreetype -lz
 EOF
 
 rm -rf "$work" "$prefix/share/doc" "$prefix/share/man"
