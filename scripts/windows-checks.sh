@@ -5,9 +5,10 @@
 #   2. tw_client.exe --world world shows the start-up scene; its window is
 #      captured and compared with the Linux client's (mean difference);
 #   3. the real launcher.exe probes the Linux test server on loopback and
-#      starts the real tw_client.exe, which connects to it;
+#      starts the real tw_client.exe with the server's address;
 #   4. with TW_DATA_DIR on a path with non-ASCII letters, the client's log and
 #      a crash report land there.
+# The Windows programs run from the game's zip unpacked, as a player has them.
 # Needs build/windows (the windows preset) and build/release (tw_client and
 # tw_test_server). Pictures and logs go to build/windows/wine-checks.
 set -uo pipefail
@@ -29,13 +30,15 @@ failures=0
 pass() { echo "windows check: PASS $*"; }
 fail() { echo "windows check: FAIL $*"; failures=$((failures + 1)); }
 
-for f in "$win/dist/tw_client.exe" "$win/dist/launcher.exe" "$lin/apps/client/tw_client" "$lin/tools/test_server/tw_test_server"; do
+for f in "$win/tarnwick-windows.zip" "$lin/apps/client/tw_client" "$lin/tools/test_server/tw_test_server"; do
   [ -f "$f" ] || { echo "windows check: $f is missing (build the windows preset, and tw_client and tw_test_server in release)"; exit 1; }
 done
+(cd "$out" && cmake -E tar xf "$win/tarnwick-windows.zip") || { echo "windows check: cannot unpack $win/tarnwick-windows.zip"; exit 1; }
+game="$out/dist"
 
 # 1. The map image.
 "$lin/apps/client/tw_client" --world "$root/world" --map-png "$out/map-linux.png" >"$out/map-linux.txt" 2>&1
-(cd "$out" && timeout 120 "$wine" "$win/dist/tw_client.exe" --world "$win/dist/world" --map-png map-windows.png \
+(cd "$out" && timeout 120 "$wine" "$game/tw_client.exe" --world "$game/world" --map-png map-windows.png \
   >"$out/map-windows.txt" 2>&1)
 if [ -s "$out/map-linux.png" ] && cmp -s "$out/map-linux.png" "$out/map-windows.png"; then
   pass "--map-png: the Windows file is byte-identical to the Linux one ($(stat -c %s "$out/map-linux.png") bytes)"
@@ -58,7 +61,14 @@ shot() {
     sleep 0.5
   done
   if [ -n "$wid" ]; then
-    sleep "${TW_SCENE_SECONDS:-8}"
+    # Settled: the log's ALIVE line (every 5 s) counts enough frames drawn.
+    for i in $(seq 1 90); do
+      frames=$(grep -o "ALIVE up [0-9]* s, [0-9]* frames" "$out/data-$name/game.log" 2>/dev/null | tail -1 | awk '{print $5}')
+      [ "${frames:-0}" -ge 20 ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 2
+    done
+    sleep 2
     xwd -silent -id "$wid" -out "$out/$name.xwd" && python3 scripts/xwd_picture.py png "$out/$name.xwd" "$out/$name.png"
     rm -f "$out/$name.xwd"
   fi
@@ -67,7 +77,7 @@ shot() {
   [ -f "$out/$name.png" ]
 }
 if shot startup-linux "$lin/apps/client/tw_client" --world "$root/world" &&
-   shot startup-windows "$wine" "$win/dist/tw_client.exe" --world "$win/dist/world"; then
+   shot startup-windows "$wine" "$game/tw_client.exe" --world "$game/world"; then
   diff=$(python3 scripts/xwd_picture.py compare "$out/startup-linux.png" "$out/startup-windows.png" "$out/startup-side-by-side.png")
   limit="${TW_SCENE_MAX_DIFF:-8}"
   if python3 -c "import sys; sys.exit(0 if float('$diff') <= float('$limit') else 1)"; then
@@ -81,34 +91,44 @@ fi
 wineserver -k 2>/dev/null
 
 # 3. The launcher against the Linux test server on loopback. The launcher
-# probes the address it was built with (localhost:4000).
+# probes the address it was built with (localhost:4000). The test server takes
+# one client per run and the probe is one: it is started again for the client,
+# which connects when the player logs in.
 port=4000
-"$lin/tools/test_server/tw_test_server" --world "$root/world" --port "$port" --max-seconds 90 >"$out/server.txt" 2>&1 &
-server=$!
+server_bin="$lin/tools/test_server/tw_test_server"
+setsid bash -c 'for i in 1 2; do "$0" --world "$1" --port "$2" --max-seconds 60; done' \
+  "$server_bin" "$root/world" "$port" >"$out/server.txt" 2>&1 &
+servers=$!
 for i in $(seq 1 50); do grep -q "listening on" "$out/server.txt" 2>/dev/null && break; sleep 0.2; done
 if grep -q "listening on" "$out/server.txt"; then
-  # A failed probe would wait for an answer in a message box: the time limit ends it.
-  TW_DATA_DIR="$out/data-launcher" timeout 60 "$wine" "$win/dist/launcher.exe" >"$out/launcher.txt" 2>&1
+  # A failed start waits for an answer in a message box: the time limit ends it.
+  TW_DATA_DIR="$out/data-launcher" timeout 60 "$wine" "$game/launcher.exe" >"$out/launcher.txt" 2>&1
   launcher_status=$?
-  for i in $(seq 1 100); do grep -q "client connected" "$out/server.txt" && break; sleep 0.3; done
-  if [ "$launcher_status" = 0 ] && grep -q "client connected" "$out/server.txt"; then
-    pass "launcher.exe probed the test server on 127.0.0.1:$port and started tw_client.exe, which connected"
+  # The probe's connection (the client's comes with a log-in).
+  connections=$(grep -c "client connected" "$out/server.txt")
+  # The launched client runs with the server's address (it connects when the
+  # player logs in).
+  if [ "$launcher_status" = 0 ] && [ "$connections" -ge 1 ] &&
+     grep -q "START args .*tw_client.exe --server localhost:$port" "$out/data-launcher/game.log" 2>/dev/null; then
+    pass "launcher.exe probed the test server on 127.0.0.1:$port and started tw_client.exe --server localhost:$port"
   else
-    fail "launcher.exe (exit $launcher_status): the client did not connect (see $out/server.txt, $out/launcher.txt)"
+    fail "launcher.exe (exit $launcher_status, $connections connection(s)): no probe or no client" \
+      "(see $out/server.txt, $out/launcher.txt, $out/data-launcher/game.log)"
   fi
+  wineserver -k 2>/dev/null
 else
   fail "the test server did not start on port $port (see $out/server.txt)"
 fi
 wineserver -k 2>/dev/null
-kill "$server" 2>/dev/null
-wait "$server" 2>/dev/null
+kill -- -"$servers" 2>/dev/null
+wait "$servers" 2>/dev/null
 
 # 4. A data folder whose name has non-ASCII letters.
 data="$out/données-数据"
 mkdir -p "$data"
 data_win=$(winepath -w "$data" 2>/dev/null)
-(cd "$out" && TW_DATA_DIR="$data_win" TW_CRASH_TEST=panic timeout 120 "$wine" "$win/dist/tw_client.exe" \
-  --world "$win/dist/world" >"$out/non-ascii.txt" 2>&1)
+(cd "$out" && TW_DATA_DIR="$data_win" TW_CRASH_TEST=panic timeout 120 "$wine" "$game/tw_client.exe" \
+  --world "$game/world" >"$out/non-ascii.txt" 2>&1)
 crash_status=$?
 reports=$(ls "$data/crashes"/client-*.txt 2>/dev/null | wc -l)
 if [ -s "$data/game.log" ] && [ "$reports" -ge 1 ] && grep -q "PANIC" "$data/game.log"; then
