@@ -36,7 +36,9 @@ run_preset() {
 
 run_preset debug -LE e2e
 run_preset clang-data
-# The release build compiles only what its end-to-end tests run.
+# The release build compiles only what its end-to-end tests run. Among them
+# are the scripted tours (label e2e), side by side, each under its own
+# xvfb-run against its own test server (scripts/run_tour.sh).
 run_preset release --target tw_client_e2e_tests -- -L e2e
 # The benchmarks, built in the same tree, each run once briefly so that none
 # rots (one at a time: some render or start the client).

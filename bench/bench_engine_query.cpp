@@ -142,4 +142,48 @@ void BM_SystemFrame(benchmark::State& state) {
 BENCHMARK(BM_SystemFrame<integrate_for_each>)->Name("BM_SystemFrame/for_each");
 BENCHMARK(BM_SystemFrame<integrate_iterator>)->Name("BM_SystemFrame/iterator");
 
+// Structural churn on 100,000 entities: spawning each with three
+// components into an empty world, and inserting a fourth component into
+// every other entity of a world that already holds them. The "per_entity"
+// counter is the time per spawn or insert; the whole run is the time of
+// the batch.
+struct Health {
+  int points = 100;
+};
+
+void BM_SpawnThree(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<World>();
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) w->spawn(Position{static_cast<float>(i), 0.0f, 0.0f}, Velocity{}, Drag{});
+    benchmark::DoNotOptimize(w.get());
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  per_entity(state, static_cast<std::size_t>(n));
+}
+BENCHMARK(BM_SpawnThree)->Arg(100'000)->ArgName("entities")->Unit(benchmark::kMillisecond);
+
+void BM_InsertHalf(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<World>();
+    std::vector<Entity> es;
+    es.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) es.push_back(w->spawn(Position{}, Velocity{}, Drag{}));
+    state.ResumeTiming();
+    for (std::size_t i = 0; i < es.size(); i += 2) w->insert(es[i], Health{});
+    benchmark::DoNotOptimize(w.get());
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  per_entity(state, static_cast<std::size_t>(n / 2));
+}
+BENCHMARK(BM_InsertHalf)->Arg(100'000)->ArgName("entities")->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -93,6 +94,7 @@ void BM_TownViewFrame(benchmark::State& state) {
   plugins.window.width = 1600;
   plugins.window.height = 900;
   plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
+  plugins.assets.root = "build/release/assets";
   app.add_plugins(plugins);
   app.insert_resource(engine::ClearColor{CLEAR_COLOR});
   app.insert_resource(WorldHandle{world});
@@ -105,6 +107,12 @@ void BM_TownViewFrame(benchmark::State& state) {
   app.add_systems(engine::Update, engine::sys<animate_water_uv>);
   const auto warm_start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) app.update();  // start-up, uploads, mip chains
+  // The ground textures arrive from the loader thread; the frames measured have them.
+  for (int i = 0; i < 2000 && app.world().get_resource<engine::AssetServer>()->pending() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    app.update();
+  }
+  app.update();
   const double warm_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warm_start).count();
   // llvmpipe rasterises on its own threads: the process's processor time per

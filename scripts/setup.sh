@@ -10,7 +10,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev
   # platform layer
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri xvfb xauth
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri xvfb xauth xdotool
   libtinygltf-dev nlohmann-json3-dev libstb-dev
   libfreetype-dev libharfbuzz-dev libsdl2-mixer-dev libfmt-dev
   # the asset generator: Ogg Vorbis encoding of its sounds and music

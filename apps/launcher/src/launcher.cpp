@@ -27,18 +27,23 @@ bool regular_file_exists(const std::filesystem::path& path) {
 struct OpenLog {
   std::filesystem::path path;
   std::optional<NativeHandle> handle;
+  std::string refused;  // why the files tried were not used
 };
 
 // The launcher's folder first; a folder the player cannot write to (or a
 // link planted there) sends the log to the temporary folder instead.
 OpenLog open_log(const std::filesystem::path& launcher_folder, const std::filesystem::path& temp_folder) {
   std::filesystem::path first = beside(launcher_folder, LOG_FILE_NAME);
-  if (auto handle = open_log_file(first)) return {first, handle};
+  auto opened = open_log_file(first);
+  if (opened) return {first, *opened, {}};
+  std::string refused = opened.error();
   if (!temp_folder.empty()) {
     std::filesystem::path second = temp_folder / LOG_FILE_NAME;
-    if (auto handle = open_log_file(second)) return {second, handle};
+    auto again = open_log_file(second);
+    if (again) return {second, *again, {}};
+    refused += "; " + again.error();
   }
-  return {first, std::nullopt};
+  return {first, std::nullopt, refused};
 }
 
 long long unix_seconds() {
@@ -105,7 +110,7 @@ int launcher_main(const LauncherSetup& setup, const Dialogs& dialogs) {
     if (poll.state == ClientState::EndedOk || poll.state == ClientState::QueryFailed) break;
     if (poll.state == ClientState::EndedFailed) {
       release_client(process);
-      std::string tail = log.handle ? log_tail(log.path) : std::string();
+      std::string tail = log.handle ? log_tail(log.path) : "(no log was kept: " + log.refused + ")";
       dialogs.show_error("The game ended at once (" + poll.status + ").\n\nLast lines of " + path_text(log.path) +
                          ":\n" + tail);
       return 1;

@@ -49,8 +49,10 @@ std::string log_tail(const std::filesystem::path& path) {
   // A read error (a folder by the log's name, say) leaves nothing to show.
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed || !tw::utf8_valid(text)) return {};
-  return last_lines(text, LOG_TAIL_LINES);
+  if (failed) return {};
+  // A corrupt asset's error can copy raw bytes into the client's output: the
+  // last lines are still shown, with those bytes replaced.
+  return last_lines(tw::utf8_lossy(text), LOG_TAIL_LINES);
 }
 
 }  // namespace tw::launcher

@@ -11,8 +11,8 @@ inline constexpr std::size_t LOG_TAIL_LINES = 15;
 // before it dropped, and a final line break does not make an empty last line.
 std::string last_lines(std::string_view text, std::size_t count);
 
-// The last 15 lines of a log file; a file that cannot be read or is not
-// UTF-8 counts as empty.
+// The last 15 lines of a log file, bytes that are not UTF-8 replaced by
+// U+FFFD; a file that cannot be read counts as empty.
 std::string log_tail(const std::filesystem::path& path);
 
 }  // namespace tw::launcher

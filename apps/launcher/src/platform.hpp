@@ -44,9 +44,10 @@ std::optional<std::string> try_connect(const SocketAddress& address, std::chrono
 // An open file or process handle of the system (a descriptor or a HANDLE).
 using NativeHandle = std::intptr_t;
 
-// Creates or truncates a file for the client's output (never through a
-// symbolic link, private to the user where the system has modes).
-std::optional<NativeHandle> open_log_file(const std::filesystem::path& path);
+// Creates a file for the client's output (never through a symbolic link,
+// private to the user where the system has modes), or truncates one that is
+// already the user's own private file; the refusal names the file and why.
+tw::Result<NativeHandle, std::string> open_log_file(const std::filesystem::path& path);
 // Writes all of the text; false when the write failed.
 bool write_file(NativeHandle file, const std::string& text);
 void close_handle(NativeHandle handle);

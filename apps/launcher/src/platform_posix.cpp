@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,12 +116,36 @@ std::optional<std::string> try_connect(const SocketAddress& address, std::chrono
   return error;
 }
 
-std::optional<NativeHandle> open_log_file(const std::filesystem::path& path) {
-  // No following of links: a link planted where the log goes must not make
-  // the launcher truncate some other file of the player's.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return std::nullopt;
-  return static_cast<NativeHandle>(fd);
+tw::Result<NativeHandle, std::string> open_log_file(const std::filesystem::path& path) {
+  // A new file, private to the player. No following of links: a link
+  // planted where the log goes must not make the launcher truncate some
+  // other file of the player's.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) return static_cast<NativeHandle>(fd);
+  if (errno != EEXIST) return tw::unexpected(path.string() + ": cannot be created (" + std::strerror(errno) + ")");
+  // An existing file is reused only when it is the player's own private
+  // file: in a shared temporary folder anyone may have made it first, to
+  // read what the game writes or to feed the report false lines.
+  fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return tw::unexpected(path.string() + ": cannot be opened (" + std::strerror(errno) + ")");
+  struct stat st {};
+  const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                    (st.st_mode & 07777) == 0600 && st.st_nlink == 1;
+  if (ours && ::ftruncate(fd, 0) == 0) return static_cast<NativeHandle>(fd);
+  ::close(fd);
+  if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+    // Our own file with the wrong mode: moved aside, then made anew.
+    std::filesystem::path aside = path;
+    aside += ".old";
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd >= 0) return static_cast<NativeHandle>(fd);
+    }
+  }
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return tw::unexpected(path.string() + ": an existing file of user " + std::to_string(st.st_uid) + " with mode " +
+                        mode + ", not this player's private file; not used");
 }
 
 bool write_file(NativeHandle file, const std::string& text) {

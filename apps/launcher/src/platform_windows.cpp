@@ -188,12 +188,12 @@ std::optional<std::string> try_connect(const SocketAddress& address, std::chrono
   return error;
 }
 
-std::optional<NativeHandle> open_log_file(const std::filesystem::path& path) {
+tw::Result<NativeHandle, std::string> open_log_file(const std::filesystem::path& path) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE file =
       CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (file == INVALID_HANDLE_VALUE) return tw::unexpected(path_text(path) + ": cannot be created");
   return native(file);
 }
 

@@ -13,6 +13,11 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "loopback.hpp"
 #include "platform.hpp"
 #include "probe.hpp"
@@ -338,16 +343,64 @@ TEST_F(LauncherTest, LogGoesToTheTemporaryFolderWhenTheLaunchersFolderRefusesIt)
   }
 }
 
-TEST_F(LauncherTest, WithoutAnyLogTheFailureShowsAnEmptyTail) {
+TEST_F(LauncherTest, WithoutAnyLogTheFailureSaysWhyThereIsNone) {
   install_client("exit 4\n");
   fs::create_directory(app_ / LOG_FILE_NAME);
   fs::create_directory(temp_ / LOG_FILE_NAME);
   LoopbackPort server(true);
   EXPECT_EQ(run(loopback_address(server.port())), 1);
   ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].text,
-            "The game ended at once (exit code: 4).\n\nLast lines of " + path_text(app_ / LOG_FILE_NAME) + ":\n");
+  const std::string prefix = "The game ended at once (exit code: 4).\n\nLast lines of " +
+                             path_text(app_ / LOG_FILE_NAME) + ":\n(no log was kept: ";
+  EXPECT_EQ(calls_[0].text.rfind(prefix, 0), 0u) << calls_[0].text;
+  EXPECT_NE(calls_[0].text.find(path_text(temp_ / LOG_FILE_NAME)), std::string::npos) << calls_[0].text;
 }
+
+#ifndef _WIN32
+// The shared temporary folder is open to everyone: a log file found there
+// is used only when it is the player's own private file.
+TEST_F(LauncherTest, AForeignOrOpenLogFileInTheTemporaryFolderIsNeverWrittenThrough) {
+  struct Case {
+    const char* what;
+    bool other_owner;  // needs the right to give a file away (root)
+    bool used;         // a fresh private log is written in the temporary folder
+  };
+  for (const Case& c : {Case{"our own file left open to everyone", false, true},
+                        Case{"another user's file open to everyone", true, false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.other_owner && ::geteuid() != 0) continue;
+    calls_.clear();
+    fresh_app_folder();
+    fs::create_directory(app_ / LOG_FILE_NAME);  // the launcher's folder refuses its log
+    const fs::path planted = temp_ / LOG_FILE_NAME;
+    fs::remove_all(planted);
+    fs::remove_all(temp_ / "tw_client.log.old");
+    write_file_text(planted, "planted\n");
+    ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    }
+    install_client("print 2\nexit 1\n");
+    LoopbackPort server(true);
+    EXPECT_EQ(run(loopback_address(server.port())), 1);
+    ASSERT_EQ(calls_.size(), 1u);
+    struct stat st {};
+    if (c.used) {
+      ASSERT_EQ(::stat(planted.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+      EXPECT_EQ(read_file(temp_ / "tw_client.log.old"), "planted\n") << "moved aside, not truncated";
+      EXPECT_NE(calls_[0].text.find("\nline 1\nline 2"), std::string::npos) << calls_[0].text;
+    } else {
+      ASSERT_EQ(::stat(planted.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, 65534u);
+      EXPECT_EQ(st.st_mode & 07777, 0666u);
+      EXPECT_EQ(read_file(planted), "planted\n") << "neither truncated nor written";
+      EXPECT_NE(calls_[0].text.find("not this player's private file"), std::string::npos) << calls_[0].text;
+    }
+    fs::remove_all(planted);
+  }
+}
+#endif
 
 TEST_F(LauncherTest, AClientThatCannotBeStartedIsReported) {
   // A file by the client's name that is no program.

@@ -41,7 +41,7 @@ TEST(LogTail, KeepsTheLastFifteenLines) {
   }
 }
 
-TEST(LogTail, ReadsFilesAndTreatsUnreadableOrInvalidTextAsEmpty) {
+TEST(LogTail, ReadsFilesReplacesInvalidBytesAndTreatsUnreadableFilesAsEmpty) {
   fs::path folder = fs::temp_directory_path() /
                     ("tw-log-tail-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(folder);
@@ -50,8 +50,10 @@ TEST(LogTail, ReadsFilesAndTreatsUnreadableOrInvalidTextAsEmpty) {
     return folder / name;
   };
   EXPECT_EQ(log_tail(write("good.log", "caf\xC3\xA9\r\nend")), "caf\xC3\xA9\nend");
-  EXPECT_EQ(log_tail(write("bad.log", "fine\nbroken \xC3(\n")), "");
-  EXPECT_EQ(log_tail(write("truncated.log", "cut \xE2\x82")), "");
+  // A corrupt asset's error copied raw bytes to the client's output: the
+  // last lines still show, each bad sequence as one U+FFFD.
+  EXPECT_EQ(log_tail(write("bad.log", "fine\nbroken \xC3(\n")), "fine\nbroken \xEF\xBF\xBD(");
+  EXPECT_EQ(log_tail(write("truncated.log", "cut \xE2\x82")), "cut \xEF\xBF\xBD");
   EXPECT_EQ(log_tail(folder / "missing.log"), "");
   EXPECT_EQ(log_tail(folder), "");
   std::error_code ec;

@@ -22,6 +22,7 @@ namespace tw::engine::sdl {
   X(SDL_GetError)           \
   X(SDL_SetHint)            \
   X(SDL_InitSubSystem)      \
+  X(SDL_GetCurrentVideoDriver) \
   X(SDL_QuitSubSystem)      \
   X(SDL_GL_SetAttribute)    \
   X(SDL_CreateWindow)       \

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tw/engine/app/app.hpp"
@@ -20,6 +22,29 @@ namespace tw::engine {
 namespace {
 
 constexpr std::string_view LOG_TARGET = "tw::engine::window";
+
+// Drivers that show a window on a screen. With a bad or empty DISPLAY, SDL
+// falls back to a driver that draws nowhere, and the game would run unseen
+// at full load; such a driver is taken only when asked for by name.
+bool on_screen_driver(std::string_view driver) {
+  for (std::string_view d : {"x11", "wayland", "windows", "cocoa", "kmsdrm", "RPI", "android", "uikit"}) {
+    if (driver == d) return true;
+  }
+  return false;
+}
+
+bool driver_named_in_environment(std::string_view driver) {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  if (named == nullptr) return false;
+  std::string_view list(named);
+  while (!list.empty()) {
+    std::size_t comma = list.find(',');
+    if (list.substr(0, comma) == driver) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
 
 const sdl::SdlFunctions& loaded_sdl() {
   std::string why;
@@ -40,6 +65,13 @@ class SdlWindow {
       throw WindowError(std::string("cannot start the video system: ") + sdl_.SDL_GetError());
     }
     video_ = true;
+    const char* driver = sdl_.SDL_GetCurrentVideoDriver();
+    const std::string driver_name = driver ? driver : "";
+    if (!cfg.allow_offscreen && !on_screen_driver(driver_name) && !driver_named_in_environment(driver_name)) {
+      const char* display = std::getenv("DISPLAY");
+      throw WindowError("no screen to show it on (the video driver \"" + driver_name + "\" draws no visible window; DISPLAY is " +
+                        (display ? "\"" + std::string(display) + "\"" : std::string("not set")) + ")");
+    }
     sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -50,7 +82,7 @@ class SdlWindow {
     window_ = sdl_.SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(cfg.width), static_cast<int>(cfg.height),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) throw WindowError(std::string("cannot open the window: ") + sdl_.SDL_GetError());
+    if (!window_) throw WindowError(sdl_.SDL_GetError());
     context_ = sdl_.SDL_GL_CreateContext(window_);
     if (!context_) {
       throw WindowError(std::string("cannot create an OpenGL 3.3 core context: ") + sdl_.SDL_GetError());

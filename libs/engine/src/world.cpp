@@ -37,10 +37,6 @@ Entity World::spawn() {
   return Entity{index, metas_[index].generation};
 }
 
-bool World::is_alive(Entity e) const {
-  return e.index < metas_.size() && metas_[e.index].alive && metas_[e.index].generation == e.generation;
-}
-
 std::optional<Entity> World::entity_at(std::size_t slot) const {
   if (slot >= metas_.size() || !metas_[slot].alive) return std::nullopt;
   return Entity{static_cast<std::uint32_t>(slot), metas_[slot].generation};

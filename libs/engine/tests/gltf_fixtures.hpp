@@ -124,13 +124,9 @@ inline void write_bytes(const std::filesystem::path& p, const std::vector<std::u
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The same strip as a .glb: the JSON chunk (the buffer without a URI) and the BIN chunk.
-inline std::vector<std::uint8_t> strip_glb() {
-  Strip s = strip_gltf();
-  s.json["buffers"][0].erase("uri");
-  std::string js = s.json.dump();
+// A .glb of a JSON text and a binary chunk.
+inline std::vector<std::uint8_t> glb_of(std::string js, std::vector<std::uint8_t> bin) {
   while (js.size() % 4) js += ' ';
-  std::vector<std::uint8_t> bin = s.bin;
   while (bin.size() % 4) bin.push_back(0);
   std::vector<std::uint8_t> out;
   out.reserve(28 + js.size() + bin.size());
@@ -147,6 +143,18 @@ inline std::vector<std::uint8_t> strip_glb() {
   u32(0x004E4942u);
   out.insert(out.end(), bin.begin(), bin.end());
   return out;
+}
+
+// The same strip as a .glb: the JSON chunk (the buffer without a URI) and the BIN chunk.
+inline std::vector<std::uint8_t> strip_glb() {
+  Strip s = strip_gltf();
+  s.json["buffers"][0].erase("uri");
+  return glb_of(s.json.dump(), s.bin);
+}
+
+// JSON text with `levels` nested arrays under "extras" of the top object.
+inline std::string deeply_nested(const std::string& json, std::size_t levels) {
+  return "{\"extras\":" + std::string(levels, '[') + std::string(levels, ']') + "," + json.substr(1);
 }
 
 // A unit quad facing +z with UVs, its buffer in "quad.bin" and its texture

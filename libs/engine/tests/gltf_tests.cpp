@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 #include "gltf_fixtures.hpp"
@@ -331,6 +333,26 @@ TEST(GltfMalformed, BrokenFilesFailWithAMessage) {
          return std::string(b.begin(), b.end());
        },
        ""},
+      // Nesting this deep ran the JSON parser's recursion out of stack.
+      {"JSON nested 20,000 levels deep", [] { return deeply_nested(strip_gltf().json.dump(), 20000); },
+       "nests deeper than"},
+      {"GLB whose JSON nests 20,000 levels deep",
+       [] {
+         Strip s = strip_gltf();
+         s.json["buffers"][0].erase("uri");
+         auto b = glb_of(deeply_nested(s.json.dump(), 20000), s.bin);
+         return std::string(b.begin(), b.end());
+       },
+       "nests deeper than"},
+      {"a vertex position that is not a number",
+       [] {
+         Strip s = strip_gltf();
+         const float nan = std::numeric_limits<float>::quiet_NaN();
+         std::memcpy(s.bin.data() + 4, &nan, sizeof nan);  // y of the first corner
+         s.json["buffers"][0]["uri"] = "data:application/octet-stream;base64," + base64(s.bin);
+         return s.json.dump();
+       },
+       "not a finite number"},
   };
   HeadlessApp h(root);
   for (std::size_t i = 0; i < cases.size(); ++i) {

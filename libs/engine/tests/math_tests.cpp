@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../src/render/view_slice.hpp"
 #include "tw/engine/app/app.hpp"
@@ -244,6 +246,80 @@ TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
   w.get_mut<Transform>(root)->write().translation = {0, 0, 0};
   app.update();
   expect_near(w.get<GlobalTransform>(leaf)->translation(), {0, 2, -2}, 1e-5f);
+}
+
+// The entities whose GlobalTransform changed in the last frame.
+struct Restamped {
+  std::vector<Entity> entities;
+};
+void record_restamped(Query<Entity, Changed<GlobalTransform>> changed, ResMut<Restamped> out) {
+  out.write().entities.clear();
+  changed.for_each([&](Entity e) { out.write().entities.push_back(e); });
+}
+
+// Only the changed part of the tree is recomputed and marked, and every
+// kind of change reaches the entities below it.
+TEST(SceneHeadless, TransformPropagationFollowsWhatChanged) {
+  App app;
+  WindowPlugin window;
+  window.headless = true;
+  app.add_plugins(window, RenderPlugin{});
+  app.init_resource<Restamped>();
+  app.add_systems(PostUpdate, sys<record_restamped>.after(sets::TransformPropagation));
+  World& w = app.world();
+  // a ─ b ─ (link, no Transform) ─ c      d (a root of its own)
+  Entity a = w.spawn(Transform::from_xyz(1, 0, 0));
+  Entity b = w.spawn(Transform::from_xyz(0, 1, 0));
+  Entity link = w.spawn();
+  Entity c = w.spawn(Transform::from_xyz(0, 0, 1));
+  Entity d = w.spawn(Transform::from_xyz(5, 0, 0));
+  w.set_parent(b, a);
+  w.set_parent(link, b);
+  w.set_parent(c, link);
+  app.update();
+  auto restamped = [&] {
+    auto v = w.resource<Restamped>().entities;
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  auto at = [&](Entity e) { return w.get<GlobalTransform>(e)->translation(); };
+  auto sorted = [](std::vector<Entity> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(restamped(), sorted({a, b, c, d}));
+  expect_near(at(c), {1, 1, 1}, 1e-6f);
+
+  app.update();
+  EXPECT_TRUE(restamped().empty()) << "nothing moved, nothing is rewritten";
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<Entity> marked;
+    Vec3 c_at;
+  };
+  const Step steps[] = {
+      {"a leaf moves alone", [&] { w.get_mut<Transform>(c)->write().translation = {0, 0, 2}; }, {c}, {1, 1, 2}},
+      {"a parent moves its subtree", [&] { w.get_mut<Transform>(a)->write().translation = {2, 0, 0}; }, {a, b, c},
+       {2, 1, 2}},
+      {"a write of the same value marks nothing", [&] { w.get_mut<Transform>(d)->set_changed(); }, {}, {2, 1, 2}},
+      {"a reparented branch hangs from its new parent", [&] { w.set_parent(link, d); }, {c}, {5, 0, 2}},
+      {"an unparented branch stands on its own", [&] { w.remove_parent(link); }, {c}, {0, 0, 2}},
+      {"a removed Transform lets its children through", [&] {
+         w.set_parent(link, b);
+         w.remove<Transform>(b);
+       },
+       {c}, {2, 0, 2}},
+      {"a GlobalTransform written by hand is put right", [&] { w.get_mut<GlobalTransform>(c)->set(GlobalTransform{}); }, {c},
+       {2, 0, 2}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    app.update();
+    EXPECT_EQ(restamped(), sorted(step.marked)) << step.what;
+    expect_near(at(c), step.c_at, 1e-6f);
+  }
 }
 
 TEST(SceneHeadless, CamerasProjectToLogicalPixelsAndBack) {

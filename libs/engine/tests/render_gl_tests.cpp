@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "../src/render/gpu_assets.hpp"
+#include "../src/render/shaders.hpp"
 #include "render_test_support.hpp"
 #include "tw/engine/window/gl_context.hpp"
 #include "tw/testing/env.hpp"
@@ -25,6 +27,23 @@ Entity spawn_sun(App& app, Vec3 toward_light, float lux = 11000.0f, bool shadows
   sun.illuminance = lux;
   sun.shadows_enabled = shadows;
   return app.world().spawn(sun, Transform::from_translation(toward_light).looking_at({0, 0, 0}, {0, 1, 0}));
+}
+
+// Every feature set a draw can ask for builds on this driver: a variant
+// that did not would log and leave its draws out.
+TEST(RenderGl, EveryReachableShaderVariantBuilds) {
+  App app;
+  app.add_plugins(small_window());
+  app.update();
+  render::RenderState* state = render::render_state(app.world());
+  ASSERT_NE(state, nullptr);
+  ASSERT_TRUE(state->ready);
+  const auto mesh = shaders::reachable_mesh_variants();
+  EXPECT_EQ(mesh.size(), 338u);
+  for (std::uint32_t f : mesh) EXPECT_NE(render::mesh_program(*state, f), nullptr) << "mesh features " << f;
+  for (std::uint32_t f : shaders::reachable_shadow_variants()) {
+    EXPECT_NE(render::shadow_program(*state, f), nullptr) << "shadow features " << f;
+  }
 }
 
 TEST(RenderGl, LitCubeShowsThreeFaceBrightnessesInOrder) {

@@ -10,12 +10,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include "tw/catalog/fingerprint.hpp"
 #include "tw/net/listener.hpp"
 #include "tw/net/socket.hpp"
 #include "tw/protocol/framing.hpp"
-#include "tw/protocol/version.hpp"
-#include "tw/protocol/compatibility.hpp"
+#include "tw/test_server/population.hpp"
 #include "tw/test_server/session.hpp"
 #include "tw/world/loader.hpp"
 
@@ -37,28 +35,6 @@ bool send_messages(net::TcpSocket& client, const std::vector<protocol::S2C>& mes
     out.insert(out.end(), framed->begin(), framed->end());
   }
   return out.empty() || client.write_all(out).has_value();
-}
-
-SessionConfig session_config(const world::World& w, const ServerOptions& options) {
-  SessionConfig c;
-  c.compat = protocol::compatibility_value(w.fingerprint, catalog::catalog_fingerprint(), protocol::PROTOCOL_VERSION);
-  for (const world::Region& r : w.regions) c.regions.emplace_back(r.id.x, r.id.z, protocol::RegionState::Open);
-  // Heroes enter in the middle of the first town, else of the first region.
-  const world::Region* home = nullptr;
-  for (const world::Region& r : w.regions) {
-    if (r.role == world::RegionRole::Town) {
-      home = &r;
-      break;
-    }
-  }
-  if (home == nullptr && !w.regions.empty()) home = &w.regions.front();
-  if (home != nullptr) {
-    c.home_region = home->name;
-    const P2 corner = world::region_origin(home->id);
-    c.spawn = protocol::P2{corner.x + world::REGION_SIZE_M * 0.5f, corner.z + world::REGION_SIZE_M * 0.5f};
-  }
-  c.heroes = options.heroes;
-  return c;
 }
 
 int millis_until(Clock::time_point t) {
@@ -106,7 +82,9 @@ bool serve_input(net::TcpSocket& client, protocol::Bytes& pending, Session& sess
 }  // namespace
 
 int run_server(const ServerOptions& options) {
-  auto loaded = world::load_world_without_spawns(options.world);
+  // The monsters come from the spawn files; a world without them still serves.
+  auto loaded = world::load_world_with_spawns(options.world);
+  if (!loaded) loaded = world::load_world_without_spawns(options.world);
   if (!loaded) {
     std::fprintf(stderr, "tw_test_server: cannot load the world from %s: %s\n", options.world.string().c_str(),
                  world::world_error_text(loaded.error()).c_str());

@@ -50,6 +50,9 @@ tw::Result<ServerOptions, std::string> parse_server_options(const std::vector<st
       if (!protocol::valid_name(value)) return bad(key, "not a valid hero name: " + value);
       if (o.heroes.size() >= MAX_HEROES) return bad(key, "an account holds seven heroes at most");
       o.heroes.push_back(value);
+    } else if (key == "--shop") {
+      if (value != "on" && value != "off") return bad(key, "not on or off: " + value);
+      o.shop = value == "on";
     } else {
       return bad(key, "unknown option");
     }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <type_traits>
 
+#include "session_parts.hpp"
 #include "tw/protocol/names.hpp"
 #include "tw/protocol/version.hpp"
 #include "tw/test_server/server_options.hpp"
@@ -13,11 +14,9 @@ namespace tw::test_server {
 namespace s2c = protocol::s2c;
 namespace c2s = protocol::c2s;
 using protocol::S2C;
+using namespace detail;
 
 namespace {
-
-constexpr std::uint32_t HERO_HP = 120;
-constexpr std::uint32_t HERO_MP = 40;
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
@@ -32,44 +31,6 @@ protocol::CharSummary hero_summary(const Session& s, std::string name, protocol:
 S2C hero_list(const Session& s) { return s2c::Characters{s.heroes}; }
 
 S2C refused(std::string reason) { return s2c::Refused{std::move(reason)}; }
-
-protocol::EntityInfo own_info(const Session& s) {
-  const protocol::CharSummary& h = s.heroes[*s.hero];
-  protocol::EntityInfo info;
-  info.id = OWN_ENTITY;
-  info.kind =
-      protocol::entity_kind::Player{h.race.value_or(protocol::Race::Human), h.class_.value_or(protocol::Class::Knight)};
-  info.name = h.name;
-  info.level = h.level;
-  info.size = 1.0f;
-  return info;
-}
-
-protocol::SelfStats own_stats(const Session& s) {
-  protocol::SelfStats st;
-  st.hp = HERO_HP;
-  st.max_hp = HERO_HP;
-  st.mp = HERO_MP;
-  st.max_mp = HERO_MP;
-  st.level = 1;
-  st.xp_next = 100;
-  st.crowns = 50;
-  st.capacity = 100;
-  st.safe = true;
-  st.region_name = s.config.home_region;
-  st.stamina = 100.0f;
-  return st;
-}
-
-protocol::EntityState own_state(const Session& s) {
-  protocol::EntityState st;
-  st.id = OWN_ENTITY;
-  st.pos = s.pos;
-  st.yaw = s.yaw;
-  st.hp = HERO_HP;
-  st.max_hp = HERO_HP;
-  return st;
-}
 
 std::vector<S2C> login(Session& s, const c2s::Login& m) {
   if (m.protocol != protocol::PROTOCOL_VERSION) {
@@ -97,22 +58,105 @@ std::vector<S2C> create_hero(Session& s, const c2s::CreateCharacter& m) {
   return {hero_list(s)};
 }
 
+// The client sends the name as the player typed it; heroes are matched
+// without regard to the case of ASCII letters, as names are kept unique.
+std::vector<protocol::CharSummary>::iterator find_hero(Session& s, std::string_view name) {
+  const std::string key = ascii_lower(name);
+  return std::find_if(s.heroes.begin(), s.heroes.end(),
+                      [&](const protocol::CharSummary& h) { return ascii_lower(h.name) == key; });
+}
+
 std::vector<S2C> enter_world(Session& s, const c2s::EnterWorld& m) {
-  const auto it =
-      std::find_if(s.heroes.begin(), s.heroes.end(), [&](const protocol::CharSummary& h) { return h.name == m.name; });
+  const auto it = find_hero(s, m.name);
   if (it == s.heroes.end()) return {refused("No such hero.")};
   s.hero = static_cast<std::size_t>(it - s.heroes.begin());
   s.stage = SessionStage::World;
   s.pos = s.config.spawn;
   s.yaw = 0.0f;
+  s.life = HeroLife{};
+  s.pack = Backpack{};
+  give_item(s, "healing_potion", 3);
+  set_level(s, it->level == 0 ? 1 : it->level);
+  s.dropped_pack.reset();
+  s.in_view.clear();
   std::vector<S2C> out;
   out.emplace_back(s2c::Welcome{OWN_ENTITY, s.tick, own_info(s), s.pos, false});
   out.emplace_back(s2c::Enter{own_info(s)});
-  out.emplace_back(s2c::Me{own_stats(s)});
-  protocol::ItemView potion{1, "healing_potion", 3, protocol::Quality::Basic, 0, 1000};
-  out.emplace_back(s2c::Inventory{{potion}, {}, {}});
-  out.emplace_back(s2c::World{s.config.regions, 1});
+  s.stats_sent = own_stats(s);
+  out.emplace_back(s2c::Me{s.stats_sent});
+  if (s.shop.on) {
+    for (S2C& message : shop_enter(s.shop, s.config.spawn)) out.push_back(std::move(message));
+  } else {
+    out.emplace_back(inventory_message(s));
+  }
+  out.emplace_back(world_message(s));
   return out;
+}
+
+std::vector<S2C> chat(Session& s, const c2s::Chat& m) {
+  const std::string from = s.hero ? s.heroes[*s.hero].name : std::string();
+  return {s2c::Chat{m.channel, from, m.text}};
+}
+
+// The world-side answers; the hero must be in the world for any of them.
+std::vector<S2C> in_world(Session& s, const protocol::C2S& message) {
+  return std::visit(
+      [&s](const auto& m) -> std::vector<S2C> {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<M, c2s::Move>) {
+          s.pos = m.pos;
+          s.yaw = m.yaw;
+          s.life.moving = m.moving;
+          s.life.last_seq = m.seq;
+          if (m.moving) s.life.sitting = false;
+          return {};
+        } else if constexpr (std::is_same_v<M, c2s::Logout>) {
+          s.stage = SessionStage::Characters;
+          s.hero.reset();
+          return {hero_list(s)};
+        } else if constexpr (std::is_same_v<M, c2s::Dev>) {
+          return run_dev_command(s, m.command);
+        } else if constexpr (std::is_same_v<M, c2s::SetTarget>) {
+          s.life.target = m.target;
+          return {};
+        } else if constexpr (std::is_same_v<M, c2s::Attack>) {
+          return attack(s, m.target);
+        } else if constexpr (std::is_same_v<M, c2s::Stop>) {
+          stop(s);
+          return {};
+        } else if constexpr (std::is_same_v<M, c2s::Equip>) {
+          return equip(s, m.item);
+        } else if constexpr (std::is_same_v<M, c2s::Unequip>) {
+          return unequip(s, m.slot);
+        } else if constexpr (std::is_same_v<M, c2s::Sit>) {
+          return sit(s);
+        } else if constexpr (std::is_same_v<M, c2s::Sprint>) {
+          return sprint(s, m.on);
+        } else if constexpr (std::is_same_v<M, c2s::Jump>) {
+          return jump(s);
+        } else if constexpr (std::is_same_v<M, c2s::StartEscape>) {
+          return start_escape(s);
+        } else if constexpr (std::is_same_v<M, c2s::UseSkill>) {
+          return use_skill(s, m);
+        } else if constexpr (std::is_same_v<M, c2s::Respawn>) {
+          return respawn(s);
+        } else if constexpr (std::is_same_v<M, c2s::Talk>) {
+          return talk(s, m.npc);
+        } else if constexpr (std::is_same_v<M, c2s::Chat>) {
+          return chat(s, m);
+        } else if constexpr (std::is_same_v<M, c2s::OpenWorkshop>) {
+          return open_workshop(s, m);
+        } else if constexpr (std::is_same_v<M, c2s::OpenBuyShop>) {
+          return open_buy_shop(s, m);
+        } else if constexpr (std::is_same_v<M, c2s::CloseShop>) {
+          return close_shop(s);
+        } else if constexpr (std::is_same_v<M, c2s::ViewShop>) {
+          return view_shop(s, m.seller);
+        } else {
+          return {};  // the script has no answer for the rest
+        }
+      },
+      message);
 }
 
 }  // namespace
@@ -120,50 +164,50 @@ std::vector<S2C> enter_world(Session& s, const c2s::EnterWorld& m) {
 Session make_session(SessionConfig config) {
   Session s;
   s.config = std::move(config);
+  s.shop.on = s.config.shop;
   for (const std::string& name : s.config.heroes) {
     s.heroes.push_back(hero_summary(s, name, protocol::Race::Human, protocol::Class::Knight));
   }
+  s.monsters = s.config.monsters;
+  s.region_states = veil_states(s);
   return s;
 }
 
 std::vector<S2C> session_receive(Session& s, const protocol::C2S& message) {
-  return std::visit(
-      [&s](const auto& m) -> std::vector<S2C> {
-        using M = std::decay_t<decltype(m)>;
-        if constexpr (std::is_same_v<M, c2s::Ping>) {
-          return {s2c::Pong{m.client_time, s.tick}};
-        } else if constexpr (std::is_same_v<M, c2s::Login>) {
-          if (s.stage != SessionStage::AwaitLogin) return {refused("Already logged in.")};
-          return login(s, m);
-        } else if constexpr (std::is_same_v<M, c2s::CreateCharacter>) {
-          if (s.stage != SessionStage::Characters) return {refused("Not on the hero list.")};
-          return create_hero(s, m);
-        } else if constexpr (std::is_same_v<M, c2s::EnterWorld>) {
-          if (s.stage != SessionStage::Characters) return {refused("Not on the hero list.")};
-          return enter_world(s, m);
-        } else if constexpr (std::is_same_v<M, c2s::Move>) {
-          if (s.stage == SessionStage::World) {
-            s.pos = m.pos;
-            s.yaw = m.yaw;
-          }
-          return {};
-        } else if constexpr (std::is_same_v<M, c2s::Logout>) {
-          if (s.stage != SessionStage::World) return {};
-          s.stage = SessionStage::Characters;
-          s.hero.reset();
-          return {hero_list(s)};
-        } else {
-          if (s.stage == SessionStage::AwaitLogin) return {refused("Log in first.")};
-          return {};  // the script has no answer for the rest
-        }
-      },
-      message);
+  if (const auto* ping = std::get_if<c2s::Ping>(&message)) return {s2c::Pong{ping->client_time, s.tick}};
+  if (const auto* m = std::get_if<c2s::Login>(&message)) {
+    if (s.stage != SessionStage::AwaitLogin) return {refused("Already logged in.")};
+    return login(s, *m);
+  }
+  if (s.stage == SessionStage::AwaitLogin) return {refused("Log in first.")};
+  if (const auto* m = std::get_if<c2s::CreateCharacter>(&message)) {
+    if (s.stage != SessionStage::Characters) return {refused("Not on the hero list.")};
+    return create_hero(s, *m);
+  }
+  if (const auto* m = std::get_if<c2s::EnterWorld>(&message)) {
+    if (s.stage != SessionStage::Characters) return {refused("Not on the hero list.")};
+    return enter_world(s, *m);
+  }
+  if (s.stage != SessionStage::World) return {};
+  if (std::optional<std::vector<S2C>> answer = shop_receive(s.shop, message)) {
+    // A purchase changes the crowns the hero's stats show.
+    if (std::holds_alternative<c2s::Buy>(message)) answer->emplace_back(s2c::Me{own_stats(s)});
+    return std::move(*answer);
+  }
+  return in_world(s, message);
 }
 
 std::vector<S2C> session_tick(Session& s) {
   s.tick += 1;
+  s.time += s.config.tick_seconds;
   if (s.stage != SessionStage::World) return {};
-  return {s2c::Snapshot{s.tick, {own_state(s)}}};
+  std::vector<S2C> out = advance_world(s, s.config.tick_seconds);
+  if (std::optional<protocol::EntityState> grocer = grocer_state(s.shop, s.config.spawn)) {
+    for (S2C& message : out) {
+      if (auto* snap = std::get_if<s2c::Snapshot>(&message)) snap->states.push_back(*grocer);
+    }
+  }
+  return out;
 }
 
 }  // namespace tw::test_server

@@ -62,7 +62,8 @@ TEST(TestServerSession, EnteringTheWorldThenSnapshotsPingAndLogout) {
   session_receive(s, good_login());
   EXPECT_TRUE(session_tick(s).empty());  // no snapshots before the world
   only<s2c::Refused>(session_receive(s, c2s::EnterWorld{"Nobody"}));
-  const auto out = session_receive(s, c2s::EnterWorld{"Alda"});
+  // The name as the player typed it: ASCII case does not matter.
+  const auto out = session_receive(s, c2s::EnterWorld{"aLDA"});
   ASSERT_EQ(out.size(), 5u);
   const auto& welcome = std::get<s2c::Welcome>(out[0]);
   EXPECT_EQ(welcome.you, OWN_ENTITY);

@@ -156,7 +156,8 @@ void actor_update_rate(
   const engine::Vec3 eye = (*cam).translation();
   for (auto [e, transform, player, transitions] : players) {
     const float d = engine::length(transform.translation() - eye);
-    const bool update = !std::isnan(d) && updates_this_frame(d, n, e.index);
+    // A distance that is not a number falls in the far band (mask 3), like any distance beyond 70 m.
+    const bool update = updates_this_frame(d, n, e.index);
     if (!update) {
       bool any = false;
       for (const auto& [node, a] : player->active) any = any || a.weight != 0.0f;

@@ -14,10 +14,10 @@
 namespace tw::client {
 namespace {
 
-namespace ui = engine::ui;
+namespace eui = engine::ui;
 using engine::Color;
 
-const ui::TextShadow SHADOW{Color::srgba(0.0f, 0.0f, 0.0f, 0.85f), engine::Vec2{1.0f, 1.0f}};
+const eui::TextShadow SHADOW{Color::srgba(0.0f, 0.0f, 0.0f, 0.85f), engine::Vec2{1.0f, 1.0f}};
 constexpr Color RED_KARMA = Color::srgb(0.78431374f, 0.22745098f, 0.22745098f);
 
 std::optional<float> plate_height_of(std::string_view model) {
@@ -112,15 +112,15 @@ float float_text_alpha(float t) { return std::min(1.4f - t, 1.0f); }
 
 void update_plates(
     engine::Commands commands, engine::ResMut<GameState> game, engine::Option<engine::Res<WorldHandle>> world,
-    engine::Option<engine::Res<PlateImage>> plate_image,
+    engine::Option<engine::Res<ui::SkinTextures>> skin,
     engine::Query<const engine::Camera, const engine::GlobalTransform,
                   engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>
         cameras,
-    engine::Query<engine::Entity, const Plate, ui::Node, engine::Visibility, engine::Option<const engine::Children>,
-                  engine::Option<const ui::ComputedNode>, ui::ImageNode, engine::Without<FloatText>>
+    engine::Query<engine::Entity, const Plate, eui::Node, engine::Visibility, engine::Option<const engine::Children>,
+                  engine::Option<const eui::ComputedNode>, eui::ImageNode, engine::Without<FloatText>>
         plates,
-    engine::Query<ui::Text, engine::With<PlateText>, engine::Without<FloatText>> plate_texts,
-    engine::Query<engine::Entity, const FloatText, ui::Node, ui::Text, engine::Without<Plate>,
+    engine::Query<eui::Text, engine::With<PlateText>, engine::Without<FloatText>> plate_texts,
+    engine::Query<engine::Entity, const FloatText, eui::Node, eui::Text, engine::Without<Plate>,
                   engine::Without<PlateText>>
         float_texts,
     engine::Local<PlateMap> map) {
@@ -146,18 +146,19 @@ void update_plates(
     }
   }
   // 4. New plates.
-  const engine::Handle<engine::Image> bg = plate_image ? (*plate_image)->image : engine::Handle<engine::Image>{};
+  // The skin's text plate, nine-sliced; before the skin is loaded plates show no backdrop.
+  const engine::Handle<engine::Image> bg = skin ? (*skin)->text_plate : engine::Handle<engine::Image>{};
   for (std::uint64_t id : wanted) {
     if (map->plates.count(id) != 0) continue;
-    ui::Node node;
-    node.position_type = ui::PositionType::Absolute;
-    node.padding = ui::UiRect::px(8.0f, 8.0f, 4.0f, 4.0f);
-    ui::ImageNode image;
+    eui::Node node;
+    node.position_type = eui::PositionType::Absolute;
+    node.padding = eui::UiRect::px(8.0f, 8.0f, 4.0f, 4.0f);
+    eui::ImageNode image;
     image.image = bg;
-    image.mode = ui::ImageMode::Sliced;
-    image.slicer = ui::TextureSlicer::all(8.0f);
-    auto root = commands.spawn(node, ui::GlobalZIndex{-1}, std::move(image), engine::Visibility::Inherited, Plate{id});
-    commands.spawn(ui::Node{}, ui::Text::plain("", 14.0f, Color::WHITE()), SHADOW, PlateText{}).set_parent(root.id());
+    image.mode = eui::ImageMode::Sliced;
+    image.slicer = eui::TextureSlicer::all(8.0f);
+    auto root = commands.spawn(node, eui::GlobalZIndex{-1}, std::move(image), engine::Visibility::Inherited, Plate{id});
+    commands.spawn(eui::Node{}, eui::Text::plain("", 14.0f, Color::WHITE()), SHADOW, PlateText{}).set_parent(root.id());
     map->plates.emplace(id, root.id());
   }
 
@@ -180,28 +181,32 @@ void update_plates(
     visibility.set_if_changed(engine::Visibility::Inherited);
     const PlateLook look = plate_look(entry, own_level);
     auto& t = *text;
-    const ui::Text& cur = *t;
+    const eui::Text& cur = *t;
     const float size = plate_font_size(engine::length(eye - p));
     const bool same_text = !cur.spans.empty() && cur.spans[0].text == look.label;
     const bool same_size = !cur.spans.empty() && cur.spans[0].font_size == size;
     if (!same_text || !same_size || cur.spans.empty() || !(cur.spans[0].color == look.colour)) {
-      ui::Text next = cur;
+      eui::Text next = cur;
       if (next.spans.empty()) next.spans.emplace_back();
       next.spans[0].color = look.colour;
       if (!same_text) next.spans[0].text = look.label;
       if (!same_size) next.spans[0].font_size = size;
       t.set(std::move(next));
     }
-    if (!(image->color == look.background)) image.write().color = look.background;
+    if (!(image->color == look.background) || image->image != bg) {
+      auto& img = image.write();
+      img.color = look.background;
+      img.image = bg;
+    }
     float w = 0.0f;
     float hgt = 0.0f;
     if (computed != nullptr) {
       w = computed->size.x * computed->inverse_scale_factor;
       hgt = computed->size.y * computed->inverse_scale_factor;
     }
-    ui::Node n = *node;
-    n.left = ui::px(at->x - w / 2.0f);
-    n.top = ui::px(at->y - hgt - 2.0f);
+    eui::Node n = *node;
+    n.left = eui::px(at->x - w / 2.0f);
+    n.top = eui::px(at->y - hgt - 2.0f);
     node.set_if_changed(n);
   }
 
@@ -210,9 +215,9 @@ void update_plates(
     std::vector<FloatTextRequest> requests = std::move(game.write().float_texts);
     game.bypass_change_detection().float_texts.clear();
     for (const FloatTextRequest& r : requests) {
-      ui::Node node;
-      node.position_type = ui::PositionType::Absolute;
-      commands.spawn(node, ui::Text::plain(r.text, 20.0f, r.colour), SHADOW,
+      eui::Node node;
+      node.position_type = eui::PositionType::Absolute;
+      commands.spawn(node, eui::Text::plain(r.text, 20.0f, r.colour), SHADOW,
                      FloatText{r.born, r.anchor.x, r.anchor.y, r.anchor.z});
     }
   }
@@ -226,9 +231,9 @@ void update_plates(
     }
     const engine::Vec3 w{ft.x, ground_height(world, ft.x, ft.z) + ft.y + 1.5f * t, ft.z};
     if (auto at = project(cam, w)) {
-      ui::Node n = *node;
-      n.left = ui::px(at->x - 10.0f);
-      n.top = ui::px(at->y);
+      eui::Node n = *node;
+      n.left = eui::px(at->x - 10.0f);
+      n.top = eui::px(at->y);
       node.set_if_changed(n);
     }
     if (!text->spans.empty()) {

@@ -24,10 +24,18 @@
 #include "tw/client/control/trace_frame.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
-#include "tw/client/inventory/inventory_windows.hpp"
+#include "tw/client/inventory/inventory_interaction.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/scenario/beauty_capture.hpp"
+#include "tw/client/scenario/hero_move_tours.hpp"
+#include "tw/client/scenario/login_tour.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
+#include "tw/client/scenario/ui_tour.hpp"
+#include "tw/client/screens/dispatch.hpp"
+#include "tw/client/screens/login_connect.hpp"
+#include "tw/client/screens/login_typing.hpp"
+#include "tw/client/screens/windows_system.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
@@ -60,6 +68,8 @@ engine::DefaultPlugins client_plugins(const StartupValues& values, const AppSetu
   plugins.window.scale_factor_override.reset();
   // Scripted runs present at once, so their fixed steps are not paced by the display.
   plugins.window.present_mode = values.scenario ? engine::PresentMode::AutoNoVsync : engine::PresentMode::AutoVsync;
+  // Scripted runs only take pictures: a window-less video driver is fine there.
+  plugins.window.allow_offscreen = values.scenario.has_value();
   return plugins;
 }
 
@@ -75,24 +85,26 @@ void add_startup_chain(engine::App& app) {
                                          sys<load_music>, sys<load_sfx>));
 }
 
-// Every frame, strictly in this order: the server's messages first, typed
-// chat and clicked buttons before keys, the pointer's place before the
+// Every frame, strictly in this order: the server's messages first, typing
+// on the login and hero screens just before the chat line, typed chat and
+// clicked buttons before keys, the pointer's place before the
 // control systems, the keep-alive last.
 void add_update_chain(engine::App& app) {
   app.add_systems(
       engine::Update,
-      chain(sys<app::net_pump>, sys<ph::submit_chat_line>, sys<ph::dispatch_ui_actions>, sys<ph::track_pointer_over_ui>,
-            sys<keyboard_shortcuts>, sys<move_and_camera>, sys<act_on_arrival>, sys<sync_actor_visuals>,
-            sys<build_animation_graphs>, sys<attach_gear>, sys<apply_model_tints>, sys<play_actor_animations>,
-            sys<update_plates>, sys<ph::update_hud>, sys<ph::flag_signature_change>, sys<ph::windows_system>,
-            sys<update_veil_walls>, sys<generate_mipmaps>, sys<ph::run_login_tour_scenario>, sys<app::net_keepalive>));
+      chain(sys<app::net_pump>, sys<ui::login_form_typing>, sys<ph::submit_chat_line>, sys<ui::dispatch_ui_actions>,
+            sys<ph::track_pointer_over_ui>, sys<keyboard_shortcuts>, sys<move_and_camera>, sys<act_on_arrival>,
+            sys<sync_actor_visuals>, sys<build_animation_graphs>, sys<attach_gear>, sys<apply_model_tints>,
+            sys<play_actor_animations>, sys<update_plates>, sys<ph::update_hud>, sys<ph::flag_signature_change>,
+            sys<ui::windows_system>, sys<update_veil_walls>, sys<generate_mipmaps>, sys<run_login_tour_scenario>,
+            sys<app::net_keepalive>));
 }
 
 void add_further_systems(engine::App& app) {
   const auto U = engine::Update;
   app.add_systems(U, sys<print_trace_frame>.after(sys<move_and_camera>));
   app.add_systems(U, sys<ph::update_hotbar_slots>.after(sys<ph::update_hud>));
-  app.add_systems(U, sys<ph::drag_hotbar_slot>.after(sys<ph::dispatch_ui_actions>));
+  app.add_systems(U, sys<ph::drag_hotbar_slot>.after(sys<ui::dispatch_ui_actions>));
   app.add_systems(U, sys<follow_camera_sky>.after(sys<move_and_camera>));
   app.add_systems(U, sys<animate_water_uv>);
   app.add_systems(U, sys<ph::update_stamina_bar>.after(sys<ph::update_hud>));
@@ -108,33 +120,32 @@ void add_further_systems(engine::App& app) {
   app.init_resource<ui::TypeStep>();
   app.add_systems(U, chain(sys<ui::update_large_screen>, sys<ui::apply_typography>)
                          .after(sys<ph::update_hud>)
-                         .after(sys<ph::windows_system>));
+                         .after(sys<ui::windows_system>));
   app.add_systems(U, chain(sys<app::handle_close_request>, sys<ui::update_scrollbars>, sys<ui::update_chat_jump>)
                          .after(sys<ph::track_pointer_over_ui>)
-                         .before(sys<ph::windows_system>));
-  app.add_systems(U, sys<ph::await_logout_answer>.after(sys<ph::windows_system>));
-  app.add_systems(U, sys<ui::drag_windows>.after(sys<ph::windows_system>).before(sys<ui::animate_window_fade>));
+                         .before(sys<ui::windows_system>));
+  app.add_systems(U, sys<ph::await_logout_answer>.after(sys<ui::windows_system>));
+  app.add_systems(U, sys<ui::drag_windows>.after(sys<ui::windows_system>).before(sys<ui::animate_window_fade>));
   app.add_systems(U, chain(sys<ui::update_widget_variants>, sys<ui::animate_widget_press>, sys<ui::update_widget_glow>,
                            sys<ui::update_cursor_icon>, sys<ui::show_disabled_tips>, sys<ui::update_row_hover>,
                            sys<ui::blink_carets>, sys<ui::animate_pending_dots>, sys<ui::animate_window_fade>)
-                         .after(sys<ph::windows_system>));
-  app.add_systems(U, sys<ph::update_world_map>.after(sys<ph::windows_system>).before(sys<ui::animate_window_fade>));
-  app.add_systems(U, sys<ph::on_minimap_click>.before(sys<ph::dispatch_ui_actions>));
+                         .after(sys<ui::windows_system>));
+  app.add_systems(U, sys<ph::update_world_map>.after(sys<ui::windows_system>).before(sys<ui::animate_window_fade>));
+  app.add_systems(U, sys<ph::on_minimap_click>.before(sys<ui::dispatch_ui_actions>));
   app.add_systems(U, sys<ph::update_minimap>.after(sys<ph::update_world_map>));
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
-  app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ph::dispatch_ui_actions>));
-  app.add_systems(U, sys<ph::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ph::windows_system>));
-  app.add_systems(U, sys<ph::run_ui_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_inv_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_move_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::run_hero_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U, sys<ph::inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
-  app.add_systems(U, sys<ph::run_map_tour>.after(sys<ph::run_login_tour_scenario>));
-  app.add_systems(U,
-                  sys<ph::run_beauty_scenario>.after(sys<ph::run_login_tour_scenario>).before(sys<follow_camera_sky>));
-  app.add_systems(U, sys<ph::hotbar_tour>.after(sys<ph::run_login_tour_scenario>));
+  app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ui::dispatch_ui_actions>));
+  app.add_systems(U, sys<inventory::inventory_system>.after(sys<ph::track_pointer_over_ui>).before(sys<ui::windows_system>));
+  app.add_systems(U, sys<run_ui_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<ph::run_inv_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_hero_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
+  app.add_systems(U, sys<ph::run_map_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_beauty_scenario>.after(sys<run_login_tour_scenario>).before(sys<follow_camera_sky>));
+  app.add_systems(U, sys<ph::hotbar_tour>.after(sys<run_login_tour_scenario>));
 
-  app.add_systems(engine::PostUpdate, sys<ph::hide_ui_for_beauty>.before(engine::sets::Visibility));
+  app.add_systems(engine::PostUpdate, sys<hide_ui_for_beauty>.before(engine::sets::Visibility));
   app.add_systems(engine::PostUpdate, sys<ph::hotbar_tour_probe>.after(engine::sets::UiLayout));
 }
 
@@ -196,16 +207,20 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
   const float music_volume = values.music_volume;
   application.insert_resource(login_form_of(values));
   application.insert_resource(scenario_state_of(values));
+  application.insert_resource(HeroInject{});
   // The lines of an own shop being prepared.
   application.init_resource<ui::ShopPlan>();
+  // The login's connect under way, if any.
+  application.init_resource<ui::LoginConnect>();
   application.insert_resource(CameraRig{});
   application.insert_resource(ChatFocus{});
   application.insert_resource(OverUi{});
   application.insert_resource(OverUiOrChat{});
   // Where windows stand and which one is dragged.
   application.init_resource<ui::WindowPlaces>();
-  application.init_resource<ui::InventoryUiState>();
   application.insert_resource(OverMap{});
+  // The inventory's pointer state.
+  application.init_resource<inventory::InvPointer>();
   // The window fade of the window framework.
   application.init_resource<ui::WindowFade>();
   MusicPlayer music;
@@ -221,7 +236,7 @@ void assemble_client_app(engine::App& application, StartupValues values, ClientR
 
 AppEnd app_end_of(engine::AppExit exit) {
   if (exit.is_success()) return AppEnd{};
-  return AppEnd{false, static_cast<std::int32_t>(exit.code)};
+  return AppEnd{false, static_cast<std::int32_t>(exit.code), std::nullopt};
 }
 
 }  // namespace tw::client

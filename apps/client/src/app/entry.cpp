@@ -1,6 +1,7 @@
 #include "tw/client/app/entry.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/panic.hpp"
 #include "tw/client/core/process_info.hpp"
+#include "tw/client/core/stop_signals.hpp"
 #include "tw/client/app/startup.hpp"
 #include "tw/client/core/watchdog.hpp"
 #include "tw/common/utf8.hpp"
@@ -40,13 +42,15 @@ struct OpenedFolder {
 // `own` asks for a folder of this user only, created private: the shared
 // temporary folder is open to everyone, who could plant a folder or links
 // there.
-std::optional<OpenedFolder> try_folder(const std::filesystem::path& folder, bool own) {
+tw::Result<OpenedFolder, std::string> try_folder(const std::filesystem::path& folder, bool own) {
   if (own) {
-    if (!make_own_folder(folder)) return std::nullopt;
+    if (!make_own_folder(folder)) {
+      return tw::unexpected(std::string("it is not a private folder of this user and cannot be made one"));
+    }
   } else {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return std::nullopt;
+    if (ec) return tw::unexpected(fmt::format("cannot create it ({})", ec.message()));
   }
   OpenedFolder out;
   out.folder = folder;
@@ -55,11 +59,32 @@ std::optional<OpenedFolder> try_folder(const std::filesystem::path& folder, bool
     out.report = previous_run_report(collect_lines(tw::utf8_lossy(*tail)));
   }
   auto handle = AppendFile::open(out.file.path, false);
-  if (!handle) return std::nullopt;
+  if (!handle) return tw::unexpected(fmt::format("cannot write {} in it", LOG_FILE_NAME));
   out.file.handle = std::move(*handle);
   out.file.size = out.file.handle.length().value_or(0);
   if (out.file.size > LOG_LIMIT - 1) rotate_game_log(out.file);
   return out;
+}
+
+// Chooses the data folder. A folder that is refused is said on standard
+// error, so a run never goes without its log unnoticed.
+std::optional<OpenedFolder> open_data_folder(const DataFolderInputs& inputs) {
+  std::vector<std::string> refused;
+  for (const auto& candidate : data_folder_candidates(inputs)) {
+    auto opened = try_folder(candidate, candidate == temp_data_folder(inputs));
+    if (opened) {
+      if (!refused.empty()) {
+        print_err_line(fmt::format("data folder {} used instead: {}", tw::utf8_of(candidate), fmt::join(refused, "; ")));
+      }
+      return std::move(*opened);
+    }
+    const bool named = non_empty(inputs.tw_data_dir) && candidate == std::filesystem::path(*inputs.tw_data_dir);
+    refused.push_back(
+        fmt::format("{}{} refused: {}", named ? "TW_DATA_DIR " : "", tw::utf8_of(candidate), opened.error()));
+  }
+  print_err_line(fmt::format("no usable data folder ({}): this run has no log, no crash reports and no watchdog",
+                             fmt::join(refused, "; ")));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -187,11 +212,7 @@ int client_entry(int argc, char** argv) {
   if (secret && secret->empty()) secret.reset();
 
   const DataFolderInputs inputs = data_folder_inputs();
-  std::optional<OpenedFolder> opened;
-  for (const auto& candidate : data_folder_candidates(inputs)) {
-    opened = try_folder(candidate, candidate == temp_data_folder(inputs));
-    if (opened) break;
-  }
+  std::optional<OpenedFolder> opened = open_data_folder(inputs);
 
   if (opened) {
     const std::filesystem::path log_path = opened->file.path;
@@ -215,6 +236,7 @@ int client_entry(int argc, char** argv) {
     }
   }
 
+  install_stop_signals();
   try {
     run_client(args);
   } catch (...) {

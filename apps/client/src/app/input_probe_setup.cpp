@@ -7,6 +7,7 @@
 #include "tw/client/control/input_probe.hpp"
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/game_log.hpp"
+#include "tw/client/screens/dispatch.hpp"
 #include "tw/engine/app/system_config.hpp"
 
 namespace tw::client {
@@ -14,11 +15,11 @@ namespace tw::client {
 void add_input_probe_systems(engine::App& app) {
   using engine::sys;
   namespace ph = placeholder;
-  app.add_systems(engine::Update, sys<probe_window_events>.before(sys<ph::dispatch_ui_actions>));
-  app.add_systems(engine::Update, sys<probe_primary_window>.before(sys<ph::dispatch_ui_actions>));
-  app.add_systems(engine::Update, sys<probe_ui_interactions>.before(sys<ph::dispatch_ui_actions>));
+  app.add_systems(engine::Update, sys<probe_window_events>.before(sys<ui::dispatch_ui_actions>));
+  app.add_systems(engine::Update, sys<probe_primary_window>.before(sys<ui::dispatch_ui_actions>));
+  app.add_systems(engine::Update, sys<probe_ui_interactions>.before(sys<ui::dispatch_ui_actions>));
   app.add_systems(engine::Update,
-                  sys<probe_slot_presses>.after(sys<ph::dispatch_ui_actions>).before(sys<ph::track_pointer_over_ui>));
+                  sys<probe_slot_presses>.after(sys<ui::dispatch_ui_actions>).before(sys<ph::track_pointer_over_ui>));
   app.add_systems(engine::Update, sys<probe_game_state>.after(sys<act_on_arrival>));
 }
 

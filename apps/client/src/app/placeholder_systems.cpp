@@ -1,14 +1,35 @@
 #include "tw/client/app/placeholder_systems.hpp"
 
-// Empty until their subsystems land; see the header.
+#include "tw/client/inventory/inventory_interaction.hpp"
+#include "tw/client/ui/skin/skin.hpp"
+#include "tw/client/ui/skin/widget.hpp"
+#include "tw/client/ui/windows/hero_rules.hpp"
+#include "tw/client/ui/windows/window_frame.hpp"
+
+// Empty until their subsystems land (but for the two interim ones); see the header.
 namespace tw::client::placeholder {
 
-void setup_hud() {}
+void setup_hud(engine::Commands commands, engine::Option<engine::Res<AssetDir>> assets,
+               engine::Option<engine::ResMut<ui::ImageStore>> store,
+               engine::Option<engine::ResMut<engine::AssetServer>> server) {
+  if (!assets || !store || !server) return;
+  ui::ImageStore& images = (*store).write();
+  ui::UiImages registry = ui::register_ui_images((*assets)->path, images, (*server).write());
+  ui::SkinTextures skin = ui::load_skin_textures((*assets)->path, images, (*server).write());
+  ui::spawn_window_root(commands, skin.panel_bg);
+  ui::spawn_scrim(commands, registry);
+  inventory::spawn_inv_tooltip(commands);
+  ui::spawn_widget_tip(commands, skin.panel_bg);
+  commands.insert_resource(std::move(registry));
+  commands.insert_resource(std::move(skin));
+}
 void draw_map_icons() {}
 void submit_chat_line() {}
 void track_pointer_over_ui() {}
 void update_hud() {}
-void flag_signature_change() {}
+void flag_signature_change(engine::ResMut<GameState> gs) {
+  if (ui::character_list_signature(*gs) != gs->char_list_signature) gs.write().dirty = true;
+}
 void update_hotbar_slots() {}
 void drag_hotbar_slot() {}
 void update_stamina_bar() {}
@@ -20,19 +41,9 @@ void await_logout_answer() {}
 void update_world_map() {}
 void on_minimap_click() {}
 void update_minimap() {}
-void dispatch_ui_actions() {}
-void windows_system() {}
-void inventory_system() {}
-void run_login_tour_scenario() {}
-void run_ui_tour() {}
 void run_inv_tour() {}
-void run_move_tour() {}
-void run_hero_tour() {}
-void inject_hero_flags() {}
 void run_map_tour() {}
-void run_beauty_scenario() {}
 void hotbar_tour() {}
-void hide_ui_for_beauty() {}
 void hotbar_tour_probe() {}
 
 }  // namespace tw::client::placeholder

@@ -115,6 +115,9 @@ void run_client(const ArgList& args) {
     write_exit_line(0, fmt::format("clean ({})", app_end_debug_text(end)));
     return;
   }
+  // A window that cannot open is a failure of the start, like a world that
+  // cannot load (the window's log line already said why on standard error).
+  if (end.window_failure) exit_with(2, *end.window_failure);
   exit_with(1, app_end_debug_text(end));
 }
 

@@ -96,34 +96,47 @@ void probe_primary_window(engine::Res<engine::FrameCount> frame,
   *last = std::move(text);
 }
 
-void probe_ui_interactions(
-    engine::Res<engine::FrameCount> frame,
-    engine::Query<engine::Entity, const engine::ui::Interaction, engine::Changed<engine::ui::Interaction>> changed,
-    engine::RemovedComponents<engine::ui::Interaction> removed,
-    engine::Local<std::unordered_map<engine::Entity, engine::ui::Interaction>> seen) {
+std::string probe_action_label(const ui::UiAction* action) {
+  return action != nullptr ? ui::action_text(*action) : "no UiAction";
+}
+
+std::string probe_slot_press_text(engine::Entity e, std::uint64_t slot, const GameState& gs) {
+  const std::string pending = gs.pending ? "Some(" + pending_action_text(*gs.pending) + ")" : "None";
+  return fmt::format("slot press {} Slot({}) -> after ui_actions: pending {} target {}", engine::to_string(e), slot,
+                     pending, protocol::text_form(gs.target));
+}
+
+void probe_ui_interactions(engine::Res<engine::FrameCount> frame,
+                           engine::Query<engine::Entity, const engine::ui::Interaction,
+                                         engine::Option<const ui::UiAction>, engine::Changed<engine::ui::Interaction>>
+                               changed,
+                           engine::RemovedComponents<engine::ui::Interaction> removed,
+                           engine::Local<std::unordered_map<engine::Entity, engine::ui::Interaction>> seen) {
   for (const engine::Entity e : removed.read()) seen->erase(e);
-  for (auto [e, now] : changed) {
+  for (auto [e, now, action] : changed) {
     auto it = seen->find(e);
     const std::optional<engine::ui::Interaction> before =
         it == seen->end() ? std::nullopt : std::optional<engine::ui::Interaction>(it->second);
     (*seen)[e] = now;
     // A node first seen at rest is only remembered.
     if (before ? *before == now : now == engine::ui::Interaction::None) continue;
-    // Buttons carry no action of the interface kit yet, so every label reads the same.
-    probe_line(frame->value, fmt::format("Interaction {} {}: {} -> {}", engine::to_string(e), "no UiAction",
-                                         before ? interaction_text(*before) : "(new)", interaction_text(now)));
+    probe_line(frame->value,
+               fmt::format("Interaction {} {}: {} -> {}", engine::to_string(e), probe_action_label(action),
+                           before ? interaction_text(*before) : "(new)", interaction_text(now)));
   }
 }
 
-void probe_slot_presses(
-    engine::Res<engine::FrameCount> frame,
-    engine::Query<engine::Entity, const engine::ui::Interaction, engine::Changed<engine::ui::Interaction>> changed,
-    engine::Res<GameState> gs) {
-  // A press counts only on a hotbar slot button; those buttons come with the
-  // interface kit's actions, and until they exist no node is one.
-  (void)frame;
-  (void)changed;
-  (void)gs;
+void probe_slot_presses(engine::Res<engine::FrameCount> frame,
+                        engine::Query<engine::Entity, const engine::ui::Interaction, const ui::UiAction,
+                                      engine::Changed<engine::ui::Interaction>>
+                            changed,
+                        engine::Res<GameState> gs) {
+  for (auto [e, now, action] : changed) {
+    if (now != engine::ui::Interaction::Pressed) continue;
+    if (const auto* slot = std::get_if<ui::action::Slot>(&action)) {
+      probe_line(frame->value, probe_slot_press_text(e, slot->index, *gs));
+    }
+  }
 }
 
 void probe_game_state(engine::Res<engine::FrameCount> frame, engine::Res<GameState> gs, engine::Res<OverUi> over_ui,

@@ -149,9 +149,9 @@ MoveOutcome move_and_camera_step(const MoveInput& in, const tw::world::World& wo
   const float px = gs.own_pos.x;
   const float pz = gs.own_pos.z;
   const float fy = tw::world::height_at(world, px, pz) + 1.6f;
-  const float cq = std::cos(rig.pitch) * rig.distance;
-  const float cx = px + std::sin(rig.yaw) * cq;
-  const float cz = pz + std::cos(rig.yaw) * cq;
+  // As written: (sin y · cos q) · D, each product rounded in that order.
+  const float cx = px + std::sin(rig.yaw) * std::cos(rig.pitch) * rig.distance;
+  const float cz = pz + std::cos(rig.yaw) * std::cos(rig.pitch) * rig.distance;
   const float cy = std::max(fy + std::sin(rig.pitch) * rig.distance, tw::world::height_at(world, cx, cz) + 0.6f);
   out.camera = look_from({cx, cy, cz}, {px - cx, fy - cy, pz - cz});
   return out;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tw/catalog/skill.hpp"
+#include "tw/common/plane.hpp"
 #include "tw/world/queries.hpp"
 
 namespace tw::client {
@@ -14,7 +15,7 @@ bool is_kind(const EntityEntry& e) {
   return std::holds_alternative<K>(e.info.kind);
 }
 
-float distance(P2 a, P2 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float distance(P2 a, P2 b) { return ground_distance(a, b); }
 
 const EntityEntry* entry_of(const GameState& gs, EntityId id) {
   auto it = gs.entities.find(id);

@@ -4,6 +4,7 @@
 
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/game_log.hpp"
+#include "tw/common/utf8.hpp"
 #include "tw/protocol/text_form.hpp"
 
 namespace tw::client {
@@ -24,7 +25,12 @@ std::string channel_name(ChatChannel channel) {
 std::string window_text(const GameState& gs) {
   if (!gs.open_window) return "None";
   std::string text = open_window_text(*gs.open_window);
-  if (text.size() > TRACE_WINDOW_CHARS) text.resize(TRACE_WINDOW_CHARS);
+  // Cut after 24 characters, never inside one.
+  std::size_t pos = 0;
+  for (std::size_t chars = 0; chars < TRACE_WINDOW_CHARS && pos < text.size(); ++chars) {
+    if (!tw::utf8_next(text, pos)) ++pos;  // a stray byte counts as one character
+  }
+  text.resize(pos);
   return protocol::text_form(std::optional<std::string>(std::move(text)));
 }
 

@@ -125,6 +125,17 @@ std::string fold_log_text(std::string_view text) {
   return out;
 }
 
+std::string cut_log_text(std::string text) {
+  if (text.size() <= MAX_LOG_TEXT_BYTES) return text;
+  std::size_t end = MAX_LOG_TEXT_BYTES;
+  // Never split a character: back up to the start of the one that is cut.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) --end;
+  const std::size_t dropped = text.size() - end;
+  text.resize(end);
+  text += fmt::format(" [cut: {} more bytes]", dropped);
+  return text;
+}
+
 std::optional<LogLineParts> parse_log_line(std::string_view line) {
   std::size_t open = line.find(" [");
   if (open == std::string_view::npos) return std::nullopt;
@@ -180,7 +191,7 @@ std::filesystem::path GameLog::log_path_without_waiting() const {
 
 void GameLog::write_line(std::string_view tag, std::string_view text, bool bounded_wait) {
   // Everything but the size test and the write happens before the lock.
-  std::string body = fold_log_text(scrub(text));
+  std::string body = cut_log_text(fold_log_text(scrub(text)));
   std::string line =
       fmt::format("{} [{}] {} {}\n", utc_stamp(std::chrono::system_clock::now()), process_id(), tag, body);
 

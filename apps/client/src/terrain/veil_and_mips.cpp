@@ -20,8 +20,12 @@ bool veil_hidden(tw::world::RegionId region,
   });
 }
 
-void update_veil_walls(engine::Res<GameState> state, engine::Query<const VeilWall, engine::Visibility> walls) {
-  if (!state.is_changed()) return;
+void update_veil_walls(engine::Res<GameState> state, engine::Query<const VeilWall, engine::Visibility> walls,
+                       engine::Query<const VeilWall, engine::Added<VeilWall>> added, engine::Local<VeilSeen> seen) {
+  // The walls follow the list of region states as a whole: other changes of the game state leave them be.
+  const bool new_walls = added.begin() != added.end();
+  if (seen->states && *seen->states == state->region_states && !new_walls) return;
+  seen->states = state->region_states;
   for (auto [wall, visibility] : walls) {
     visibility.set_if_changed(veil_hidden(wall.region, state->region_states) ? engine::Visibility::Hidden
                                                                              : engine::Visibility::Inherited);

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <thread>
-#include <iterator>
 #include <vector>
 
 #include "tw/client/terrain/landmarks.hpp"
@@ -103,26 +101,13 @@ std::uint32_t spawn_veil_walls(engine::Commands& commands, const tw::world::Worl
   return count;
 }
 
-TextureSource file_texture_source(std::filesystem::path root, engine::Assets<engine::Image>& images) {
-  return [root = std::move(root), &images](const std::string& path) {
-    const auto handle = images.reserve_handle();
-    const std::filesystem::path file = root / path;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      tw::log::warn("tw_client::terrain", fmt::format("{}: cannot open the texture", tw::utf8_of(file)));
-      return handle;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    auto image = engine::decode_image(bytes, true, tw::utf8_of(file), &error);
-    if (!image) {
-      tw::log::warn("tw_client::terrain", error);
-      return handle;
-    }
+TextureSource server_texture_source(engine::AssetServer& server) {
+  return [&server](const std::string& path) {
+    engine::ImageLoadSettings settings;
     // The mip chain is built on the processor once the texture is in the store.
-    image->generate_mips = false;
-    images.insert(handle, std::move(*image));
-    return handle;
+    settings.generate_mips = false;
+    settings.max_side = GROUND_TEXTURE_MAX_SIDE;
+    return server.load_image(path, settings);
   };
 }
 
@@ -207,15 +192,18 @@ SceneryCounts build_scenery(engine::Commands& commands, const tw::world::World& 
 }
 
 void build_world_scenery(engine::Commands commands, engine::Res<WorldHandle> world, engine::Res<ModelCache> cache,
-                         engine::Option<engine::Res<AssetDir>> asset_dir,
+                         engine::Option<engine::ResMut<engine::AssetServer>> server,
                          engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                          engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
                          engine::ResMut<engine::Assets<engine::Image>> images) {
   if (!world->world) return;
-  const std::filesystem::path root = asset_dir ? asset_dir->path : std::filesystem::path("assets");
   auto& image_store = images.bypass_change_detection();
-  build_scenery(commands, *world->world, *cache, file_texture_source(root, image_store), meshes.write(),
-                materials.write(), image_store);
+  // Without an asset server (bare test apps) the ground draws untextured.
+  TextureSource textures = server ? server_texture_source((*server).bypass_change_detection())
+                                  : TextureSource([&image_store](const std::string&) {
+                                      return image_store.reserve_handle();
+                                    });
+  build_scenery(commands, *world->world, *cache, textures, meshes.write(), materials.write(), image_store);
 }
 
 }  // namespace tw::client

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 #include <fstream>
+#include <map>
 #include <numbers>
 
 #include "actor_test_support.hpp"
@@ -205,6 +206,85 @@ TEST(PlayAnimations, MissingClipReportedOncePerModel) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "wolf: clip Gallop is not in the file");
   EXPECT_EQ(r.animated().current->clip, "Idle") << "the previous clip keeps playing";
+}
+
+// ---- Gear on models: listed gear nodes stay, others hide; hero weapons hang on bones of the exact name.
+
+struct GearApp {
+  ActorApp a;
+  std::filesystem::path root = std::filesystem::temp_directory_path() / ("tw_gear_" + std::to_string(::getpid()));
+  GearApp() {
+    std::filesystem::create_directories(root);
+    a.app.add_plugins(engine::AssetPlugin{root});
+    a.app.add_systems(engine::Update, engine::sys<attach_gear>.after(engine::sys<sync_actor_visuals>));
+  }
+  ~GearApp() { std::filesystem::remove_all(root); }
+  // The model scene of actor `id` as the file would give it: each name a node under the scene root, or under a
+  // chain of `depth` unnamed nodes.
+  std::map<std::string, Entity> scene(std::uint64_t id, std::initializer_list<std::string> names, int depth = 0) {
+    const Entity model_root = a.world().children_of(*a.root_of(id))[0];
+    std::map<std::string, Entity> out;
+    for (const std::string& name : names) {
+      Entity up = model_root;
+      for (int i = 0; i < depth; ++i) {
+        const Entity link = a.world().spawn(engine::Transform{});
+        a.world().set_parent(link, up);
+        up = link;
+      }
+      const Entity node = a.world().spawn(engine::Name{name}, engine::Visibility::Inherited);
+      a.world().set_parent(node, up);
+      out[name] = node;
+    }
+    return out;
+  }
+  bool hidden(Entity e) { return *a.world().get<engine::Visibility>(e) == engine::Visibility::Hidden; }
+  std::size_t weapons_on(Entity bone) {
+    std::size_t n = 0;
+    for (Entity c : a.world().children_of(bone)) n += a.world().has<HeroWeapon3d>(c) ? 1u : 0u;
+    return n;
+  }
+};
+
+TEST(AttachGear, AGuardShowsExactlyItsListedNodes) {
+  GearApp g;
+  put_entity(g.a.gs(), info_of(5, ek::Npc{protocol::NpcRole::Guard}), 0, 0);
+  g.a.app.update();
+  auto nodes = g.scene(5, {"1H_Sword", "Rectangle_Shield", "Knight_Helmet", "Round_Shield", "Spike_Shield", "2H_Sword",
+                           "Mug", "Spellbook", "Body"});
+  // Eleven levels below the root is still found; twelve is not.
+  auto deep = g.scene(5, {"1H_Axe"}, 9);
+  auto too_deep = g.scene(5, {"2H_Axe"}, 10);
+  g.a.app.update();
+  for (const char* shown : {"1H_Sword", "Rectangle_Shield", "Knight_Helmet", "Body"}) {
+    EXPECT_FALSE(g.hidden(nodes.at(shown))) << shown;
+  }
+  for (const char* gone : {"Round_Shield", "Spike_Shield", "2H_Sword", "Mug", "Spellbook"}) {
+    EXPECT_TRUE(g.hidden(nodes.at(gone))) << gone;
+  }
+  EXPECT_TRUE(g.hidden(deep.at("1H_Axe"))) << "the node and 11 ancestors reach the root";
+  EXPECT_FALSE(g.hidden(too_deep.at("2H_Axe"))) << "nested deeper than 11 levels: never hidden";
+}
+
+TEST(AttachGear, KnightWeaponsHangOnTheirBonesByExactName) {
+  struct Case {
+    catalog::WeaponKind kind;
+    std::size_t right_hand, left_forearm;
+  };
+  for (const Case c : {Case{catalog::WeaponKind::Sword, 1, 1}, Case{catalog::WeaponKind::TwoHander, 1, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    GearApp g;
+    protocol::EntityInfo info = info_of(6, ek::Player{catalog::Race::Human, catalog::Class::Knight});
+    info.main_hand = catalog::weapon_item_id(catalog::Tier::Iron, c.kind);
+    put_entity(g.a.gs(), std::move(info), 0, 0);
+    g.a.app.update();
+    auto bones = g.scene(6, {"mixamorig:RightHand", "mixamorig:LeftForeArm", "mixamorig:RightHandIndex1"});
+    g.a.app.update();
+    g.a.app.update();
+    EXPECT_EQ(g.weapons_on(bones.at("mixamorig:RightHand")), c.right_hand);
+    EXPECT_EQ(g.weapons_on(bones.at("mixamorig:LeftForeArm")), c.left_forearm);
+    EXPECT_EQ(g.weapons_on(bones.at("mixamorig:RightHandIndex1")), 0u) << "a longer name is another bone";
+    EXPECT_FALSE(g.hidden(bones.at("mixamorig:RightHand")));
+  }
 }
 
 // ---- The whole chain from a file.

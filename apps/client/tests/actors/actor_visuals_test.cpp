@@ -1,10 +1,14 @@
 // Actor roots through a headless app and the game state: bodies, models,
 // placement, pillars, rings, flashes and tints.
 
+#include <chrono>
+#include <cmath>
 #include <numbers>
 
 #include "actor_test_support.hpp"
 #include "tw/engine/gltf/scene.hpp"
+#include "tw/engine/render/camera.hpp"
+#include "tw/engine/time/time.hpp"
 
 namespace tw::client {
 namespace {
@@ -282,8 +286,68 @@ TEST(UpdateRate, DistanceBands) {
     bool updates;
   };
   const Case cases[] = {{35.0f, 1, 0, true},  {35.01f, 1, 0, false}, {35.01f, 2, 0, true},  {70.0f, 5, 4, false},
-                        {70.01f, 6, 2, true}, {70.01f, 7, 2, false}, {200.0f, 0, 1, false}, {200.0f, 1, 1, true}};
+                        {70.01f, 6, 2, true}, {70.01f, 7, 2, false}, {200.0f, 0, 1, false}, {200.0f, 1, 1, true},
+                        {NAN, 5, 1, true},    {NAN, 3, 1, false},    {NAN, 7, 5, false}};
   for (const Case& c : cases) EXPECT_EQ(updates_this_frame(c.d, c.frame, c.index), c.updates) << c.d << " " << c.frame;
+}
+
+// A real player with transitions, its bone driven by a clip (x = clip time), thinned by the update rate while the
+// camera moves away and back: the bone moves exactly on the frames its band allows, keeps its pose in between,
+// and catches up with the clip time (which never stops) on each frame it updates.
+TEST(UpdateRate, FarPlayerWithTransitionsKeepsMovingAndComesBack) {
+  using engine::sys;
+  engine::App app;
+  app.add_plugins(engine::TimePlugin{}, engine::AnimationPlugin{});
+  app.insert_resource(engine::TimeUpdateStrategy::manual(std::chrono::milliseconds(100)));
+  app.add_systems(engine::PostUpdate,
+                  sys<actor_update_rate>.after(engine::sets::AnimationTransitions).before(engine::sets::Animation));
+  engine::World& w = app.world();
+  w.spawn(engine::Camera3d{}, engine::GlobalTransform{});
+
+  const std::string names[] = {"Bone"};
+  const auto target = engine::AnimationTargetId::from_names(names);
+  engine::AnimationClip clip{100.0f, {}};
+  clip.add_curve(engine::AnimationCurve{target,
+                                        engine::AnimatedProperty::Translation,
+                                        engine::Interpolation::Linear,
+                                        {0.0f, 100.0f},
+                                        {{0, 0, 0, 0}, {100.0f, 0, 0, 0}}});
+  auto clip_handle = w.get_resource_unmarked<engine::Assets<engine::AnimationClip>>()->add(std::move(clip));
+  auto [graph, nodes] = engine::AnimationGraph::from_clips({clip_handle});
+  auto graph_handle = w.get_resource_unmarked<engine::Assets<engine::AnimationGraph>>()->add(std::move(graph));
+  engine::AnimationPlayer player;
+  engine::AnimationTransitions transitions;
+  transitions.play(player, nodes[0], 0.2f).repeat();
+  const Entity pe = w.spawn(std::move(player), std::move(transitions), engine::AnimationGraphHandle{graph_handle},
+                            engine::GlobalTransform{});
+  const Entity bone = w.spawn(Transform{}, engine::AnimationTarget{target, pe});
+
+  auto place = [&](float d) {
+    w.get_mut<engine::GlobalTransform>(pe)->write() = engine::GlobalTransform::from(Transform{{0.0f, 0.0f, d}});
+  };
+  struct Band {
+    float distance;
+    std::uint32_t mask;
+  };
+  std::uint32_t n = 0;  // the update-rate counter: one run per frame
+  for (const Band band : {Band{10.0f, 0}, Band{40.0f, 1}, Band{10.0f, 0}, Band{NAN, 3}, Band{10.0f, 0}}) {
+    SCOPED_TRACE(band.distance);
+    place(band.distance);
+    int moved = 0;
+    for (int f = 0; f < 8; ++f, ++n) {
+      const float before = w.get<Transform>(bone)->translation.x;
+      app.update();
+      const float after = w.get<Transform>(bone)->translation.x;
+      const float clip_time = w.get<engine::AnimationPlayer>(pe)->animation(nodes[0])->seek_time;
+      if (((n - pe.index) & band.mask) == 0) {
+        EXPECT_NEAR(after, clip_time, 1e-3f) << "frame " << n << ": the pose follows the clip";
+        moved += after != before;
+      } else {
+        EXPECT_EQ(after, before) << "frame " << n << ": the bone keeps its last pose";
+      }
+    }
+    EXPECT_EQ(moved, 8 / static_cast<int>(band.mask + 1)) << "frames on which the bone moved";
+  }
 }
 
 }  // namespace

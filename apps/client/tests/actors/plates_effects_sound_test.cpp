@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -103,6 +104,80 @@ TEST(Plates, FontSizeAndFloatingTextFade) {
   EXPECT_NEAR(float_text_alpha(1.4f), 0.0f, 1e-6f);
 }
 
+// The plate system in a headless app: one camera at (0, 1.5, 10) looking along −z at the actors near the origin.
+struct PlateApp {
+  engine::App app;
+  engine::Entity camera{};
+  PlateApp() {
+    app.insert_resource(make_game_state({}, {}, {}));
+    app.add_systems(engine::Update, engine::sys<update_plates>);
+    engine::Camera cam;
+    cam.physical_width = 320;
+    cam.physical_height = 180;
+    camera = app.world().spawn(cam, engine::Camera3d{}, engine::PerspectiveProjection{},
+                               engine::GlobalTransform::from(engine::Transform{{0.0f, 1.5f, 10.0f}}));
+    gs().phase = GamePhase::World;
+    gs().own_id = protocol::EntityId{1};
+    put_entity(gs(), info_of(1, ek::Player{}), 0, 0);
+  }
+  GameState& gs() { return *app.world().get_resource_unmarked<GameState>(); }
+  template <class T>
+  std::vector<engine::Entity> all() {
+    auto* s = app.world().storage<T>();
+    return s ? std::vector<engine::Entity>(s->entities().begin(), s->entities().end()) : std::vector<engine::Entity>{};
+  }
+};
+
+TEST(Plates, SystemBackdropHidingRemovalAndFloatingTexts) {
+  PlateApp p;
+  put_entity(p.gs(), info_of(5, ek::Monster{"boar"}), 1, 0);
+  p.app.update();
+  p.app.update();
+  ASSERT_EQ(p.all<Plate>().size(), 1u) << "one plate: the boar's, never the own hero's";
+  const engine::Entity plate = p.all<Plate>()[0];
+  EXPECT_FALSE(p.app.world().get<engine::ui::ImageNode>(plate)->image.is_valid()) << "no skin yet: no backdrop";
+  EXPECT_EQ(*p.app.world().get<engine::Visibility>(plate), engine::Visibility::Inherited);
+
+  // Once the skin is loaded the plate shows its text plate, nine-sliced.
+  ui::SkinTextures skin;
+  skin.text_plate = engine::Handle<engine::Image>{42};
+  p.app.insert_resource(skin);
+  p.app.update();
+  const auto* image = p.app.world().get<engine::ui::ImageNode>(plate);
+  EXPECT_EQ(image->image, skin.text_plate);
+  EXPECT_EQ(image->mode, engine::ui::ImageMode::Sliced);
+
+  // The camera passes the boar, still looking along −z: the anchor is behind it and the plate hides.
+  p.app.world().get_mut<engine::GlobalTransform>(p.camera)->write() =
+      engine::GlobalTransform::from(engine::Transform{{0.0f, 1.5f, -10.0f}});
+  p.app.update();
+  EXPECT_EQ(*p.app.world().get<engine::Visibility>(plate), engine::Visibility::Hidden);
+
+  // The boar leaves the table: its plate and its text go.
+  const engine::Entity text = p.app.world().children_of(plate)[0];
+  p.gs().entities.erase(protocol::EntityId{5});
+  p.app.update();
+  EXPECT_TRUE(p.all<Plate>().empty());
+  EXPECT_FALSE(p.app.world().is_alive(text));
+
+  // A floating text lives 1.4 s.
+  p.gs().clock = 3.0;
+  FloatTextRequest hit;
+  hit.text = "-12";
+  hit.born = 3.0;
+  hit.colour = Color::srgb(1.0f, 0.0f, 0.0f);
+  p.gs().float_texts.push_back(hit);
+  p.app.update();
+  EXPECT_TRUE(p.gs().float_texts.empty());
+  ASSERT_EQ(p.all<FloatText>().size(), 1u);
+  p.gs().clock = 4.4;
+  p.app.update();
+  EXPECT_EQ(p.all<FloatText>().size(), 1u);
+  p.gs().clock = 4.41;
+  p.app.update();
+  EXPECT_TRUE(p.all<FloatText>().empty());
+}
+
 TEST(Effects, PiecesLevelsAndMaterials) {
   auto sparks = effect_pieces(EffectRequest{P2{0, 0}, 4, 0}, 2.0);
   ASSERT_EQ(sparks.size(), 6u);
@@ -154,6 +229,12 @@ TEST(Effects, CapOfSixtyFourAndLifetimes) {
   f.app.update();
   EXPECT_EQ(f.count(), 64u);
   EXPECT_TRUE(f.gs().effect_queue.empty());
+  // The first 8 spawned went: all 6 of the last burst remain.
+  std::size_t last_burst = 0;
+  for (engine::Entity e : f.app.world().storage<Fx>()->entities()) {
+    if (f.app.world().get<engine::Transform>(e)->translation.x > 2.5f) ++last_burst;
+  }
+  EXPECT_EQ(last_burst, 6u);
   // Sparks live 0.25 s.
   f.gs().clock = 0.3;
   f.app.update();
@@ -167,6 +248,21 @@ TEST(Effects, CapOfSixtyFourAndLifetimes) {
   f.gs().clock = 1.21;
   f.app.update();
   EXPECT_EQ(f.count(), 0u);
+}
+
+TEST(Effects, TheCapRemovesTheOldestExistingFirst) {
+  FxApp f;
+  auto burst = [&](double clock, int requests) {
+    f.gs().clock = clock;
+    for (int i = 0; i < requests; ++i) f.gs().effect_queue.push_back(EffectRequest{P2{0, 0}, 4, 0});
+    f.app.update();
+  };
+  burst(0.0, 5);   // 30 sparks
+  burst(0.05, 5);  // 30 more
+  burst(0.1, 2);   // 12 new: 8 too many, all taken from the oldest burst
+  std::map<double, std::size_t> by_start;
+  for (engine::Entity e : f.app.world().storage<Fx>()->entities()) ++by_start[f.app.world().get<Fx>(e)->start];
+  EXPECT_EQ(by_start, (std::map<double, std::size_t>{{0.0, 22}, {0.05, 30}, {0.1, 12}}));
 }
 
 TEST(SoundCues, SortedByNameEachOnce) {
@@ -322,6 +418,8 @@ TEST(Music, FollowsThePhaseAndStaysSilentAtVolumeZero) {
   EXPECT_EQ(on.tracks(), 1u);
   EXPECT_FLOAT_EQ(on.app.world().get<engine::AudioPlayer>(menu)->settings.volume, 0.35f);
   EXPECT_EQ(on.app.world().get<engine::AudioPlayer>(menu)->settings.mode, engine::PlaybackMode::Loop);
+  EXPECT_EQ(engine::fade_milliseconds(on.app.world().get<engine::AudioPlayer>(menu)->settings), 0)
+      << "no fade: the old track stops and the new one starts from its beginning";
   on.app.world().get_resource_unmarked<GameState>()->phase = GamePhase::Characters;
   on.app.update();
   EXPECT_EQ(on.player().entity, menu) << "no restart from Login to Characters";

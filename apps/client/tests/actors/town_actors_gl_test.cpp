@@ -80,7 +80,9 @@ TEST(TownActorsPicture, HeroMonsterAndNpcWithPlatesAndTargetRing) {
   app.insert_resource(make_game_state({}, {}, {}));
   app.insert_resource(ModelCache{});
   const auto plate = app.world().get_resource_unmarked<engine::Assets<engine::Image>>()->add(plate_picture());
-  app.insert_resource(PlateImage{plate});
+  ui::SkinTextures skin;
+  skin.text_plate = plate;
+  app.insert_resource(skin);
   app.add_systems(engine::Startup, engine::chain(sys<load_model_catalog>, sys<place_town>, sys<setup_actor_assets>));
   app.insert_resource(engine::ClearColor{engine::Color::srgb(0.56f, 0.68f, 0.82f)});
   app.add_systems(engine::Update,

@@ -9,7 +9,6 @@
 
 #include "app_test_support.hpp"
 #include "tw/client/core/app_resources.hpp"
-#include "tw/client/inventory/inventory_windows.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/ui/windows/login_form.hpp"
 #include "tw/client/ui/windows/shop_plan.hpp"
@@ -77,7 +76,6 @@ TEST_F(ClientApp, HeadlessRunHoldsTheClientResources) {
   EXPECT_EQ(w.get_resource<StartupValues>(), nullptr);
   ASSERT_NE(w.get_resource<ui::ShopPlan>(), nullptr);
   EXPECT_TRUE(w.get_resource<ui::ShopPlan>()->lines.empty());
-  EXPECT_NE(w.get_resource<ui::InventoryUiState>(), nullptr);
 
   // Headless: the window's events exist, the window does not; the scenery
   // (terrain, water, landmarks, the sun) is built all the same.

@@ -75,6 +75,7 @@ class ClientSchedule : public ::testing::Test {
 
 // The update chain, strictly in this order.
 const std::vector<std::string> UPDATE_CHAIN{"net_pump",
+                                            "login_form_typing",
                                             "submit_chat_line",
                                             "dispatch_ui_actions",
                                             "track_pointer_over_ui",
@@ -183,12 +184,13 @@ TEST_F(ClientSchedule, StartupChainUpdateChainAndFurtherSystemsTakeTheirPlaces) 
   EXPECT_EQ(startup,
             (std::vector<std::string>{"load_model_catalog", "spawn_startup_scene", "build_world_scenery",
                                       "setup_actor_assets", "setup_hud", "draw_map_icons", "load_music", "load_sfx"}));
-  // Exactly the chain and the further systems: 20 + 45, nothing else.
+  // Exactly the chain and the further systems: 20 + 45, and the typing of
+  // the login and hero screens just before the chat line; nothing else.
   ASSERT_EQ(FURTHER.size(), 45u);
   std::set<std::string> expected = names_of(FURTHER);
   expected.insert(UPDATE_CHAIN.begin(), UPDATE_CHAIN.end());
   EXPECT_EQ(std::set<std::string>(update.begin(), update.end()), expected);
-  EXPECT_EQ(update.size(), 65u);
+  EXPECT_EQ(update.size(), 66u);
   ASSERT_FALSE(update.empty());
   EXPECT_EQ(update.front(), "net_pump");
   for (std::size_t i = 1; i < UPDATE_CHAIN.size(); ++i) expect_before(update, {{UPDATE_CHAIN[i - 1], UPDATE_CHAIN[i]}});
@@ -207,7 +209,7 @@ TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
   assemble_client_app(app, test_values(world_), test_resources(), AppSetup{true});
   ::unsetenv("TW_INPUT_PROBE");
   const auto update = bare(app.system_order(engine::Update));
-  EXPECT_EQ(update.size(), 70u);
+  EXPECT_EQ(update.size(), 71u);
   const auto probes = names_of(PROBES);
   for (const auto& name : probes) EXPECT_EQ(std::count(update.begin(), update.end(), name), 1) << name;
   expect_places(update, PROBES);
@@ -217,7 +219,7 @@ TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
   ::setenv("TW_INPUT_PROBE", "true", 1);
   assemble_client_app(plain, test_values(world_), test_resources(), AppSetup{true});
   ::unsetenv("TW_INPUT_PROBE");
-  EXPECT_EQ(plain.system_order(engine::Update).size(), 65u);
+  EXPECT_EQ(plain.system_order(engine::Update).size(), 66u);
 }
 
 TEST(StartupScene, TheCameraLooksNorthAndDownByAboutTwentyDegrees) {

@@ -15,6 +15,7 @@
 #include "tw/client/control/move_and_camera.hpp"
 #include "tw/client/control/targeting.hpp"
 #include "tw/client/control/trace_frame.hpp"
+#include "tw/client/scenario/scenario_state.hpp"
 #include "tw/catalog/skill.hpp"
 #include "tw/protocol/text_form.hpp"
 #include "tw/world/queries.hpp"
@@ -269,6 +270,8 @@ TEST_F(Control, WindowKeysToggleAndChatFocusSilencesShortcuts) {
   EXPECT_FALSE(gs.open_window.has_value());
 
   gs.open_window = OpenWindow{open_window::Npc{EntityId{5}, protocol::NpcRole::Grocer, {}}};
+  gs.dirty = true;  // as the dialog's message does: the window is built before the key
+  frame();
   tap(KeyCode::Tab);
   EXPECT_EQ(gs.dialog_tab, 1u);
   EXPECT_FALSE(gs.target.has_value());
@@ -280,8 +283,9 @@ TEST_F(Control, WindowKeysToggleAndChatFocusSilencesShortcuts) {
   EXPECT_FALSE(gs.open_window.has_value());
   EXPECT_TRUE(actions().empty());
 
-  // Outside the world no key does anything.
+  // Outside the world no key does anything (and no hero is chosen by itself).
   res<ChatFocus>().value = false;
+  res<ScenarioState>().character.reset();
   gs.phase = GamePhase::Characters;
   tap(KeyCode::KeyX);
   tap(KeyCode::KeyI);
@@ -450,6 +454,19 @@ TEST(Targeting, TabCyclesNearestFirstInsideFortyMetres) {
   EXPECT_FALSE(f.gs.pending.has_value());
 }
 
+TEST(Targeting, TabRangeUsesTheDistanceFormulaAsWritten) {
+  // sqrt(dx·dx + dz·dz) with each step rounded, as the server measures, against a once-rounded hypot: these
+  // two points straddle 40 m in opposite ways under the two.
+  GameState gs;
+  gs.own_id = OWN;
+  gs.entities[EntityId{2}] = entity(EntityId{2}, ek::Monster{"wolf"}, P2{32.748958587646484f, 22.96748924255371f});
+  gs.entities[EntityId{3}] = entity(EntityId{3}, ek::Monster{"wolf"}, P2{26.44975471496582f, 30.006837844848633f});
+  const auto candidates = collect_tab_candidates(gs, P2{0.0f, 0.0f});
+  ASSERT_EQ(candidates.size(), 1u);
+  EXPECT_EQ(candidates[0].second, EntityId{2});
+  EXPECT_EQ(candidates[0].first, 39.999996185302734f);
+}
+
 TEST(Targeting, ArrivalRanges) {
   GameState gs;
   const EntityId mob{2};
@@ -520,6 +537,17 @@ TEST(Trace, LinesOfAFrame) {
   ASSERT_EQ(cut.size(), 24u);
   EXPECT_EQ(lines[0], "window " + protocol::text_form(std::optional<std::string>(cut)));
 
+  // The cut counts characters, not bytes: a name of two-byte letters keeps 24 letters' worth of text.
+  gs.open_window =
+      OpenWindow{open_window::FriendRemove{"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}};
+  lines = trace_frame_lines(gs, memory);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string accented = open_window_text(*gs.open_window);
+  std::size_t prefix = accented.find("\u00e9");
+  ASSERT_NE(prefix, std::string::npos);
+  const std::string want = accented.substr(0, prefix + (24 - prefix) * 2);
+  EXPECT_EQ(lines[0], "window " + protocol::text_form(std::optional<std::string>(want)));
+
   // A full ring keeps its length: no chat line for the new entry.
   for (int i = 0; i < 250; ++i) push_system_line(gs, "x");
   (void)trace_frame_lines(gs, memory);
@@ -535,6 +563,14 @@ TEST(Probe, TextsOfTheWindowAndGameLines) {
   const std::string text = probe_game_text(gs, true);
   EXPECT_EQ(text.rfind("pending Some(" + pending_action_text(*gs.pending) + ") target Some(", 0), 0u) << text;
   EXPECT_TRUE(std::string_view(text).ends_with(") attacking None over_ui true")) << text;
+
+  // Buttons are named by their action; the slot line shows what the press did.
+  EXPECT_EQ(probe_action_label(nullptr), "no UiAction");
+  const ui::UiAction slot = ui::action::Slot{3};
+  EXPECT_EQ(probe_action_label(&slot), "Slot(3)");
+  EXPECT_EQ(probe_slot_press_text(engine::Entity{5, 0}, 3, gs).rfind("slot press ", 0), 0u);
+  EXPECT_NE(probe_slot_press_text(engine::Entity{5, 0}, 3, gs).find(" Slot(3) -> after ui_actions: pending Some("),
+            std::string::npos);
 
   engine::ButtonInput<engine::MouseButton> buttons;
   EXPECT_EQ(held_buttons_text(buttons), "[]");

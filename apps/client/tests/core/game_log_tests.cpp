@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
@@ -146,6 +149,31 @@ TEST(WriteLine, ScrubsTheSecretAndFoldsTheText) {
   EXPECT_EQ(p->rest, "user typed <redacted> | then <redacted> again");
 }
 
+// A message holding a data URI ran to 120,000 characters on one line.
+TEST(WriteLine, CutsALongTextWithAMarkerOnACharacterBoundary) {
+  TempDir dir;
+  auto log = open_log(dir.path());
+  const std::string uri = "data:application/octet-stream;base64," + std::string(120000, 'A');
+  log->write_line("LOG", "ERROR assets: cannot load " + uri, false);
+  // Two-byte characters straddling the cut are never split.
+  log->write_line("LOG", std::string(MAX_LOG_TEXT_BYTES - 1, 'x') + "\u00e9\u00e9", false);
+  log->write_line("LOG", std::string(MAX_LOG_TEXT_BYTES, 'y'), false);
+  auto lines = test::split_lines(read_all(dir / "game.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  auto first = parse_log_line(lines[0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->rest.rfind("ERROR assets: cannot load data:", 0), 0u);
+  const std::size_t full = std::string("ERROR assets: cannot load ").size() + uri.size();
+  EXPECT_EQ(first->rest.substr(MAX_LOG_TEXT_BYTES),
+            " [cut: " + std::to_string(full - MAX_LOG_TEXT_BYTES) + " more bytes]");
+  auto second = parse_log_line(lines[1]);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->rest, std::string(MAX_LOG_TEXT_BYTES - 1, 'x') + " [cut: 4 more bytes]");
+  auto third = parse_log_line(lines[2]);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->rest, std::string(MAX_LOG_TEXT_BYTES, 'y')) << "a text exactly at the limit stays whole";
+}
+
 TEST(Rotation, MovesTheLogAsideBeforeItWouldPassTheLimit) {
   TempDir dir;
   write_all(dir / "game.log", std::string(5242870, 'x'));
@@ -212,22 +240,36 @@ TEST(WriteLine, BoundedWaitDropsTheLineWhileTheLockStaysBusy) {
   file.handle = AppendFile::adopt(writer);
   auto log =
       std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(), std::move(file));
-  // A line bigger than the pipe holds blocks its writer, which keeps the lock.
-  const std::string huge(1 << 20, 'h');
-  std::thread holder([&] { log->write_line("LOG", huge, false); });
-  // Bytes in the pipe mean the holder is writing, and so holds the lock.
-  for (int i = 0; i < 1000; ++i) {
-    int queued = 0;
-    if (::ioctl(reader, FIONREAD, &queued) == 0 && queued > 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // A full pipe blocks the next writer, which keeps the lock. (Log lines are
+  // cut short, so no one line can fill the pipe.)
+  const int flags = ::fcntl(writer, F_GETFL);
+  ASSERT_EQ(::fcntl(writer, F_SETFL, flags | O_NONBLOCK), 0);
+  const std::string block(4096, 'f');
+  std::size_t filled = 0;
+  for (std::size_t size : {block.size(), std::size_t{1}}) {
+    for (;;) {
+      const auto n = ::write(writer, block.data(), size);
+      if (n <= 0) break;
+      filled += static_cast<std::size_t>(n);
+    }
   }
+  ASSERT_EQ(::fcntl(writer, F_SETFL, flags), 0);
+  ASSERT_GT(filled, 0u);
+  std::atomic<bool> writing{false};
+  std::thread holder([&] {
+    writing = true;
+    log->write_line("LOG", "held", false);
+  });
+  while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Time for the holder to take the lock and block in its write.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto before = std::chrono::steady_clock::now();
   log->write_line("PANIC", "dropped", true);
   const auto waited = std::chrono::steady_clock::now() - before;
   EXPECT_GE(waited, std::chrono::milliseconds(400));
   std::string drained;
   char buf[65536];
-  while (drained.size() < huge.size()) {
+  while (drained.find("held\n") == std::string::npos) {
     auto n = ::read(reader, buf, sizeof buf);
     if (n > 0) drained.append(buf, static_cast<std::size_t>(n));
   }

@@ -3,6 +3,9 @@
 // region behind its veil. Pictures go to test-output/scenery for review.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -73,6 +76,7 @@ class SceneryRender : public ::testing::Test {
     plugins.window.width = W;
     plugins.window.height = H;
     plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
+    plugins.assets.root = TW_ASSETS_DIR;
     app_->add_plugins(plugins);
     app_->insert_resource(engine::ClearColor{CLEAR_COLOR});
     app_->insert_resource(WorldHandle{world_});
@@ -84,6 +88,12 @@ class SceneryRender : public ::testing::Test {
     app_->add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
     app_->add_systems(engine::Update, engine::sys<follow_camera_sky>);
     app_->add_systems(engine::Update, engine::sys<animate_water_uv>);
+    app_->update();
+    // The ground textures load in the background: wait for them (bounded).
+    for (int i = 0; i < 2000 && app_->world().get_resource<engine::AssetServer>()->pending() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      app_->update();
+    }
     app_->update();
   }
   static void TearDownTestSuite() {

@@ -17,6 +17,7 @@
 #include <stb/stb_image_write.h>
 
 #include "kit_fixture.hpp"
+#include "offscreen_gl.hpp"
 #include "sample_window.hpp"
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/engine/ui/ui_gl.hpp"
@@ -27,39 +28,10 @@ namespace {
 constexpr int W = 1600;
 constexpr int H = 900;
 
-struct Gl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  GLuint fbo = 0;
-  GLuint colour = 0;
-};
-
 class KitScreenshot : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    gl.window = SDL_CreateWindow("kit", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(gl.window, nullptr) << SDL_GetError();
-    gl.context = SDL_GL_CreateContext(gl.window);
-    ASSERT_NE(gl.context, nullptr) << SDL_GetError();
-    glGenFramebuffers(1, &gl.fbo);
-    glGenRenderbuffers(1, &gl.colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, gl.colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl.colour);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-  }
-  static void TearDownTestSuite() {
-    glDeleteRenderbuffers(1, &gl.colour);
-    glDeleteFramebuffers(1, &gl.fbo);
-    if (gl.context) SDL_GL_DeleteContext(gl.context);
-    if (gl.window) SDL_DestroyWindow(gl.window);
-    SDL_Quit();
-  }
+  static void SetUpTestSuite() { gl.open(W, H); }
+  static void TearDownTestSuite() { gl.close(); }
 
   // Builds the sample window in a fresh world, lays it out, draws it over a
   // dusky background and saves the picture; returns its pixels (top row first).
@@ -71,8 +43,9 @@ class KitScreenshot : public ::testing::Test {
       ImageStore& store = *kit.world().get_resource_unmarked<ImageStore>();
       const std::filesystem::path assets =
           with_images ? std::filesystem::path(TW_GENERATED_ASSETS_DIR) : std::filesystem::path("/nonexistent-assets");
-      const UiImages images = with_images ? register_ui_images(assets, store) : UiImages{};
-      const SkinTextures skin = load_skin_textures(assets, store);
+      engine::AssetServer server(assets);
+      const UiImages images = with_images ? register_ui_images(assets, store, server) : UiImages{};
+      const SkinTextures skin = load_skin_textures(assets, store, server);
       kit.gs().phase = GamePhase::World;
       kit.gs().open_window = open_window::Npc{EntityId{9}, protocol::NpcRole::Grocer, {}};
       kit.gs().own_stats.crowns = 1234567;
@@ -80,19 +53,9 @@ class KitScreenshot : public ::testing::Test {
       test::build_sample(kit.world(), root, kit.gs(), skin, images, kit.world().resource<WindowPlaces>(), 24);
       kit.frame();
       kit.frame();
-      glBindFramebuffer(GL_FRAMEBUFFER, gl.fbo);
-      glViewport(0, 0, W, H);
-      glClearColor(0.23f, 0.27f, 0.24f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
+      gl.begin(0.23f, 0.27f, 0.24f);
       engine::ui::draw_ui_now(kit.world(), W, H);
-      std::vector<std::uint8_t> raw(static_cast<std::size_t>(W) * H * 4);
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-      pixels.resize(raw.size());
-      for (int y = 0; y < H; ++y) {
-        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>((H - 1 - y) * W * 4), W * 4,
-                    pixels.begin() + static_cast<std::ptrdiff_t>(y * W * 4));
-      }
+      pixels = gl.read();
     }  // the world's GL objects go while the context lives
     const std::filesystem::path dir = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "ui_kit";
     std::filesystem::create_directories(dir);
@@ -115,7 +78,7 @@ class KitScreenshot : public ::testing::Test {
     return n;
   }
 
-  static inline Gl gl;
+  static inline test::OffscreenGl gl;
 };
 
 TEST_F(KitScreenshot, SampleWindowWithSkinAndWithLabelsOnly) {

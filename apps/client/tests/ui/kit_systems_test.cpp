@@ -153,8 +153,7 @@ TEST_F(Kit, DisabledTipWaitsThenFollowsThePointerAndFlipsAtTheEdges) {
   for (int i = 0; i < 4; ++i) frame(pa, false, 0.0f, {}, 0.05f);
   const eui::Node& shown = get<eui::Node>(tip_root);
   EXPECT_EQ(shown.display, eui::Display::Flex);
-  EXPECT_EQ(shown.left, eui::px(pa.x + 14.0f));
-  EXPECT_EQ(shown.top, eui::px(pa.y + 18.0f));
+  EXPECT_EQ(get<eui::UiTransform>(tip_root).translation, (engine::Vec2{pa.x + 14.0f, pa.y + 18.0f}));
   const Entity label = world().children_of(tip_root)[0];
   EXPECT_EQ(get<eui::Text>(label).joined(), "Too heavy.");
   // A disabled button never changes its look.
@@ -169,8 +168,10 @@ TEST_F(Kit, DisabledTipWaitsThenFollowsThePointerAndFlipsAtTheEdges) {
   for (int i = 0; i < 5; ++i) frame(pb, false, 0.0f, {}, 0.05f);
   EXPECT_EQ(get<eui::Text>(label).joined(), "Not enough crowns.");
   const engine::Vec2 size = world().get<eui::ComputedNode>(tip_root)->logical_size();
-  EXPECT_EQ(get<eui::Node>(tip_root).left, eui::px(pb.x - 14.0f - size.x));
-  EXPECT_EQ(get<eui::Node>(tip_root).top, eui::px(pb.y - 18.0f - size.y));
+  EXPECT_EQ(get<eui::UiTransform>(tip_root).translation, (engine::Vec2{pb.x - 14.0f - size.x, pb.y - 18.0f - size.y}));
+  // Laid out at the corner, the tip keeps its own width wherever it stands.
+  EXPECT_NEAR(logical_centre(tip_root).x, pb.x - 14.0f - size.x / 2.0f, 0.01f);
+  EXPECT_NEAR(logical_centre(tip_root).y, pb.y - 18.0f - size.y / 2.0f, 0.01f);
 }
 
 TEST_F(Kit, PressingARowShowsOnlyItsBarInTheSameFrame) {

@@ -14,6 +14,7 @@
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/client/ui/skin/typography.hpp"
 #include "tw/client/ui/skin/ui_images.hpp"
+#include "tw/engine/assets/asset_server.hpp"
 #include "tw/client/ui/skin/widget.hpp"
 #include "tw/client/ui/windows/row_builders.hpp"
 #include "tw/client/ui/windows/ui_action.hpp"
@@ -141,15 +142,27 @@ TEST(ImageRegistry, RegistersEveryFileAndWarnsOncePerMissingOne) {
     if (e.target == LOG_TARGET_SKIN) warnings.push_back(e.message);
   });
   ImageStore store;
-  UiImages full = register_ui_images(write_assets({}), store);
+  const std::filesystem::path full_assets = write_assets({});
+  engine::AssetServer full_server(full_assets);
+  UiImages full = register_ui_images(full_assets, store, full_server);
   EXPECT_EQ(full.images.size(), 235u);
   EXPECT_TRUE(warnings.empty());
 
-  UiImages gaps = register_ui_images(write_assets({"ui/map/me.png", "ui/icons/heal.png"}), store);
+  const std::filesystem::path gap_assets = write_assets({"ui/map/me.png", "ui/icons/heal.png"});
+  engine::AssetServer server(gap_assets);
+  UiImages gaps = register_ui_images(gap_assets, store, server);
   // A missing icon keeps its key (its image arrives later); missing art leaves its key out.
   EXPECT_EQ(gaps.images.size(), 234u);
   EXPECT_TRUE(gaps.images.count("heal"));
   EXPECT_FALSE(gaps.images.count("map_me"));
+  // The missing icon's handle is the asset server's ordinary load of its path,
+  // which draws the picture when it arrives (and reports its own error if not).
+  const ImageRef heal = gaps.images.at("heal");
+  ASSERT_TRUE(heal.is_valid());
+  EXPECT_NE(server.load_state(heal), engine::LoadState::NotLoaded);
+  engine::ImageLoadSettings settings;
+  settings.generate_mips = false;
+  EXPECT_EQ(server.load_image("ui/icons/heal.png", settings), heal);
   EXPECT_EQ(warnings, (std::vector<std::string>{
                           "interface image ui/icons/heal.png: not read at start, loading it in the background",
                           "interface art ui/map/me.png: not read at start, drawing its stand-in"}));
@@ -170,7 +183,8 @@ TEST(ImageRegistry, EveryKeyResolvesToAGeneratedFile) {
   }
   for (const std::string& p : paths) EXPECT_TRUE(std::filesystem::is_regular_file(assets / p)) << p;
   ImageStore store;
-  const UiImages reg = register_ui_images(assets, store);
+  engine::AssetServer server(assets);
+  const UiImages reg = register_ui_images(assets, store, server);
   EXPECT_EQ(reg.images.size(), 235u);
   for (const auto& [key, image] : reg.images) EXPECT_NE(store.get(image), nullptr) << key;
   // The divider is the 256 × 12 image the divider slices assume.

@@ -110,7 +110,23 @@ ActiveAnimation& AnimationTransitions::play(AnimationPlayer& player, AnimationNo
   return player.start(node);
 }
 
+bool transition_weights_hold(const AnimationTransitions& transitions, const AnimationPlayer& player) {
+  if (transitions.main_animation) {
+    const ActiveAnimation* main = player.animation(*transitions.main_animation);
+    if (main && main->weight != 1.0f) return false;
+  }
+  for (const auto& t : transitions.transitions) {
+    const ActiveAnimation* a = player.animation(t.node);
+    if (a && a->weight != std::max(t.current_weight, 0.0f)) return false;
+  }
+  return true;
+}
+
 void advance_transitions(AnimationTransitions& transitions, AnimationPlayer& player, float dt) {
+  // The main animation plays at full weight; the fading ones at what is left of their fade.
+  if (transitions.main_animation) {
+    if (ActiveAnimation* main = player.animation(*transitions.main_animation)) main->weight = 1.0f;
+  }
   for (auto& t : transitions.transitions) {
     t.current_weight -= t.decline_per_second * dt;
     if (ActiveAnimation* a = player.animation(t.node)) a->weight = std::max(t.current_weight, 0.0f);

@@ -15,7 +15,9 @@ namespace {
 void advance_animation_transitions(Query<AnimationTransitions, AnimationPlayer> players, Res<Time> time) {
   float dt = time->delta_seconds();
   for (auto [transitions, player] : players) {
-    if (transitions.read().transitions.empty()) continue;
+    // Every player with transitions gets its weights rewritten each frame, not only while it fades: a step
+    // after this one may zero them for a frame (to skip that frame's pose), and they must come back.
+    if (transitions->transitions.empty() && transition_weights_hold(*transitions, *player)) continue;
     advance_transitions(transitions.write(), player.write(), dt);
   }
 }

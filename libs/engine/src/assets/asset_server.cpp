@@ -1,5 +1,7 @@
 #include "tw/engine/assets/asset_server.hpp"
 
+#include <fmt/format.h>
+
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/assets/asset_file.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/common/utf8_path.hpp"
@@ -17,32 +20,15 @@ namespace tw::engine {
 namespace {
 
 constexpr std::string_view LOG_TARGET = "tw::engine::assets";
-// Files above this size are refused (no asset of the game comes near it).
-constexpr std::uintmax_t MAX_FILE_BYTES = 512u * 1024u * 1024u;
 
-std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& p, std::string* error) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(p, ec);
-  if (ec) {
-    if (error) *error = tw::utf8_of(p) + ": cannot read the file (" + ec.message() + ")";
+std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& p, std::uint64_t max_bytes,
+                                                   std::string* error) {
+  auto bytes = read_asset_file(p, max_bytes);
+  if (!bytes) {
+    if (error) *error = bytes.error();
     return std::nullopt;
   }
-  if (size > MAX_FILE_BYTES) {
-    if (error) *error = tw::utf8_of(p) + ": the file is too large";
-    return std::nullopt;
-  }
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    if (error) *error = tw::utf8_of(p) + ": cannot open the file";
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-    if (error) *error = tw::utf8_of(p) + ": the file could not be read whole";
-    return std::nullopt;
-  }
-  return bytes;
+  return std::move(*bytes);
 }
 
 std::pair<std::string, std::string> split_label(std::string_view path) {
@@ -86,6 +72,7 @@ struct AssetServer::Impl {
     std::string error;
   };
   std::map<std::string, GltfFile> gltf_files;
+  std::map<std::type_index, std::shared_ptr<const ErasedLoader>> loaders;
   std::deque<std::function<void()>> jobs;
   std::vector<std::function<void(World&)>> finished;
   std::size_t in_flight = 0;
@@ -221,12 +208,12 @@ std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::
   enqueue([this, full, folder, file_key] {
     std::string err;
     std::optional<GltfContents> contents;
-    if (auto bytes = read_file(full, &err)) {
+    if (auto bytes = read_file(full, MAX_GLTF_FILE_BYTES, &err)) {
       // Files the glTF refers to must stay inside the assets folder too.
       GltfFileReader reader = [this, folder](const std::string& uri, std::string* e) {
         auto inner_rel = asset_relative_path((folder / uri).generic_string(), e);
         if (!inner_rel) return std::optional<std::vector<std::uint8_t>>{};
-        return read_file(root / *inner_rel, e);
+        return read_file(root / *inner_rel, MAX_GLTF_FILE_BYTES, e);
       };
       contents = parse_gltf(*bytes, file_key, reader, &err);
     }
@@ -306,7 +293,9 @@ Handle<Image> AssetServer::load_image(std::string_view path, const ImageLoadSett
   im.enqueue([&im, full, what, id, settings] {
     std::string err;
     std::optional<Image> img;
-    if (auto bytes = read_file(full, &err)) img = decode_image(*bytes, settings.srgb, what, &err);
+    if (auto bytes = read_file(full, MAX_IMAGE_FILE_BYTES, &err)) {
+      img = decode_image(*bytes, settings.srgb, what, &err, settings.max_side);
+    }
     if (img) {
       img->sampler = settings.sampler;
       img->generate_mips = settings.generate_mips;
@@ -341,6 +330,77 @@ Handle<Mesh> AssetServer::load_mesh(std::string_view path) {
 }
 Handle<StandardMaterial> AssetServer::load_material(std::string_view path) {
   return Handle<StandardMaterial>{impl_->request_gltf_label(path, "Material0")};
+}
+
+tw::Result<Image, std::string> read_image_asset(const std::filesystem::path& root, std::string_view path,
+                                                const ImageLoadSettings& settings) {
+  std::string error;
+  auto rel = asset_relative_path(path, &error);
+  if (!rel) return tw::unexpected(std::move(error));
+  auto bytes = read_file(root / *rel, MAX_IMAGE_FILE_BYTES, &error);
+  if (!bytes) return tw::unexpected(std::move(error));
+  std::optional<Image> img = decode_image(*bytes, settings.srgb, rel->generic_string(), &error, settings.max_side);
+  if (!img) return tw::unexpected(std::move(error));
+  img->sampler = settings.sampler;
+  img->generate_mips = settings.generate_mips;
+  return std::move(*img);
+}
+
+tw::Result<Handle<Image>, std::string> AssetServer::load_image_now(std::string_view path, Assets<Image>& store,
+                                                                  const ImageLoadSettings& settings) const {
+  auto img = read_image_asset(impl_->root, path, settings);
+  if (!img) return tw::unexpected(std::move(img).error());
+  return store.add(std::move(*img));
+}
+
+void AssetServer::set_erased_loader(std::type_index type, ErasedLoader loader) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->loaders.insert_or_assign(type, std::make_shared<const ErasedLoader>(std::move(loader)));
+}
+
+bool AssetServer::has_erased_loader(std::type_index type) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->loaders.count(type) != 0;
+}
+
+std::uint64_t AssetServer::load_erased(std::type_index type, std::string_view path) {
+  Impl& im = *impl_;
+  std::string key = fmt::format("{}:{}", type.name(), path);
+  std::lock_guard lock(im.mutex);
+  if (auto it = im.ids.find(key); it != im.ids.end()) return it->second;
+  auto found = im.loaders.find(type);
+  if (found == im.loaders.end()) return im.failed_id(key, fmt::format("{}: no loader for this kind of asset", path));
+  std::string error;
+  auto rel = asset_relative_path(path, &error);
+  if (!rel) return im.failed_id(key, error);
+  std::uint64_t id = next_asset_id();
+  im.ids.emplace(key, id);
+  im.states[id] = LoadState::Loading;
+  std::filesystem::path full = im.root / *rel;
+  im.enqueue([&im, loader = found->second, full, what = rel->generic_string(), id] {
+    std::string err;
+    std::optional<StoreStep> step;
+    if (auto bytes = read_file(full, loader->max_file_bytes, &err)) {
+      auto loaded = loader->run(std::move(*bytes), what);
+      if (loaded) {
+        step = std::move(*loaded);
+      } else {
+        err = what + ": " + loaded.error();
+      }
+    }
+    std::lock_guard l(im.mutex);
+    im.finished.push_back([&im, id, step = std::move(step), err](World& world) {
+      if (step) {
+        (*step)(world, id);
+        im.states[id] = LoadState::Loaded;
+      } else {
+        im.states[id] = LoadState::Failed;
+        im.errors[id] = err;
+        tw::log::error(LOG_TARGET, "cannot load an asset", {{"error", err}});
+      }
+    });
+  });
+  return id;
 }
 
 LoadState AssetServer::load_state(std::uint64_t id) const {

@@ -1,7 +1,7 @@
 // The audio backend over SDL2_mixer. Every clip plays as a whole decoded
-// chunk on a mixer channel, loops included, so two looped tracks can cross
-// over (one fading out while the next fades in), which a single music
-// stream could not.
+// chunk on a mixer channel, loops included, so two looped tracks with a fade
+// can cross over (one fading out while the next fades in), which a single
+// music stream could not.
 
 #include "tw/engine/audio/audio.hpp"
 
@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -19,6 +17,7 @@
 
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/app/system_config.hpp"
+#include "tw/engine/assets/asset_file.hpp"
 #include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/query.hpp"
@@ -59,15 +58,10 @@ int ogg_seek(void* src, ogg_int64_t offset, int whence) {
 
 long ogg_tell(void* src) { return static_cast<long>(static_cast<MemoryOgg*>(src)->pos); }
 
-// The loaded clips by path, and the root they are read from.
-struct AudioClipLoader {
-  std::filesystem::path root;
-  std::unordered_map<std::string, Handle<AudioClip>> by_path;
-};
-
 struct Playing {
   int channel = -1;  // -1: nothing audible (silent backend or a clip that cannot play)
   PlaybackMode mode = PlaybackMode::Once;
+  int fade_ms = 0;  // fade out when the entity goes
 };
 
 // The mixer state. Movable so it can live as a resource; it closes the
@@ -144,7 +138,6 @@ int mixer_volume(float volume, bool master_on) {
 void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend> backend, Res<AudioOutput> output,
                   Res<Assets<AudioClip>> clips, Commands commands) {
   AudioBackend::State& s = *backend.bypass_change_detection().state;
-  const int fade_ms = static_cast<int>(std::lround(std::max(output->cross_fade_s, 0.0f) * 1000.0f));
 
   // Players whose entity went away: a loop fades out, a once-clip stops.
   std::set<Entity> present;
@@ -155,8 +148,8 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
       continue;
     }
     if (s.open && it->second.channel >= 0) {
-      if (it->second.mode == PlaybackMode::Loop && fade_ms > 0) {
-        s.mix->Mix_FadeOutChannel(it->second.channel, fade_ms);
+      if (it->second.fade_ms > 0) {
+        s.mix->Mix_FadeOutChannel(it->second.channel, it->second.fade_ms);
       } else {
         s.mix->Mix_HaltChannel(it->second.channel);
       }
@@ -185,11 +178,13 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
     }
     Playing pl;
     pl.mode = p.settings.mode;
+    pl.fade_ms = fade_milliseconds(p.settings);
     const AudioClip* clip = clips->get(p.clip);
     if (s.open && clip && clip->decodable) {
       if (Mix_Chunk* chunk = chunk_for(s, p.clip, *clip)) {
-        int ch =
-            pl.mode == PlaybackMode::Loop ? s.mix->Mix_FadeInChannel(-1, chunk, -1, fade_ms) : s.mix->Mix_PlayChannel(-1, chunk, 0);
+        const int loops = pl.mode == PlaybackMode::Loop ? -1 : 0;
+        int ch = pl.fade_ms > 0 ? s.mix->Mix_FadeInChannel(-1, chunk, loops, pl.fade_ms)
+                                : s.mix->Mix_PlayChannel(-1, chunk, loops);
         if (ch >= 0) {
           s.mix->Mix_Volume(ch, mixer_volume(p.settings.volume, output->master_on));
           pl.channel = ch;
@@ -201,6 +196,11 @@ void update_audio(Query<Entity, const AudioPlayer> players, ResMut<AudioBackend>
 }
 
 }  // namespace
+
+int fade_milliseconds(const PlaybackSettings& settings) {
+  if (settings.mode != PlaybackMode::Loop || !(settings.fade_s > 0.0f)) return 0;
+  return static_cast<int>(std::lround(std::min(settings.fade_s, 60.0f) * 1000.0f));
+}
 
 bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s) {
   const sdl::VorbisFunctions* ov = sdl::vorbis_functions();
@@ -220,41 +220,21 @@ bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s)
   return true;
 }
 
-Handle<AudioClip> load_audio_clip(World& world, std::string_view path) {
-  auto* loader = world.get_resource_unmarked<AudioClipLoader>();
-  auto* store = world.get_resource_unmarked<Assets<AudioClip>>();
-  if (!loader || !store) return {};
-  const std::string key(path);
-  if (auto it = loader->by_path.find(key); it != loader->by_path.end()) return it->second;
-
+tw::Result<AudioClip, std::string> load_ogg_clip(std::vector<std::uint8_t> bytes, const std::string& path) {
+  std::string why;
+  if (sdl::vorbis_functions(&why) == nullptr) return tw::unexpected(fmt::format("cannot be checked ({})", why));
   AudioClip clip;
-  clip.path = key;
-  std::string error;
-  auto rel = asset_relative_path(path, &error);
-  if (!rel) {
-    // The refusal names the path itself.
-    tw::log::warn(TARGET, fmt::format("{}; the clip plays nothing", error));
-  } else {
-    std::ifstream in(loader->root / *rel, std::ios::binary);
-    if (!in) {
-      tw::log::warn(TARGET, fmt::format("{}: cannot be read; the clip plays nothing", key));
-    } else {
-      auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                               std::istreambuf_iterator<char>());
-      std::string why;
-      if (sdl::vorbis_functions(&why) == nullptr) {
-        tw::log::warn(TARGET, fmt::format("{}: cannot be checked ({}); the clip plays nothing", key, why));
-      } else if (probe_ogg_vorbis(*bytes, &clip.duration_s)) {
-        clip.bytes = std::move(bytes);
-        clip.decodable = true;
-      } else {
-        tw::log::warn(TARGET, fmt::format("{}: not an Ogg Vorbis clip that decodes; it plays nothing", key));
-      }
-    }
-  }
-  Handle<AudioClip> h = store->add(std::move(clip));
-  loader->by_path.emplace(key, h);
-  return h;
+  clip.path = path;
+  if (!probe_ogg_vorbis(bytes, &clip.duration_s)) return tw::unexpected(std::string("not an Ogg Vorbis clip that decodes"));
+  clip.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  clip.decodable = true;
+  return clip;
+}
+
+Handle<AudioClip> load_audio_clip(World& world, std::string_view path) {
+  auto* server = world.get_resource_unmarked<AssetServer>();
+  if (!server) return {};
+  return server->load<AudioClip>(path);
 }
 
 std::size_t active_audio_players(const World& world) {
@@ -269,7 +249,9 @@ void AudioPlugin::build(App& app) const {
   output.silent = !backend.state->open;
   app.insert_resource(std::move(backend));
   app.insert_resource(output);
-  app.insert_resource(AudioClipLoader{root, {}});
+  // Clips load through the one asset server, like every other file.
+  if (!app.world().contains_resource<AssetServer>()) app.add_plugins(AssetPlugin{root});
+  app.world().get_resource_unmarked<AssetServer>()->set_loader<AudioClip>(MAX_SOUND_FILE_BYTES, load_ogg_clip);
   app.init_resource<Assets<AudioClip>>();
   app.add_systems(PostUpdate, sys<update_audio>);
 }

@@ -330,7 +330,13 @@ struct Builder {
         };
         if (attr("POSITION") < 0) fail(label + " has no positions");
         Mesh mesh;
-        for (const Vec4& v : read_floats(m, attr("POSITION"), 3, "positions")) mesh.positions.push_back(v.xyz());
+        for (const Vec4& v : read_floats(m, attr("POSITION"), 3, "positions")) {
+          // A NaN or infinite corner makes the whole mesh vanish or smear across the view.
+          if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            fail(label + " has a vertex position that is not a finite number");
+          }
+          mesh.positions.push_back(v.xyz());
+        }
         if (attr("NORMAL") >= 0) {
           for (const Vec4& v : read_floats(m, attr("NORMAL"), 3, "normals")) mesh.normals.push_back(v.xyz());
         }
@@ -586,6 +592,48 @@ bool write_whole_file(std::string* err, const std::string&, const std::vector<un
   return false;
 }
 
+// The JSON library parses nested arrays and objects by recursion, so a small
+// file nesting tens of thousands of them runs the thread out of stack. No
+// glTF file needs more than a handful of levels.
+constexpr std::size_t MAX_JSON_DEPTH = 256;
+
+// The JSON text of a glTF file: the whole file, or a GLB's first chunk
+// (empty when the container is too broken to find it; the parser refuses it).
+std::span<const std::uint8_t> json_text(std::span<const std::uint8_t> bytes, bool binary) {
+  if (!binary) return bytes;
+  if (bytes.size() < 20) return {};
+  std::uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + 12, 4);  // little-endian, as every supported machine
+  return bytes.subspan(20, std::min<std::size_t>(length, bytes.size() - 20));
+}
+
+// True when arrays and objects nest deeper than `limit` (text in strings is skipped).
+bool nests_deeper_than(std::span<const std::uint8_t> json, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (std::uint8_t c : json) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, const std::string& what,
@@ -602,6 +650,13 @@ std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, cons
   std::string err, warn;
   bool ok = false;
   bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+  if (nests_deeper_than(json_text(bytes, binary), MAX_JSON_DEPTH)) {
+    if (error) {
+      *error = what + ": not a readable glTF file (its JSON nests deeper than " + std::to_string(MAX_JSON_DEPTH) +
+               " levels)";
+    }
+    return std::nullopt;
+  }
   try {
     if (binary) {
       ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()), "");

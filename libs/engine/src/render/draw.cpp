@@ -28,7 +28,7 @@ void bind_instances(GLuint instance_vbo, std::uint32_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
   for (GLuint i = 0; i < 4; ++i) {
     glVertexAttribPointer(7 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                          gl::offset_ptr(first * sizeof(Mat4) + i * sizeof(Vec4)));
+                          gpu::offset_ptr(first * sizeof(Mat4) + i * sizeof(Vec4)));
   }
 }
 
@@ -67,7 +67,7 @@ std::uint32_t shadow_features(const StandardMaterial& m, const Batch& b) {
 
 void shadow_pass(RenderState& s, const CameraView& view, const Assets<StandardMaterial>* materials,
                  const Assets<Image>* images, RenderStats& stats) {
-  glBindFramebuffer(GL_FRAMEBUFFER, s.shadow_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadow_fbo.get());
   glViewport(0, 0, static_cast<GLsizei>(s.shadow_size), static_cast<GLsizei>(s.shadow_size));
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
@@ -79,13 +79,13 @@ void shadow_pass(RenderState& s, const CameraView& view, const Assets<StandardMa
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glActiveTexture(GL_TEXTURE0 + UNIT_JOINTS);
-  glBindTexture(GL_TEXTURE_2D, s.joint_texture);
+  glBindTexture(GL_TEXTURE_2D, s.joint_texture.get());
   for (int c = 0; c < view.cascades; ++c) {
     auto ci = static_cast<std::size_t>(c);
     if (!view.cascade_read[ci]) continue;
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, s.shadow_texture, 0, c);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, s.shadow_texture.get(), 0, c);
     glClear(GL_DEPTH_BUFFER_BIT);
-    gl::Program* p = nullptr;
+    gpu::Program* p = nullptr;
     std::uint32_t bound_features = ~0u;
     for (const Batch& b : view.shadow_batches[ci]) {
       auto it = s.meshes.find(b.mesh);
@@ -107,11 +107,11 @@ void shadow_pass(RenderState& s, const CameraView& view, const Assets<StandardMa
         glUniform1f(p->loc("u_base_alpha"), m.base_color.a);
         if (features & shaders::MASK_TEX) {
           glActiveTexture(GL_TEXTURE0 + UNIT_BASE);
-          glBindTexture(GL_TEXTURE_2D, prepare_image(s, images, *m.base_color_texture, s.white_texture));
+          glBindTexture(GL_TEXTURE_2D, prepare_image(*s.images, images, *m.base_color_texture, white_texture(s)));
         }
       }
-      glBindVertexArray(it->second.vao);
-      bind_instances(s.instance_vbo, b.first);
+      glBindVertexArray(it->second.vao.get());
+      bind_instances(s.instance_vbo.get(), b.first);
       draw_mesh(it->second, b.count);
       ++stats.shadow_draw_calls;
     }
@@ -120,7 +120,7 @@ void shadow_pass(RenderState& s, const CameraView& view, const Assets<StandardMa
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void set_view_uniforms(RenderState& s, gl::Program& p, const CameraView& view) {
+void set_view_uniforms(RenderState& s, gpu::Program& p, const CameraView& view) {
   glUniformMatrix4fv(p.loc("u_view_proj"), 1, GL_FALSE, view.view_proj.data());
   glUniformMatrix4fv(p.loc("u_view"), 1, GL_FALSE, view.view.data());
   glUniform3f(p.loc("u_camera_pos"), view.position.x, view.position.y, view.position.z);
@@ -148,7 +148,7 @@ void set_view_uniforms(RenderState& s, gl::Program& p, const CameraView& view) {
 // The anisotropy the shader filters an image with: 1 unless the samplers
 // leave it to the shader.
 float shader_anisotropy(const RenderState& s, const Assets<Image>* images, const std::optional<Handle<Image>>& h) {
-  if (!s.shader_anisotropy || !h || !images) return 1.0f;
+  if (!s.images->shader_anisotropy || !h || !images) return 1.0f;
   const Image* img = images->get(*h);
   if (!img) return 1.0f;
   return static_cast<float>(std::clamp<std::uint16_t>(img->sampler.anisotropy_clamp, 1, MAX_ANISOTROPY));
@@ -178,7 +178,7 @@ std::uint32_t mesh_features(const RenderState& s, const Assets<Image>* images, c
 void draw_batches(RenderState& s, const CameraView& view, const std::vector<Batch>& batches, bool transparent,
                   const Assets<StandardMaterial>* materials, const Assets<Image>* images,
                   std::vector<std::uint32_t>& view_set, std::uint32_t& unflushed, RenderStats& stats) {
-  gl::Program* p = nullptr;
+  gpu::Program* p = nullptr;
   std::uint32_t bound_features = ~0u;
   std::uint64_t bound_material = 0;
   bool material_set = false;
@@ -223,11 +223,11 @@ void draw_batches(RenderState& s, const CameraView& view, const std::vector<Batc
       }
       if (features & shaders::BASE_TEX) {
         glActiveTexture(GL_TEXTURE0 + UNIT_BASE);
-        glBindTexture(GL_TEXTURE_2D, prepare_image(s, images, *m.base_color_texture, s.white_texture));
+        glBindTexture(GL_TEXTURE_2D, prepare_image(*s.images, images, *m.base_color_texture, white_texture(s)));
       }
       if (features & shaders::NORMAL_MAP) {
         glActiveTexture(GL_TEXTURE0 + UNIT_NORMAL);
-        glBindTexture(GL_TEXTURE_2D, prepare_image(s, images, *m.normal_map_texture, s.flat_normal_texture));
+        glBindTexture(GL_TEXTURE_2D, prepare_image(*s.images, images, *m.normal_map_texture, s.flat_normal_texture.get()));
       }
       apply_cull(m);
       if (m.depth_bias != 0.0f) {
@@ -244,8 +244,8 @@ void draw_batches(RenderState& s, const CameraView& view, const std::vector<Batc
         }
       }
     }
-    glBindVertexArray(it->second.vao);
-    bind_instances(s.instance_vbo, b.first);
+    glBindVertexArray(it->second.vao.get());
+    bind_instances(s.instance_vbo.get(), b.first);
     draw_mesh(it->second, b.count);
     ++stats.draw_calls;
     const auto triangles = static_cast<std::uint32_t>(it->second.count / 3) * b.count;
@@ -275,7 +275,7 @@ void draw_frame(World& world) {
     if (view.cascade_read[0] || view.cascade_read[1]) shadow_pass(*s, view, materials, images, *stats);
 
     HdrTarget& hdr = hdr_target(*s, view.entity, view.width, view.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, hdr.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, hdr.fbo.get());
     glViewport(0, 0, static_cast<GLsizei>(view.width), static_cast<GLsizei>(view.height));
     glClearColor(view.clear[0], view.clear[1], view.clear[2], 1.0f);
     glClearDepth(1.0);
@@ -286,9 +286,9 @@ void draw_frame(World& world) {
     glDisable(GL_BLEND);
     // The shadow maps and joints stay bound on their units for every variant.
     glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, s->shadow_texture);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, s->shadow_texture.get());
     glActiveTexture(GL_TEXTURE0 + UNIT_JOINTS);
-    glBindTexture(GL_TEXTURE_2D, s->joint_texture);
+    glBindTexture(GL_TEXTURE_2D, s->joint_texture.get());
     std::vector<std::uint32_t> view_set;
     std::uint32_t unflushed = 0;
     draw_batches(*s, view, view.opaque, false, materials, images, view_set, unflushed, *stats);
@@ -304,9 +304,9 @@ void draw_frame(World& world) {
     GLuint target_fbo = 0;
     std::uint32_t tw_ = ctx->drawable_width, th = ctx->drawable_height;
     if (const auto* it = std::get_if<ImageTarget>(&view.target)) {
-      GpuImage* g = prepare_target_image(*s, world.get_resource<Assets<Image>>(), it->image);
+      GpuImage* g = prepare_target_image(*s->images, world.get_resource<Assets<Image>>(), it->image);
       if (!g) continue;
-      target_fbo = g->fbo;
+      target_fbo = g->fbo.get();
       tw_ = g->width;
       th = g->height;
     }
@@ -315,8 +315,8 @@ void draw_frame(World& world) {
     glUseProgram(s->tonemap_program.id());
     glUniform1i(s->tonemap_program.loc("u_hdr"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hdr.color);
-    glBindVertexArray(s->empty_vao);
+    glBindTexture(GL_TEXTURE_2D, hdr.color.get());
+    glBindVertexArray(s->empty_vao.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   // Leave the state the interface pass expects: the window bound, full

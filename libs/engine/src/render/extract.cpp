@@ -17,14 +17,13 @@
 namespace tw::engine::render {
 namespace {
 
-// Scene value that the tone map turns into linear colour `y` (the inverse
-// of the curve in the tone-map pass: linear below the knee, exponential
-// shoulder above).
+// Scene value that the tone map turns into linear colour `y`: the inverse
+// of the curve in shaders/color.glsl (the clear and fog colours are set
+// here, on the CPU).
 float untonemap(float y) {
-  constexpr float KNEE = 0.8f;
   y = std::clamp(y, 0.0f, 0.999f);
-  if (y <= KNEE) return y;
-  return KNEE - (1.0f - KNEE) * std::log(1.0f - (y - KNEE) / (1.0f - KNEE));
+  if (y <= TONE_KNEE) return y;
+  return TONE_KNEE - (1.0f - TONE_KNEE) * std::log(1.0f - (y - TONE_KNEE) / (1.0f - TONE_KNEE));
 }
 
 std::array<float, 3> display_to_scene(Color c) {
@@ -192,12 +191,15 @@ void extract_frame(World& world) {
   const GlContext* ctx = world.get_resource<GlContext>();
   if (!ctx) return;
   if (ctx->make_current) ctx->make_current();
+  ImageCache* image_store = &image_cache(world);
   RenderState* state = render_state(world);
   if (!state) {
     world.insert_resource(RenderStateResource{std::make_unique<RenderState>()});
     state = render_state(world);
+    state->images = image_store;
     init_render_state(*state);
   }
+  state->images = image_store;
   state->views.clear();
   state->instances.clear();
   state->joints.clear();
@@ -208,12 +210,8 @@ void extract_frame(World& world) {
   const auto* images = world.get_resource<Assets<Image>>();
   RenderStats stats;
   // GPU copies of removed meshes and images are freed.
-  std::uint64_t mesh_removals = meshes ? meshes->removals() : 0, image_removals = images ? images->removals() : 0;
-  if (mesh_removals != state->seen_mesh_removals || image_removals != state->seen_image_removals) {
-    drop_stale(*state, meshes, images);
-    state->seen_mesh_removals = mesh_removals;
-    state->seen_image_removals = image_removals;
-  }
+  drop_stale_meshes(*state, meshes);
+  drop_stale_images(*state->images, images);
 
   // The sun: the first visible directional light.
   state->sun = Sun{};
@@ -453,8 +451,10 @@ void extract_frame(World& world) {
     // Textures are uploaded before drawing so a frame never samples half-made data.
     if (materials) {
       materials->for_each([&](Handle<StandardMaterial>, const StandardMaterial& m) {
-        if (m.base_color_texture) prepare_image(*state, images, *m.base_color_texture, state->white_texture);
-        if (m.normal_map_texture) prepare_image(*state, images, *m.normal_map_texture, state->flat_normal_texture);
+        if (m.base_color_texture) prepare_image(*state->images, images, *m.base_color_texture, white_texture(*state));
+        if (m.normal_map_texture) {
+          prepare_image(*state->images, images, *m.normal_map_texture, state->flat_normal_texture.get());
+        }
       });
     }
   }

@@ -1,6 +1,7 @@
 #include "tw/engine/render/render_plugin.hpp"
 
 #include "gpu_assets.hpp"
+#include "image_cache.hpp"
 #include "render_state.hpp"
 #include "render_systems.hpp"
 #include "scene_systems.hpp"
@@ -11,15 +12,15 @@
 namespace tw::engine {
 
 unsigned int image_texture(World& world, Handle<Image> image) {
-  render::RenderState* s = render::render_state(world);
-  if (!s || !s->ready) return 0;
+  render::ImageCache* cache = &render::image_cache(world);
   const auto* images = world.get_resource<Assets<Image>>();
+  render::drop_stale_images(*cache, images);
   const Image* img = images ? images->get(image) : nullptr;
   if (img && img->render_target) {
-    render::GpuImage* g = render::prepare_target_image(*s, images, image);
-    return g ? g->texture : s->white_texture;
+    render::GpuImage* g = render::prepare_target_image(*cache, images, image);
+    return g ? g->texture.get() : cache->white.get();
   }
-  return render::prepare_image(*s, images, image, s->white_texture);
+  return render::prepare_image(*cache, images, image, cache->white.get());
 }
 
 void RenderPlugin::build(App& app) const {
@@ -30,7 +31,8 @@ void RenderPlugin::build(App& app) const {
   app.init_resource<ClearColor>();
   app.init_resource<DirectionalLightShadowMap>();
   app.init_resource<RenderStats>();
-  app.add_systems(PostUpdate, sys<propagate_transforms>.in_set(sets::TransformPropagation));
+  app.add_systems(PostUpdate,
+                  chain(sys<add_global_transforms>, sys<propagate_transforms>).in_set(sets::TransformPropagation));
   app.add_systems(PostUpdate, chain(sys<compute_visibility>, sys<update_camera_targets>).in_set(sets::Visibility));
   app.add_systems(Render, sys<render::extract_frame>.in_set(sets::Extract));
   app.add_systems(Render, sys<render::draw_frame>.in_set(sets::Draw3d));

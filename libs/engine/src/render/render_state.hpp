@@ -1,9 +1,9 @@
 #pragma once
 // The renderer's GPU-side state (a resource that exists only with a GL
-// context): uploaded meshes and images, programs, per-camera HDR targets,
-// the shadow maps and this frame's extracted draw lists. Every GL object is
-// released in the destructor, which the world runs before the window (and
-// its context) goes.
+// context): uploaded meshes, programs, per-camera HDR targets, the shadow
+// maps and this frame's extracted draw lists; images live in the shared
+// image cache. Every GL object has an owner that releases it; the world
+// drops this resource before the window (and its context) goes.
 
 #include <epoxy/gl.h>
 
@@ -15,7 +15,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "gl_util.hpp"
+#include "image_cache.hpp"
+#include "tw/engine/render/gpu/gl_objects.hpp"
+#include "tw/engine/render/gpu/program.hpp"
 #include "tw/engine/ecs/entity.hpp"
 #include "tw/engine/render/camera.hpp"
 #include "tw/engine/render/mesh.hpp"
@@ -30,9 +32,9 @@ namespace tw::engine::render {
 inline constexpr std::size_t JOINT_TEXELS_PER_ROW = 1024;
 
 struct GpuMesh {
-  GLuint vao = 0;
-  GLuint vbo = 0;
-  GLuint ebo = 0;
+  gpu::VertexArray vao;
+  gpu::Buffer vbo;
+  gpu::Buffer ebo;
   GLenum index_type = 0;  // 0: not indexed
   GLsizei count = 0;      // corners drawn
   std::uint64_t version = 0;
@@ -41,19 +43,10 @@ struct GpuMesh {
   bool valid = false;  // false: the mesh's arrays disagree; nothing is drawn
 };
 
-struct GpuImage {
-  GLuint texture = 0;
-  GLuint fbo = 0;  // render targets only
-  std::uint64_t version = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  bool render_target = false;
-};
-
 struct HdrTarget {
-  GLuint fbo = 0;
-  GLuint color = 0;
-  GLuint depth = 0;
+  gpu::Framebuffer fbo;
+  gpu::Texture color;
+  gpu::Renderbuffer depth;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
@@ -112,38 +105,30 @@ struct RenderState {
   RenderState& operator=(const RenderState&) = delete;
   RenderState(RenderState&&) = delete;
   RenderState& operator=(RenderState&&) = delete;
-  ~RenderState();
+  ~RenderState() = default;
 
   bool ready = false;
   // Program variants by feature bits (shaders::Feature), built when first drawn.
-  std::unordered_map<std::uint32_t, gl::Program> mesh_programs;
-  std::unordered_map<std::uint32_t, gl::Program> shadow_programs;
+  std::unordered_map<std::uint32_t, gpu::Program> mesh_programs;
+  std::unordered_map<std::uint32_t, gpu::Program> shadow_programs;
   std::unordered_set<std::uint32_t> failed_programs;  // logged once, then skipped
-  gl::Program tonemap_program;
-  GLuint empty_vao = 0;
-  GLuint instance_vbo = 0;
+  gpu::Program tonemap_program;
+  gpu::VertexArray empty_vao;
+  gpu::Buffer instance_vbo;
   std::size_t instance_capacity = 0;
-  GLuint white_texture = 0;
-  GLuint flat_normal_texture = 0;
-  GLuint shadow_texture = 0;  // depth array, one layer per cascade
-  GLuint shadow_fbo = 0;
+  gpu::Texture flat_normal_texture;
+  gpu::Texture shadow_texture;  // depth array, one layer per cascade
+  gpu::Framebuffer shadow_fbo;
   std::uint32_t shadow_size = 0;
-  GLuint joint_texture = 0;  // RGBA32F, 4 texels per joint matrix
+  gpu::Texture joint_texture;  // RGBA32F, 4 texels per joint matrix
   std::uint32_t joint_rows = 0;
-  bool anisotropy_supported = false;
-  // A software rasteriser filters anisotropically with an elliptical average
-  // over dozens of texels, several times the cost of the whole rest of a
-  // terrain pixel; there the shader filters with a few trilinear probes
-  // instead and the samplers stay isotropic.
-  bool shader_anisotropy = false;
+  // The shared image cache (its own resource), fetched every frame.
+  ImageCache* images = nullptr;
 
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
-  std::unordered_map<std::uint64_t, GpuImage> images;
   std::unordered_map<std::uint64_t, HdrTarget> hdr_targets;  // by camera entity
-  std::unordered_set<std::uint64_t> warned_images;
   std::unordered_set<std::uint64_t> warned_meshes;
-  std::uint64_t seen_mesh_removals = 0;  // stores' removal counts at the last clean-up
-  std::uint64_t seen_image_removals = 0;
+  std::uint64_t seen_mesh_removals = 0;  // the store's removal count at the last clean-up
 
   // This frame.
   Sun sun;
@@ -156,6 +141,9 @@ struct RenderState {
 struct RenderStateResource {
   std::unique_ptr<RenderState> state;
 };
+
+// The white texture images fall back to.
+inline GLuint white_texture(const RenderState& s) { return s.images->white.get(); }
 
 // The state when the renderer is running, else null.
 RenderState* render_state(World& world);

@@ -19,44 +19,76 @@ namespace {
 // Hierarchies deeper than this are cut off (a guard, not a limit anyone reaches).
 constexpr int MAX_DEPTH = 256;
 
-void propagate_from(World& world, SparseSet<Transform>& ts, SparseSet<GlobalTransform>& gs, Entity e,
-                    const Mat4& parent, int depth) {
-  Mat4 m = parent;
-  if (const Transform* t = ts.get(e)) {
-    m = parent * t->to_matrix();
-    if (GlobalTransform* g = gs.get(e)) g->matrix = m;
-  }
-  if (depth >= MAX_DEPTH) return;
-  for (Entity c : world.children_of(e)) propagate_from(world, ts, gs, c, m, depth + 1);
-}
-
 }  // namespace
 
-void propagate_transforms(World& world) {
-  auto* ts = world.storage<Transform>();
-  if (!ts || ts->size() == 0) return;
-  std::vector<Entity> missing;
-  for (Entity e : ts->entities()) {
-    if (!world.has<GlobalTransform>(e)) missing.push_back(e);
-  }
-  for (Entity e : missing) world.insert(e, GlobalTransform{});
-  ts = world.storage<Transform>();
-  auto* gs = world.storage<GlobalTransform>();
-  std::vector<Entity> roots;
-  roots.reserve(ts->size());
-  for (Entity e : ts->entities()) {
-    // An entity is a root here when no ancestor carries a Transform; the
-    // walk from that ancestor reaches it otherwise.
-    bool has_placed_ancestor = false;
-    for (auto p = world.parent_of(e); p; p = world.parent_of(*p)) {
-      if (ts->contains(*p)) {
-        has_placed_ancestor = true;
+void add_global_transforms(Query<Entity, With<Transform>, Without<GlobalTransform>> missing, Commands commands) {
+  missing.for_each([&](Entity e) { commands.entity(e).insert(GlobalTransform{}); });
+}
+
+// Only what changed since the last run is recomputed: an entity whose
+// Transform or link to its parent changed, whose GlobalTransform was added
+// or written by someone else, that lost its parent, or whose Transform was
+// removed (its children then hang from its parent's place). Each such entity
+// with no such ancestor is recomputed from its nearest placed ancestor's
+// GlobalTransform down through all its descendants; everything else keeps
+// its value. Writes mark GlobalTransform changed only when it differs.
+void propagate_transforms(Query<Entity, Changed<Transform>> moved, Query<Entity, Changed<GlobalTransform>> stamped,
+                          Query<Entity, Changed<Parent>> relinked, RemovedComponents<Parent> unlinked,
+                          RemovedComponents<Transform> unplaced, Query<const Transform> transforms,
+                          Query<GlobalTransform> globals, Query<const Parent> parents, Query<const Children> children,
+                          Local<TransformPropagation> scratch) {
+  TransformPropagation& s = *scratch;
+  auto mark = [&s](Entity e) {
+    if (e.index >= s.dirty.size()) s.dirty.resize(static_cast<std::size_t>(e.index) + 1, 0);
+    if (s.dirty[e.index]) return;
+    s.dirty[e.index] = 1;
+    s.changed.push_back(e);
+  };
+  moved.for_each(mark);
+  stamped.for_each(mark);
+  relinked.for_each(mark);
+  for (Entity e : unlinked.read()) mark(e);
+  for (Entity e : unplaced.read()) mark(e);
+  auto is_dirty = [&s](Entity e) { return e.index < s.dirty.size() && s.dirty[e.index] != 0; };
+
+  for (Entity top : s.changed) {
+    // Covered by a changed ancestor's walk?
+    bool covered = false;
+    int depth = 0;
+    bool placed_above = false;
+    Mat4 parent_matrix = Mat4::identity();
+    for (auto p = parents.get(top); p; p = parents.get(p->get().entity)) {
+      const Entity up = p->get().entity;
+      if (is_dirty(up)) {
+        covered = true;
         break;
       }
+      if (!placed_above && transforms.contains(up)) {
+        placed_above = true;
+        if (auto g = globals.get(up)) parent_matrix = g->read().matrix;
+      }
+      ++depth;
     }
-    if (!has_placed_ancestor) roots.push_back(e);
+    if (covered) continue;
+    s.stack.clear();
+    s.stack.push_back({top, parent_matrix, depth});
+    while (!s.stack.empty()) {
+      auto [e, parent, d] = s.stack.back();
+      s.stack.pop_back();
+      Mat4 m = parent;
+      if (auto t = transforms.get(e)) {
+        m = parent * t->get().to_matrix();
+        if (auto g = globals.get(e)) g->set_if_changed(GlobalTransform{m});
+      }
+      if (d >= MAX_DEPTH) continue;
+      if (auto ch = children.get(e)) {
+        const auto& kids = ch->get().entities;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) s.stack.push_back({*it, m, d + 1});
+      }
+    }
   }
-  for (Entity r : roots) propagate_from(world, *ts, *gs, r, Mat4::identity(), 0);
+  for (Entity e : s.changed) s.dirty[e.index] = 0;
+  s.changed.clear();
 }
 
 void compute_visibility(World& world) {

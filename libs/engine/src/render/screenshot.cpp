@@ -116,12 +116,12 @@ void capture_screenshots(World& world) {
     GLuint fbo = 0;
     std::uint32_t w = ctx->drawable_width, h = ctx->drawable_height;
     if (const auto* it = std::get_if<ImageTarget>(&shot->target)) {
-      GpuImage* g = prepare_target_image(*s, images, it->image);
+      GpuImage* g = prepare_target_image(*s->images, images, it->image);
       if (!g) {
         tw::log::warn(LOG_TARGET, "a screenshot's image does not exist", {{"image", it->image.id}});
         continue;
       }
-      fbo = g->fbo;
+      fbo = g->fbo.get();
       w = g->width;
       h = g->height;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// GLSL sources of the renderer (OpenGL 3.3 core).
+// GLSL sources of the renderer (OpenGL 3.3 core), embedded at build time
+// from the .glsl files in shaders/.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tw::engine::shaders {
 
@@ -29,9 +31,15 @@ enum Feature : std::uint32_t {
 };
 
 // A stage's source for the given features: the version line, one define per
-// feature, then the body. Every source below is such a body; the tone map's
-// are complete programs.
+// feature, the engine's constants, then the body. Every source below is such
+// a body.
 std::string variant_source(const char* body, std::uint32_t features);
+
+// Every feature set a draw can ask of the mesh and the shadow programs (the
+// combinations draw.cpp forms: no normal map, shadows or anisotropic normals
+// without lighting, anisotropy only with its texture, one alpha mode).
+std::vector<std::uint32_t> reachable_mesh_variants();
+std::vector<std::uint32_t> reachable_shadow_variants();
 
 // The mesh pass (bodies). Instances carry their model matrix in attributes 7–10;
 // skinned meshes read joint matrices from a float texture.
@@ -40,7 +48,7 @@ extern const char* const MESH_FRAGMENT;
 // Depth only, for the shadow cascades (bodies).
 extern const char* const SHADOW_VERTEX;
 extern const char* const SHADOW_FRAGMENT;
-// A full-screen triangle: HDR scene → filmic tone map → sRGB.
+// A full-screen triangle: HDR scene → filmic tone map → sRGB (bodies).
 extern const char* const TONEMAP_VERTEX;
 extern const char* const TONEMAP_FRAGMENT;
 

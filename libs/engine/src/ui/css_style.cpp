@@ -173,10 +173,11 @@ tw::Result<bool, std::string> apply_css_property(Node& n, std::string_view prop,
                                       {"flex-end", JustifyContent::End},
                                       {"end", JustifyContent::End},
                                       {"space-between", JustifyContent::SpaceBetween}});
+  // "hidden" clips and can still be scrolled by the program: a scroll box, as in CSS ("clip" cannot be).
   auto overflow_axis = [&](OverflowAxis& out) {
     return choose(out, {{"visible", OverflowAxis::Visible},
                         {"clip", OverflowAxis::Clip},
-                        {"hidden", OverflowAxis::Clip},
+                        {"hidden", OverflowAxis::Scroll},
                         {"scroll", OverflowAxis::Scroll}});
   };
   if (prop == "overflow-x") return overflow_axis(n.overflow.x);

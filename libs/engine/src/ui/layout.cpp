@@ -1,8 +1,12 @@
-// Flexbox layout: a single-pass CSS flex algorithm (flex base sizes, line
-// breaking, resolution of flexible lengths with min/max freezing, cross
-// sizes, stretch, justify and align) with absolute children placed in the
-// padding box. A node is sized by calling layout_node with what its parent
-// knows; measurement calls are cached per node so deep trees stay linear.
+// Flexbox layout as a browser lays out the same CSS (border-box sizing):
+// widths from the content are min/max-content sizes (intrinsic_width), and a
+// container's flex pass runs in named steps: flex bases, lines, the
+// container's main size, flexible lengths (freezing at min and max), cross
+// sizes, placement, and absolute children in the padding box. Heights count
+// as definite for percentages only where CSS says so. A node is sized by
+// calling layout_node with what its parent knows; measurements are cached per
+// node, and a relayout of the same tree reuses the results of clean subtrees
+// where they already stand.
 
 #include "tw/engine/ui/layout.hpp"
 
@@ -17,6 +21,7 @@ namespace tw::engine::ui {
 namespace {
 
 constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr bool STRETCH_IS_DEFINITE = true;
 using OptF = std::optional<float>;
 
 OptF resolve(Val v, OptF base) {
@@ -89,6 +94,10 @@ struct Ctx {
     return uses_percent[n] ? edges(tree.styles[n]->border, base) : fixed_edges[n][2];
   }
   std::vector<std::unique_ptr<Frame>>& frames;
+  // Min- and max-content widths of nodes' content boxes (NaN: not yet known).
+  std::vector<std::array<float, 2>>& intrinsic;
+  // The relative offset each in-flow node was placed with.
+  std::vector<Vec2>& shift;
   std::size_t depth = 0;
 };
 
@@ -103,6 +112,7 @@ struct Axis {
 struct Reuse {
   const std::vector<LayoutBox>& prev_out;
   const std::vector<std::array<float, 7>>& prev_keys;  // perform inputs, by previous index
+  bool in_place;                                       // the results are already in the output, node for node
 };
 
 void copy_subtree(Ctx& ctx, std::uint32_t n) {
@@ -121,14 +131,66 @@ bool reuse_subtree(Ctx& ctx, std::uint32_t n, const std::array<float, 7>& key) {
   if (std::memcmp(ctx.reuse->prev_keys[static_cast<std::size_t>(p)].data(), key.data(), sizeof(key)) != 0) {
     return false;
   }
-  copy_subtree(ctx, n);
+  if (!ctx.reuse->in_place) copy_subtree(ctx, n);
   return true;
 }
 
-// content_only: size the node by its content alone, ignoring its own
+// kw, kh: border-box sizes the caller fixes (none: from the style or the content); kh_definite: a fixed height
+// counts as definite for the percentages inside the node. aw, ah: the space available. pw, ph: the bases of the
+// node's percentages (none: not definite). content_only: size the node by its content alone, ignoring its own
 // width, height, min and max (the content size suggestion of a flex item).
-Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
-                 bool content_only = false);
+Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, bool kh_definite, float aw, float ah, OptF pw, OptF ph,
+                 bool perform, bool content_only = false);
+
+// The min- or max-content width of a node's content box: its in-flow children side by side (a row; a row that
+// wraps needs only its widest child at the least) or the widest of them (a column). Each child counts with its
+// own width when it has one in pixels, else its content, kept within its min and max widths and never below its
+// padding and border, plus its margins. Percentages of the width being found count as auto (sizes) or 0
+// (margins, padding, gaps).
+float intrinsic_width(Ctx& ctx, std::uint32_t n, bool min) {
+  float& cached = ctx.intrinsic[n][min ? 1 : 0];
+  if (!std::isnan(cached)) return cached;
+  const Node& s = *ctx.tree.styles[n];
+  float v = 0.0f;
+  if (ctx.tree.measured[n] && ctx.tree.measure) {
+    v = ctx.tree.measure(n, min ? 0.0f : INF, std::nullopt, std::nullopt).x;
+  } else {
+    const bool row = s.flex_direction == FlexDirection::Row;
+    float sum = 0.0f;
+    float widest = 0.0f;
+    std::size_t count = 0;
+    for (std::uint32_t c : ctx.tree.children[n]) {
+      const Node& cs = *ctx.tree.styles[c];
+      if (cs.display == Display::None || cs.position_type == PositionType::Absolute) continue;
+      const Edges m = edges(cs.margin, std::nullopt);
+      const Edges p = edges(cs.padding, std::nullopt);
+      const Edges b = edges(cs.border, std::nullopt);
+      const float pb = p.left + p.right + b.left + b.right;
+      const OptF own = resolve(cs.width, std::nullopt);
+      float cw = own ? *own : intrinsic_width(ctx, c, min) + pb;
+      if (row && s.flex_wrap == FlexWrap::NoWrap && (cs.flex_grow == 0.0f || cs.flex_shrink == 0.0f)) {
+        // Along a single-line row, an item that cannot shrink needs no less than its flex base size, and one
+        // that cannot grow and has no width of its own no more.
+        const OptF basis = resolve(cs.flex_basis, std::nullopt);
+        const float base = basis ? *basis : own ? *own : intrinsic_width(ctx, c, false) + pb;
+        if (cs.flex_grow == 0.0f) cw = std::min(cw, base);
+        if (cs.flex_shrink == 0.0f) cw = std::max(cw, base);
+      }
+      cw = std::max(std::min(cw, resolve(cs.max_width, std::nullopt).value_or(INF)), resolve0(cs.min_width, {}));
+      cw = std::max(cw, pb) + m.left + m.right;
+      sum += cw;
+      widest = count == 0 ? cw : std::max(widest, cw);
+      ++count;
+    }
+    if (!row || (min && s.flex_wrap == FlexWrap::Wrap)) {
+      v = widest;
+    } else {
+      v = sum + (count > 1 ? resolve0(s.column_gap, std::nullopt) * static_cast<float>(count - 1) : 0.0f);
+    }
+  }
+  cached = std::max(v, 0.0f);
+  return cached;
+}
 
 void hide_subtree(Ctx& ctx, std::uint32_t n) {
   ctx.out[n].laid_out = false;
@@ -146,7 +208,9 @@ struct Item {
   bool auto_min;  // min main size is automatic (content-based)
   OptF auto_min_value;
   AlignSelf align;
-  OptF forced_cross;  // cross size known before flexing (explicit or stretched in a definite container)
+  bool cross_auto;      // the cross size property is auto (the item may stretch)
+  bool basis_definite;  // the flex basis is a length, or a percentage of a definite size
+  OptF forced_cross;    // cross size known before flexing (explicit or stretched in a definite container)
   float base;
   float hyp;
   float target;
@@ -171,42 +235,94 @@ AlignSelf effective_align(const Node& item, const Node& container) {
   return AlignSelf::Stretch;
 }
 
+// The shift of a relative box from where the flow put it; percentages of a size that is not known count as 0.
+Vec2 relative_offset(const Node& cs, OptF pw, OptF ph) {
+  Vec2 d{};
+  if (OptF l = resolve(cs.left, pw)) {
+    d.x = *l;
+  } else if (OptF r = resolve(cs.right, pw)) {
+    d.x = -*r;
+  }
+  if (OptF t = resolve(cs.top, ph)) {
+    d.y = *t;
+  } else if (OptF bt = resolve(cs.bottom, ph)) {
+    d.y = -*bt;
+  }
+  return d;
+}
+
 struct Bounds {
   float min_w = 0.0f, max_w = INF, min_h = 0.0f, max_h = INF;
 };
 
-// The flex algorithm for the children of container `n` with style `s`.
-// Inner (content-box) sizes: definite when given; otherwise determined from
-// the items and clamped into `bounds`. Returns the inner size used.
-Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& kids, OptF inner_w, OptF inner_h,
-                    float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding, bool perform) {
-  const Axis ax{s.flex_direction == FlexDirection::Row};
-  const OptF main_def = ax.row ? inner_w : inner_h;
-  const OptF cross_def = ax.row ? inner_h : inner_w;
-  const float avail_main = ax.row ? avail_w : avail_h;
-  const float avail_cross = ax.row ? avail_h : avail_w;
-  const float min_main_c = ax.row ? bounds.min_w : bounds.min_h;
-  const float max_main_c = ax.row ? bounds.max_w : bounds.max_h;
-  const float min_cross_c = ax.row ? bounds.min_h : bounds.min_w;
-  const float max_cross_c = ax.row ? bounds.max_h : bounds.max_w;
-  const OptF pw = inner_w;
-  const OptF ph = inner_h;
-  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_def);
-  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, cross_def);
+// One flex container's pass: its constants and the working lists of its items, shared by the named steps.
+struct Flex {
+  Ctx& ctx;
+  const Node& s;
+  std::span<const std::uint32_t> kids;
+  const Axis ax;
+  const OptF main_def;
+  const OptF cross_def;
+  const float avail_main;
+  const float avail_cross;
+  const float min_main_c;
+  const float max_main_c;
+  const float min_cross_c;
+  const float max_cross_c;
+  const OptF pw;
+  const OptF ph;
+  const OptF main_pct;
+  const float gap_main;
+  const float gap_cross;
+  const bool main_definite;
+  std::vector<Item>& items;
+  std::vector<std::uint32_t>& absolutes;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines;
+  std::vector<float>& line_cross;
+  const Edges border;
+  const Edges padding;
+  const bool perform;
+};
 
-  if (ctx.frames.size() <= ctx.depth) ctx.frames.push_back(std::make_unique<Frame>());
-  Frame& frame = *ctx.frames[ctx.depth];
-  struct DepthGuard {
-    Ctx& c;
-    explicit DepthGuard(Ctx& cc) : c(cc) { ++c.depth; }
-    ~DepthGuard() { --c.depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-  } guard(ctx);
-  std::vector<Item>& items = frame.items;
-  items.clear();
-  std::vector<std::uint32_t>& absolutes = frame.absolutes;
-  absolutes.clear();
+// The automatic minimum main size: the item's min-content size, capped by its specified size; computed only
+// when something would shrink under it.
+float auto_min_of(Flex& f, Item& it) {
+  Ctx& ctx = f.ctx;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_cross = f.avail_cross;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  if (!it.auto_min) return it.min_main;
+  if (!it.auto_min_value) {
+    OptF kw = std::nullopt;
+    OptF kh = std::nullopt;
+    (ax.row ? kh : kw) = it.forced_cross;
+    float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
+    Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, true, 0.0f, mc, pw, ph, false, true)
+                     : layout_node(ctx, it.node, kw, kh, true, mc, 0.0f, pw, ph, false, true);
+    float v = ax.main(sz);
+    if (it.specified_main) v = std::min(v, *it.specified_main);
+    it.auto_min_value = std::min(v, it.max_main);
+  }
+  return std::max(it.min_main, *it.auto_min_value);
+}
+
+// Flex base sizes and hypothetical main sizes of the in-flow items; absolute children set aside.
+void flex_bases(Flex& f) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  std::span<const std::uint32_t> kids = f.kids;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_main = f.avail_main;
+  const float avail_cross = f.avail_cross;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const OptF main_pct = f.main_pct;
+  std::vector<Item>& items = f.items;
+  std::vector<std::uint32_t>& absolutes = f.absolutes;
+  const bool perform = f.perform;
   for (std::uint32_t c : kids) {
     const Node& cs = *ctx.tree.styles[c];
     if (cs.display == Display::None) {
@@ -241,18 +357,23 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     it.min_cross = resolve0(ax.row ? cs.min_height : cs.min_width, ax.row ? ph : pw);
     it.max_cross = resolve(ax.row ? cs.max_height : cs.max_width, ax.row ? ph : pw).value_or(INF);
     OverflowAxis main_overflow = ax.row ? cs.overflow.x : cs.overflow.y;
-    it.auto_min = min_main_v.is_auto() && main_overflow == OverflowAxis::Visible;
+    // A scroll box has no automatic minimum; a box that only clips is no scroll box and keeps it.
+    it.auto_min = min_main_v.is_auto() && main_overflow != OverflowAxis::Scroll;
     it.align = effective_align(cs, s);
+    // Only an item whose cross size is auto stretches; a percentage of a size that is not definite sizes it
+    // by its content instead.
+    it.cross_auto = (ax.row ? cs.height : cs.width).is_auto();
     if (it.specified_cross) {
       it.forced_cross = std::max(clampf(*it.specified_cross, it.min_cross, it.max_cross), it.pb_cross);
-    } else if (it.align == AlignSelf::Stretch && cross_def && s.flex_wrap == FlexWrap::NoWrap) {
+    } else if (it.align == AlignSelf::Stretch && it.cross_auto && cross_def && s.flex_wrap == FlexWrap::NoWrap) {
       it.forced_cross =
           std::max(clampf(*cross_def - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
     }
     if (it.specified_main) *it.specified_main = std::max(*it.specified_main, it.pb_main);
 
     // Flex base size.
-    OptF basis = resolve(cs.flex_basis, main_def);
+    OptF basis = resolve(cs.flex_basis, main_pct);
+    it.basis_definite = basis.has_value();
     const float measure_main = avail_main == 0.0f ? 0.0f : INF;
     const float measure_cross =
         cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
@@ -260,43 +381,40 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       it.base = *basis;
     } else if (it.specified_main) {
       it.base = *it.specified_main;
+    } else if (ax.row && !(ctx.tree.measured[c] && ctx.tree.measure)) {
+      // The content's width, before the item's min and max widths apply.
+      it.base = measure_main == 0.0f ? intrinsic_width(ctx, c, true) + pb_x : intrinsic_width(ctx, c, false) + pb_x;
     } else {
+      // The content's size, before the item's min and max sizes apply (a column item keeps its width).
       OptF kw = std::nullopt;
       OptF kh = std::nullopt;
       (ax.row ? kh : kw) = it.forced_cross;
-      Vec2 sz = ax.row ? layout_node(ctx, c, kw, kh, measure_main, measure_cross, pw, ph, false)
-                       : layout_node(ctx, c, kw, kh, measure_cross, measure_main, pw, ph, false);
+      const bool bare = !ax.row && kw.has_value();
+      Vec2 sz = ax.row ? layout_node(ctx, c, kw, kh, true, measure_main, measure_cross, pw, ph, false)
+                       : layout_node(ctx, c, kw, kh, true, measure_cross, measure_main, pw, ph, false, bare);
       it.base = ax.main(sz);
     }
     it.hyp = std::max(clampf(it.base, it.min_main, it.max_main), it.pb_main);
   }
 
-  // The automatic minimum main size: the item's min-content size, capped by
-  // its specified size; computed only when something would shrink under it.
-  auto auto_min_of = [&](Item& it) -> float {
-    if (!it.auto_min) return it.min_main;
-    if (!it.auto_min_value) {
-      OptF kw = std::nullopt;
-      OptF kh = std::nullopt;
-      (ax.row ? kh : kw) = it.forced_cross;
-      float mc = cross_def ? *cross_def - it.outer_cross_margins() : avail_cross - it.outer_cross_margins();
-      Vec2 sz = ax.row ? layout_node(ctx, it.node, kw, kh, 0.0f, mc, pw, ph, false, true)
-                       : layout_node(ctx, it.node, kw, kh, mc, 0.0f, pw, ph, false, true);
-      float v = ax.main(sz);
-      if (it.specified_main) v = std::min(v, *it.specified_main);
-      it.auto_min_value = std::min(v, it.max_main);
-    }
-    return std::max(it.min_main, *it.auto_min_value);
-  };
   for (Item& it : items) {
     const Val& basis_v = it.s->flex_basis;
-    if (!basis_v.is_auto() && it.auto_min) it.hyp = std::max(it.hyp, auto_min_of(it));
+    if (!basis_v.is_auto() && it.auto_min) it.hyp = std::max(it.hyp, auto_min_of(f, it));
   }
+}
 
+// Items into lines.
+void break_lines(Flex& f) {
+  const Node& s = f.s;
+  const OptF main_def = f.main_def;
+  const float max_main_c = f.max_main_c;
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // Lines.
-  auto& lines = frame.lines;
   lines.clear();
-  const float line_limit = main_def ? *main_def : avail_main;
+  // Lines break at the container's main size, or at its largest main size when that is not yet known.
+  const float line_limit = main_def ? *main_def : max_main_c;
   if (s.flex_wrap == FlexWrap::Wrap && !items.empty()) {
     std::size_t begin = 0;
     float used = 0.0f;
@@ -314,9 +432,18 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   } else {
     lines.emplace_back(0, items.size());
   }
+}
 
+// The container's main size: definite, or its longest line within its min and max.
+float container_main_size(Flex& f) {
+  const OptF main_def = f.main_def;
+  const float min_main_c = f.min_main_c;
+  const float max_main_c = f.max_main_c;
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // The container's main size.
-  float container_main;
+  float container_main = 0.0f;
   if (main_def) {
     container_main = *main_def;
   } else {
@@ -329,7 +456,14 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     }
     container_main = clampf(longest, min_main_c, max_main_c);
   }
+  return container_main;
+}
 
+// Resolving the flexible lengths of each line: grow or shrink, freezing items at their min and max sizes.
+void resolve_flexible_lengths(Flex& f, float container_main) {
+  const float gap_main = f.gap_main;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
   // Resolve the flexible lengths of each line.
   for (auto [b, e] : lines) {
     const float gaps = e > b ? gap_main * static_cast<float>(e - b - 1) : 0.0f;
@@ -390,7 +524,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
         Item& it = items[i];
         if (it.frozen) continue;
         float lo = std::max(it.min_main, it.pb_main);
-        if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(it));
+        if (it.target < lo || (it.auto_min && it.target < it.hyp)) lo = std::max(lo, auto_min_of(f, it));
         float clamped = std::max(std::min(it.target, it.max_main), lo);
         it.violation = clamped - it.target;
         total_violation += it.violation;
@@ -406,9 +540,25 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       }
     }
   }
+}
 
+// Hypothetical cross sizes, line cross sizes and the container's cross size.
+float cross_sizes(Flex& f) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  const OptF cross_def = f.cross_def;
+  const float avail_cross = f.avail_cross;
+  const float min_cross_c = f.min_cross_c;
+  const float max_cross_c = f.max_cross_c;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const float gap_cross = f.gap_cross;
+  const bool main_definite = f.main_definite;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
+  std::vector<float>& line_cross = f.line_cross;
   // Hypothetical cross sizes and line cross sizes.
-  auto& line_cross = frame.line_cross;
   line_cross.assign(lines.size(), 0.0f);
   for (std::size_t li = 0; li < lines.size(); ++li) {
     auto [b, e] = lines[li];
@@ -419,15 +569,16 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
         it.cross = *it.forced_cross;
       } else {
         float ac = (cross_def ? *cross_def : avail_cross) - it.outer_cross_margins();
-        Vec2 sz = ax.row ? layout_node(ctx, it.node, it.target, OptF{}, it.target, ac, pw, ph, false)
-                         : layout_node(ctx, it.node, OptF{}, it.target, ac, it.target, pw, ph, false);
+        Vec2 sz = ax.row ? layout_node(ctx, it.node, it.target, OptF{}, false, it.target, ac, pw, ph, false)
+                         : layout_node(ctx, it.node, OptF{}, it.target, main_definite || it.basis_definite, ac,
+                                       it.target, pw, ph, false);
         it.cross = std::max(clampf(ax.cross(sz), it.min_cross, it.max_cross), it.pb_cross);
       }
       longest = std::max(longest, it.cross + it.outer_cross_margins());
     }
     line_cross[li] = longest;
   }
-  float container_cross;
+  float container_cross = 0.0f;
   {
     float sum = 0.0f;
     for (float c : line_cross) sum += c;
@@ -441,9 +592,24 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       for (float& c : line_cross) c += extra;
     }
   }
+  return container_cross;
+}
 
-  if (!perform) return ax.vec(container_main, container_cross);
-
+// Final sizes and positions of the in-flow items.
+void place_items(Flex& f, float container_main) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  const OptF pw = f.pw;
+  const OptF ph = f.ph;
+  const float gap_main = f.gap_main;
+  const float gap_cross = f.gap_cross;
+  const bool main_definite = f.main_definite;
+  std::vector<Item>& items = f.items;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = f.lines;
+  std::vector<float>& line_cross = f.line_cross;
+  const Edges border = f.border;
+  const Edges padding = f.padding;
   // Final sizes and positions.
   const float content_x = border.left + padding.left;
   const float content_y = border.top + padding.top;
@@ -467,7 +633,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     float cursor = offset;
     for (std::size_t i = b; i < e; ++i) {
       Item& it = items[i];
-      if (it.align == AlignSelf::Stretch && !it.specified_cross) {
+      if (it.align == AlignSelf::Stretch && it.cross_auto) {
         it.cross = std::max(clampf(lc - it.outer_cross_margins(), it.min_cross, it.max_cross), it.pb_cross);
       }
       float cross_off = 0.0f;
@@ -484,28 +650,32 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
       Vec2 size = ax.vec(it.target, it.cross);
       float aw = size.x;
       float ah = size.y;
-      layout_node(ctx, it.node, size.x, size.y, aw, ah, pw, ph, true);
+      const bool stretched = it.align == AlignSelf::Stretch && it.cross_auto;
+      const bool cross_definite = it.specified_cross || (stretched && STRETCH_IS_DEFINITE);
+      layout_node(ctx, it.node, size.x, size.y, ax.row ? cross_definite : main_definite || it.basis_definite, aw, ah,
+                  pw, ph, true);
       Vec2 pos = ax.vec(it.main_pos, it.cross_pos);
       pos.x += content_x;
       pos.y += content_y;
       // Relative offsets move the box after the flow placed it.
-      const Node& cs = *it.s;
-      if (OptF l = resolve(cs.left, pw)) {
-        pos.x += *l;
-      } else if (OptF r = resolve(cs.right, pw)) {
-        pos.x -= *r;
-      }
-      if (OptF t = resolve(cs.top, ph)) {
-        pos.y += *t;
-      } else if (OptF bt = resolve(cs.bottom, ph)) {
-        pos.y -= *bt;
-      }
-      ctx.out[it.node].position = pos;
+      ctx.shift[it.node] = relative_offset(*it.s, pw, ph);
+      ctx.out[it.node].position = pos + ctx.shift[it.node];
     }
     cross_cursor += lc + gap_cross;
   }
+}
 
+// Absolute children, placed in the padding box; returns the container's inner size.
+Vec2 place_absolutes(Flex& f, float container_main, float container_cross) {
+  Ctx& ctx = f.ctx;
+  const Node& s = f.s;
+  const Axis ax = f.ax;
+  std::vector<std::uint32_t>& absolutes = f.absolutes;
+  const Edges border = f.border;
+  const Edges padding = f.padding;
   // Absolute children: placed in the padding box.
+  const float content_x = border.left + padding.left;
+  const float content_y = border.top + padding.top;
   const Vec2 inner = ax.vec(container_main, container_cross);
   const float cb_w = inner.x + padding.left + padding.right;
   const float cb_h = inner.y + padding.top + padding.bottom;
@@ -515,8 +685,9 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     OptF l = resolve(cs.left, cb_w), r = resolve(cs.right, cb_w);
     OptF t = resolve(cs.top, cb_h), bt = resolve(cs.bottom, cb_h);
     OptF w = resolve(cs.width, cb_w), h = resolve(cs.height, cb_h);
-    if (!w && l && r) w = cb_w - *l - *r - m.left - m.right;
-    if (!h && t && bt) h = cb_h - *t - *bt - m.top - m.bottom;
+    // Both insets set: the space between them (none when they cross) less the margins.
+    if (!w && l && r) w = std::max(cb_w - *l - *r, 0.0f) - m.left - m.right;
+    if (!h && t && bt) h = std::max(cb_h - *t - *bt, 0.0f) - m.top - m.bottom;
     auto clamp_opt = [](OptF v, Val lo, Val hi, float base) -> OptF {
       if (!v) return v;
       return std::max(std::min(*v, resolve(hi, base).value_or(INF)), resolve0(lo, base));
@@ -525,7 +696,7 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
     h = clamp_opt(h, cs.min_height, cs.max_height, cb_h);
     float aw = cb_w - l.value_or(0.0f) - m.left - m.right;
     float ah = cb_h - t.value_or(0.0f) - m.top - m.bottom;
-    Vec2 size = layout_node(ctx, c, w, h, aw, ah, OptF{cb_w}, OptF{cb_h}, true);
+    Vec2 size = layout_node(ctx, c, w, h, true, aw, ah, OptF{cb_w}, OptF{cb_h}, true);
     float x, y;
     if (l) {
       x = border.left + *l + m.left;
@@ -570,12 +741,112 @@ Vec2 flex_container(Ctx& ctx, const Node& s, const std::vector<std::uint32_t>& k
   return inner;
 }
 
-Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah, OptF pw, OptF ph, bool perform,
-                 bool content_only) {
+// The flex algorithm for the children of container `n` with style `s`.
+// Inner (content-box) sizes: definite when given; otherwise determined from
+// the items and clamped into `bounds`. Returns the inner size used.
+Vec2 flex_container(Ctx& ctx, const Node& s, std::span<const std::uint32_t> kids, OptF inner_w, OptF inner_h,
+                    OptF pct_h, float avail_w, float avail_h, Bounds bounds, Edges border, Edges padding,
+                    bool perform) {
+  const Axis ax{s.flex_direction == FlexDirection::Row};
+  const OptF main_def = ax.row ? inner_w : inner_h;
+  const OptF cross_def = ax.row ? inner_h : inner_w;
+  const float avail_main = ax.row ? avail_w : avail_h;
+  const float avail_cross = ax.row ? avail_h : avail_w;
+  const float min_main_c = ax.row ? bounds.min_w : bounds.min_h;
+  const float max_main_c = ax.row ? bounds.max_w : bounds.max_h;
+  const float min_cross_c = ax.row ? bounds.min_h : bounds.min_w;
+  const float max_cross_c = ax.row ? bounds.max_h : bounds.max_w;
+  // Percentages of the items: of the container's width, and of its height only where that is definite (an
+  // auto height known after the items were laid out is not).
+  const OptF pw = inner_w;
+  const OptF ph = pct_h;
+  const OptF main_pct = ax.row ? pw : ph;
+  const float gap_main = resolve0(ax.row ? s.column_gap : s.row_gap, main_pct);
+  const float gap_cross = resolve0(ax.row ? s.row_gap : s.column_gap, ax.row ? ph : pw);
+  // Whether the main size an item is given after flexing is definite for the percentages inside it: always
+  // across a row (a width), down a column when the column's height is definite or the item's flex basis is.
+  const bool main_definite = ax.row || ph.has_value();
+
+  if (ctx.frames.size() <= ctx.depth) ctx.frames.push_back(std::make_unique<Frame>());
+  Frame& frame = *ctx.frames[ctx.depth];
+  struct DepthGuard {
+    Ctx& c;
+    explicit DepthGuard(Ctx& cc) : c(cc) { ++c.depth; }
+    ~DepthGuard() { --c.depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+  } guard(ctx);
+  frame.items.clear();
+  frame.absolutes.clear();
+  Flex f{ctx,         s,
+         kids,        ax,
+         main_def,    cross_def,
+         avail_main,  avail_cross,
+         min_main_c,  max_main_c,
+         min_cross_c, max_cross_c,
+         pw,          ph,
+         main_pct,    gap_main,
+         gap_cross,   main_definite,
+         frame.items, frame.absolutes,
+         frame.lines, frame.line_cross,
+         border,      padding,
+         perform};
+  flex_bases(f);
+  break_lines(f);
+  const float container_main = container_main_size(f);
+  resolve_flexible_lengths(f, container_main);
+  const float container_cross = cross_sizes(f);
+  if (!perform) return ax.vec(container_main, container_cross);
+  place_items(f, container_main);
+  return place_absolutes(f, container_main, container_cross);
+}
+
+// Scrollable overflow, from the node's border-box corner. Only boxes with an area count; overflow to the left and
+// top cannot be scrolled to and is not kept. Sets the node's `reach` (its border box and what overflows from its
+// children on the axes they do not clip) and, for a node that clips, its `content_size`: the padding box, the
+// children's reach, for a scroll box also the in-flow children's margin boxes (where the flow put them) plus the
+// end padding, and the end border.
+void overflow_extent(Ctx& ctx, std::uint32_t n, Edges border, Edges padding) {
+  LayoutBox& box = ctx.out[n];
+  const Node& s = *ctx.tree.styles[n];
+  const bool has_area = box.size.x > 0.0f && box.size.y > 0.0f;
+  Vec2 reach = has_area ? box.size : Vec2{-INF, -INF};
+  Vec2 scroll{box.size.x - border.right, box.size.y - border.bottom};
+  const float inner_w = box.size.x - border.left - border.right - padding.left - padding.right;
+  const bool scrolls = s.overflow.x == OverflowAxis::Scroll || s.overflow.y == OverflowAxis::Scroll;
+  for (std::uint32_t c : ctx.tree.children[n]) {
+    const LayoutBox& cb = ctx.out[c];
+    if (!cb.laid_out) continue;
+    const Node& cs = *ctx.tree.styles[c];
+    reach.x = std::max(reach.x, cb.position.x + cb.reach.x);
+    reach.y = std::max(reach.y, cb.position.y + cb.reach.y);
+    scroll.x = std::max(scroll.x, cb.position.x + cb.reach.x);
+    scroll.y = std::max(scroll.y, cb.position.y + cb.reach.y);
+    if (cs.position_type == PositionType::Absolute || !scrolls) continue;
+    const Edges m = ctx.margin(c, inner_w);
+    const Vec2 flow = cb.position - ctx.shift[c];
+    // The border box counts here even without an area; a negative margin does not pull it in.
+    scroll.x = std::max(scroll.x, flow.x + cb.size.x + m.right + padding.right);
+    scroll.y = std::max(scroll.y, flow.y + cb.size.y + m.bottom + padding.bottom);
+  }
+  // An axis the node clips shows only its own box to the ancestors.
+  if (s.overflow.x != OverflowAxis::Visible) reach.x = has_area ? box.size.x : -INF;
+  if (s.overflow.y != OverflowAxis::Visible) reach.y = has_area ? box.size.y : -INF;
+  box.reach = reach;
+  box.content_size = s.overflow.is_visible() ? reach : Vec2{scroll.x + border.right, scroll.y + border.bottom};
+}
+
+Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, bool kh_definite, float aw, float ah, OptF pw, OptF ph,
+                 bool perform, bool content_only) {
   // The percentage bases matter only to a node whose own style has percentages.
   const bool pct = ctx.uses_percent[n] != 0;
-  std::array<float, 7> key{
-      key_of(kw), key_of(kh), aw, ah, pct ? key_of(pw) : 0.0f, pct ? key_of(ph) : 0.0f, content_only ? 1.0f : 0.0f};
+  std::array<float, 7> key{key_of(kw),
+                           key_of(kh),
+                           aw,
+                           ah,
+                           pct ? key_of(pw) : 0.0f,
+                           pct ? key_of(ph) : 0.0f,
+                           (content_only ? 1.0f : 0.0f) + (kh_definite ? 2.0f : 0.0f)};
   if (!perform) {
     const NodeCache& nc = ctx.cache[n];
     for (std::uint8_t i = 0; i < nc.count; ++i) {
@@ -601,11 +872,27 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
   }
   OptF w = kw;
   OptF h = kh;
+  // A height the node's own style fixes stays definite whatever size the flexing gave it.
+  bool h_definite = (kh && kh_definite) || (!content_only && resolve(s.height, ph).has_value());
   if (!w && !content_only) {
     if (OptF sw = resolve(s.width, pw)) w = clampf(*sw, bounds.min_w, bounds.max_w);
   }
   if (!h && !content_only) {
-    if (OptF sh = resolve(s.height, ph)) h = clampf(*sh, bounds.min_h, bounds.max_h);
+    if (OptF sh = resolve(s.height, ph)) {
+      h = clampf(*sh, bounds.min_h, bounds.max_h);
+      h_definite = true;
+    }
+  }
+  // A box is never smaller than its padding and border, whatever fixed its size.
+  if (w) w = std::max(*w, pb_x);
+  if (h) h = std::max(*h, pb_y);
+  const bool measured = ctx.tree.measured[n] && ctx.tree.measure;
+  if (!w && !measured) {
+    // A width from the content: as wide as the content likes within the space there is, never narrower than
+    // its narrowest (fit-content).
+    const float widest = intrinsic_width(ctx, n, false) + pb_x;
+    const float fit = aw >= INF ? widest : std::min(widest, std::max(intrinsic_width(ctx, n, true) + pb_x, aw));
+    w = clampf(fit, bounds.min_w, bounds.max_w);
   }
   OptF inner_w = w ? OptF{std::max(*w - pb_x, 0.0f)} : OptF{};
   OptF inner_h = h ? OptF{std::max(*h - pb_y, 0.0f)} : OptF{};
@@ -615,7 +902,7 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
   Vec2 size;
   Vec2 content{0.0f, 0.0f};
   const auto& kids = ctx.tree.children[n];
-  if (ctx.tree.measured[n] && ctx.tree.measure) {
+  if (measured) {
     Vec2 m = ctx.tree.measure(n, avail_inner_w, inner_w, inner_h);
     size.x = w ? *w : clampf(m.x + pb_x, bounds.min_w, bounds.max_w);
     size.y = h ? *h : clampf(m.y + pb_y, bounds.min_h, bounds.max_h);
@@ -628,14 +915,15 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
                         std::max(bounds.min_h - pb_y, 0.0f), std::max(bounds.max_h - pb_y, 0.0f)};
     // A container measured in a definite available width still sizes its
     // items to their content: the available width only limits line breaks.
-    Vec2 inner = flex_container(ctx, s, kids, inner_w, inner_h, avail_inner_w, avail_inner_h, inner_bounds, border,
-                                padding, perform && w && h);
+    const OptF pct_h = h_definite ? inner_h : OptF{};
+    Vec2 inner = flex_container(ctx, s, kids, inner_w, inner_h, pct_h, avail_inner_w, avail_inner_h, inner_bounds,
+                                border, padding, perform && w && h);
     size.x = w ? *w : inner.x + pb_x;
     size.y = h ? *h : inner.y + pb_y;
     if (perform && !(w && h)) {
       // Place the children within the size now known.
-      inner = flex_container(ctx, s, kids, std::max(size.x - pb_x, 0.0f), std::max(size.y - pb_y, 0.0f), avail_inner_w,
-                             avail_inner_h, inner_bounds, border, padding, true);
+      inner = flex_container(ctx, s, kids, std::max(size.x - pb_x, 0.0f), std::max(size.y - pb_y, 0.0f), pct_h,
+                             avail_inner_w, avail_inner_h, inner_bounds, border, padding, true);
     }
   }
 
@@ -645,18 +933,9 @@ Vec2 layout_node(Ctx& ctx, std::uint32_t n, OptF kw, OptF kh, float aw, float ah
     box.size = size;
     box.border = border;
     box.padding = padding;
-    if (!ctx.tree.measured[n]) {
-      Vec2 extent{pb_x, pb_y};
-      for (std::uint32_t c : kids) {
-        const LayoutBox& cb = ctx.out[c];
-        if (!cb.laid_out) continue;
-        Edges m = ctx.margin(c, w ? OptF{*w - pb_x} : OptF{});
-        extent.x = std::max(extent.x, cb.position.x + cb.size.x + m.right + padding.right + border.right);
-        extent.y = std::max(extent.y, cb.position.y + cb.size.y + m.bottom + padding.bottom + border.bottom);
-      }
-      content = extent;
-    }
     box.content_size = content;
+    box.reach = size.x > 0.0f && size.y > 0.0f ? size : Vec2{-INF, -INF};
+    if (!ctx.tree.measured[n]) overflow_extent(ctx, n, border, padding);
   } else {
     NodeCache& nc = ctx.cache[n];
     nc.entries[nc.next] = CacheEntry{key, size};
@@ -677,6 +956,10 @@ struct LayoutScratchData {
   std::vector<std::uint8_t> uses_percent;
   std::vector<std::array<Edges, 3>> fixed_edges;
   std::vector<std::unique_ptr<Frame>> frames;
+  std::vector<std::array<float, 2>> intrinsic;
+  std::vector<Vec2> shift;
+  const LayoutBox* last_out = nullptr;  // the output vector laid out last time
+  std::vector<std::uint32_t> last_roots;
 };
 
 LayoutScratch::LayoutScratch() : data(std::make_unique<LayoutScratchData>()) {}
@@ -690,58 +973,108 @@ void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots
   compute_layout(tree, roots, viewport, out, scratch);
 }
 
-void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
-                    std::vector<LayoutBox>& out, LayoutScratch& scratch) {
-  out.assign(tree.styles.size(), LayoutBox{});
-  LayoutScratchData& sd = *scratch.data;
-  const bool reusing = tree.previous.size() == tree.styles.size() && tree.clean.size() == tree.styles.size();
+namespace {
+
+// Whether the node's own style has a percentage (its results then depend on its parent's size).
+bool has_percent(const Node& s) {
+  auto p = [](const Val& v) { return v.unit == Val::Unit::Percent; };
+  auto pr = [&](const UiRect& r) { return p(r.left) || p(r.right) || p(r.top) || p(r.bottom); };
+  return p(s.width) || p(s.height) || p(s.min_width) || p(s.min_height) || p(s.max_width) || p(s.max_height) ||
+         p(s.flex_basis) || p(s.row_gap) || p(s.column_gap) || p(s.left) || p(s.right) || p(s.top) || p(s.bottom) ||
+         pr(s.margin) || pr(s.padding) || pr(s.border);
+}
+
+// The per-node tables of one node: whether it uses percentages, its fixed edges, no measurement or widths yet.
+void reset_node(const LayoutTree& tree, LayoutScratchData& sd, std::size_t i) {
+  const Node& s = *tree.styles[i];
+  sd.uses_percent[i] = has_percent(s) ? 1 : 0;
+  if (!sd.uses_percent[i]) {
+    sd.fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  sd.intrinsic[i] = {nan, nan};
+}
+
+// A relayout of the tree the caller laid out last time, node for node, into the same output: the results of
+// clean nodes are already where they belong, so only the changed nodes' tables are renewed.
+bool same_tree_in_place(const LayoutTree& tree, std::span<const std::uint32_t> roots, const std::vector<LayoutBox>& out,
+                        const LayoutScratchData& sd) {
+  const std::size_t n = tree.styles.size();
+  if (tree.previous.size() != n || tree.clean.size() != n || out.size() != n || sd.last_out != out.data() ||
+      sd.cache.size() != n || sd.keys.size() != n ||
+      !std::equal(roots.begin(), roots.end(), sd.last_roots.begin(), sd.last_roots.end())) {
+    return false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (tree.previous[i] != static_cast<std::int32_t>(i)) return false;
+  }
+  return true;
+}
+
+// A layout from scratch, or over a tree whose nodes moved: every table is built again, and the measurements
+// and results of clean nodes are carried over from their previous places.
+void prepare_tables(const LayoutTree& tree, std::vector<LayoutBox>& out, LayoutScratchData& sd, bool reusing) {
+  const std::size_t n = tree.styles.size();
+  // Last time's output moves aside (no copy) for the clean subtrees to take theirs back.
+  if (reusing && sd.last_out == out.data()) {
+    std::swap(sd.prev_out, out);
+  } else {
+    sd.prev_out.clear();
+  }
+  out.assign(n, LayoutBox{});
   std::swap(sd.cache, sd.prev_cache);
   std::swap(sd.keys, sd.prev_keys);
-  std::vector<NodeCache>& cache = sd.cache;
-  cache.assign(tree.styles.size(), NodeCache{});
-  // Measurements of unchanged nodes carry over.
+  sd.cache.assign(n, NodeCache{});
   if (reusing) {
-    for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-      std::int32_t p = tree.previous[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t p = tree.previous[i];
       if (tree.clean[i] && p >= 0 && static_cast<std::size_t>(p) < sd.prev_cache.size()) {
-        cache[i] = sd.prev_cache[static_cast<std::size_t>(p)];
+        sd.cache[i] = sd.prev_cache[static_cast<std::size_t>(p)];
       }
     }
   }
   const std::array<float, 7> no_key{std::numeric_limits<float>::quiet_NaN()};
-  sd.keys.assign(tree.styles.size(), no_key);
+  sd.keys.assign(n, no_key);
+  sd.uses_percent.resize(n);
+  sd.fixed_edges.resize(n);
+  sd.intrinsic.resize(n);
+  sd.shift.assign(n, Vec2{});
+  for (std::size_t i = 0; i < n; ++i) reset_node(tree, sd, i);
+}
 
-  std::vector<std::uint8_t>& uses_percent = sd.uses_percent;
-  uses_percent.assign(tree.styles.size(), 0);
-  for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-    const Node& s = *tree.styles[i];
-    auto p = [](const Val& v) { return v.unit == Val::Unit::Percent; };
-    auto pr = [&](const UiRect& r) { return p(r.left) || p(r.right) || p(r.top) || p(r.bottom); };
-    uses_percent[i] = (p(s.width) || p(s.height) || p(s.min_width) || p(s.min_height) || p(s.max_width) ||
-                       p(s.max_height) || p(s.flex_basis) || p(s.row_gap) || p(s.column_gap) || p(s.left) ||
-                       p(s.right) || p(s.top) || p(s.bottom) || pr(s.margin) || pr(s.padding) || pr(s.border))
-                          ? 1
-                          : 0;
+}  // namespace
+
+void compute_layout(const LayoutTree& tree, std::span<const std::uint32_t> roots, Vec2 viewport,
+                    std::vector<LayoutBox>& out, LayoutScratch& scratch) {
+  LayoutScratchData& sd = *scratch.data;
+  const std::size_t n = tree.styles.size();
+  const bool in_place = same_tree_in_place(tree, roots, out, sd);
+  const bool reusing = tree.previous.size() == n && tree.clean.size() == n;
+  if (in_place) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (tree.clean[i]) continue;
+      sd.cache[i] = NodeCache{};
+      reset_node(tree, sd, i);
+    }
+  } else {
+    prepare_tables(tree, out, sd, reusing);
   }
-  std::vector<std::array<Edges, 3>>& fixed_edges = sd.fixed_edges;
-  fixed_edges.resize(tree.styles.size());
-  for (std::size_t i = 0; i < tree.styles.size(); ++i) {
-    if (uses_percent[i]) continue;
-    const Node& s = *tree.styles[i];
-    fixed_edges[i] = {edges(s.margin, std::nullopt), edges(s.padding, std::nullopt), edges(s.border, std::nullopt)};
-  }
-  Reuse reuse{sd.prev_out, sd.prev_keys};
-  Ctx ctx{tree, out, cache, reusing ? &reuse : nullptr, sd.keys, uses_percent, fixed_edges, sd.frames};
+  // In place, last time's keys and results are this time's starting point: nothing to copy back.
+  Reuse reuse{in_place ? out : sd.prev_out, in_place ? sd.keys : sd.prev_keys, in_place};
+  const bool can_reuse = in_place || (reusing && !sd.prev_out.empty());
+  Ctx ctx{tree,      out,          sd.cache, can_reuse ? &reuse : nullptr, sd.keys, sd.uses_percent, sd.fixed_edges,
+          sd.frames, sd.intrinsic, sd.shift};
   Node viewport_style;
   viewport_style.width = Val::px(viewport.x);
   viewport_style.height = Val::px(viewport.y);
   viewport_style.align_items = AlignItems::Start;
   for (std::uint32_t root : roots) {
-    std::vector<std::uint32_t> one{root};
-    flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.x, viewport.y, Bounds{}, Edges{}, Edges{},
-                   true);
+    const std::uint32_t one[] = {root};
+    flex_container(ctx, viewport_style, one, viewport.x, viewport.y, viewport.y, viewport.x, viewport.y, Bounds{},
+                   Edges{}, Edges{}, true);
   }
-  sd.prev_out = out;
+  sd.last_out = out.data();
+  sd.last_roots.assign(roots.begin(), roots.end());
 }
 
 }  // namespace tw::engine::ui

@@ -38,13 +38,13 @@ void load_ui_fonts(eui::FontSet& fonts) {
   }
 }
 
-SkinTextures load_skin_textures(const std::filesystem::path& assets, ImageStore& store) {
+SkinTextures load_skin_textures(const std::filesystem::path& assets, ImageStore& store, engine::AssetServer& server) {
   SkinTextures skin;
-  skin.panel_bg = load_skin_image(assets, "ui/skin/panel_bg.png", store);
-  skin.panel_header = load_skin_image(assets, "ui/skin/panel_header.png", store);
-  skin.button = load_skin_image(assets, "ui/skin/button.png", store);
-  skin.slot = load_skin_image(assets, "ui/skin/slot.png", store);
-  skin.text_plate = load_skin_image(assets, "ui/skin/text_plate.png", store);
+  skin.panel_bg = load_skin_image(assets, "ui/skin/panel_bg.png", store, server);
+  skin.panel_header = load_skin_image(assets, "ui/skin/panel_header.png", store, server);
+  skin.button = load_skin_image(assets, "ui/skin/button.png", store, server);
+  skin.slot = load_skin_image(assets, "ui/skin/slot.png", store, server);
+  skin.text_plate = load_skin_image(assets, "ui/skin/text_plate.png", store, server);
   return skin;
 }
 

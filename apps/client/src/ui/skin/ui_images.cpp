@@ -1,12 +1,11 @@
 #include "tw/client/ui/skin/ui_images.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "tw/catalog/item.hpp"
+#include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/log/log.hpp"
 
@@ -73,34 +72,35 @@ std::optional<engine::Color> tier_frame_colour(std::optional<catalog::Tier> tier
 
 std::optional<ImageRef> read_png_image(const std::filesystem::path& assets, std::string_view relative,
                                        ImageStore& store) {
-  std::ifstream in(assets / std::filesystem::path(relative), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  std::string error;
-  std::optional<engine::Image> image = engine::decode_image(bytes, true, std::string(relative), &error);
-  if (!image || image->format != engine::ImageFormat::Rgba8UnormSrgb) return std::nullopt;
+  engine::ImageLoadSettings settings;
+  settings.generate_mips = false;
+  settings.max_side = UI_IMAGE_MAX_SIDE;
+  auto image = engine::read_image_asset(assets, relative, settings);
+  if (!image) return std::nullopt;
   return store.add(std::move(*image));
 }
 
-ImageRef load_skin_image(const std::filesystem::path& assets, std::string_view relative, ImageStore& store) {
+ImageRef load_skin_image(const std::filesystem::path& assets, std::string_view relative, ImageStore& store,
+                         engine::AssetServer& server) {
   if (std::optional<ImageRef> image = read_png_image(assets, relative, store)) return *image;
   tw::log::warn(LOG_TARGET_SKIN,
                 "interface image " + std::string(relative) + ": not read at start, loading it in the background");
-  // The interface's image store has no loader of its own: the key stays
-  // present with an image that never draws, as a load still under way would.
-  return ImageRef{};
+  // The loader logs its own error if the file is really missing.
+  engine::ImageLoadSettings settings;
+  settings.generate_mips = false;
+  settings.max_side = UI_IMAGE_MAX_SIDE;
+  return server.load_image(relative, settings);
 }
 
-UiImages register_ui_images(const std::filesystem::path& assets, ImageStore& store) {
+UiImages register_ui_images(const std::filesystem::path& assets, ImageStore& store, engine::AssetServer& server) {
   UiImages registry;
   for (std::string_view key : icon_keys()) {
     registry.images.insert_or_assign(std::string(key),
-                                     load_skin_image(assets, "ui/icons/" + std::string(key) + ".png", store));
+                                     load_skin_image(assets, "ui/icons/" + std::string(key) + ".png", store, server));
   }
   for (std::string_view key : CREATE_KEYS) {
     registry.images.insert_or_assign(std::string(key),
-                                     load_skin_image(assets, "ui/create/" + std::string(key) + ".png", store));
+                                     load_skin_image(assets, "ui/create/" + std::string(key) + ".png", store, server));
   }
   auto art = [&](std::string_view key, const std::string& path) {
     if (std::optional<ImageRef> image = read_png_image(assets, path, store)) {

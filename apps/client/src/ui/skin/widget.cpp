@@ -114,9 +114,11 @@ Entity spawn_widget_tip(engine::Commands& commands, ImageRef panel_image) {
   node.display = eui::Display::None;
   node.position_type = eui::PositionType::Absolute;
   node.max_width = eui::px(280.0f);
+  node.left = eui::px(0.0f);
+  node.top = eui::px(0.0f);
   node.padding = eui::UiRect::px(8.0f, 8.0f, 6.0f, 6.0f);
-  engine::EntityCommands tip =
-      commands.spawn(node, sliced_image_node(panel_image, 16.0f), WidgetTip{}, eui::GlobalZIndex{1000});
+  engine::EntityCommands tip = commands.spawn(node, eui::UiTransform{}, sliced_image_node(panel_image, 16.0f),
+                                              WidgetTip{}, eui::GlobalZIndex{1000});
   tip.with_children([&](engine::ChildSpawner& children) {
     auto [ln, lt] = label_text("", 12.0f, DIM_LABEL);
     children.spawn(ln, std::move(lt), button_text_shadow());
@@ -218,15 +220,16 @@ void update_cursor_icon(engine::Query<Entity, engine::Option<const engine::Curso
   commands.entity(win).insert(result);
 }
 
-void show_disabled_tips(
-    engine::Query<eui::Node, engine::Option<const eui::ComputedNode>, const engine::Children, engine::With<WidgetTip>>
-        tips,
-    engine::Query<eui::Text> texts, engine::Query<Entity, const Interaction, const Disabled> disabled,
-    engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows, engine::Res<GameState> gs,
-    engine::Local<TipHover> hover) {
+void show_disabled_tips(engine::Query<eui::Node, eui::UiTransform, engine::Option<const eui::ComputedNode>,
+                                      const engine::Children, engine::With<WidgetTip>>
+                            tips,
+                        engine::Query<eui::Text> texts,
+                        engine::Query<Entity, const Interaction, const Disabled> disabled,
+                        engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows,
+                        engine::Res<GameState> gs, engine::Local<TipHover> hover) {
   auto tip = tips.single();
   if (!tip) return;
-  auto [node, computed, children] = *tip;
+  auto [node, place, computed, children] = *tip;
   auto hide = [&node]() {
     if (node->display != eui::Display::None) node.write().display = eui::Display::None;
   };
@@ -283,12 +286,10 @@ void show_disabled_tips(
   if (cursor->y + 18.0f + size.y > wh) y = cursor->y - 18.0f - size.y;
   x = std::max(x, 0.0f);
   y = std::max(y, 0.0f);
-  if (node->display != eui::Display::Flex || node->left != eui::px(x) || node->top != eui::px(y)) {
-    eui::Node& n = node.write();
-    n.display = eui::Display::Flex;
-    n.left = eui::px(x);
-    n.top = eui::px(y);
-  }
+  // The tip is laid out at the window's corner and moved after layout: an absolute box is only as wide as the
+  // space beside its inset, so one placed near the window's edge would wrap its text and change its own width.
+  if (node->display != eui::Display::Flex) node.write().display = eui::Display::Flex;
+  if (place->translation != engine::Vec2{x, y}) place.write().translation = engine::Vec2{x, y};
 }
 
 void update_row_hover(engine::Query<const Interaction, const HoverFill, eui::BackgroundColor> fills,

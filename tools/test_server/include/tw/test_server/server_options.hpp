@@ -22,6 +22,7 @@ struct ServerOptions {
   double max_seconds = 60.0;
   std::uint32_t tick_ms = 100;
   std::vector<std::string> heroes;
+  bool shop = false;
 };
 
 // The options after the program name; a message naming the bad option.

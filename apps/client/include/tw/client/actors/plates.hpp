@@ -8,6 +8,7 @@
 
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
+#include "tw/client/ui/skin/skin.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/query.hpp"
 #include "tw/engine/ecs/system_param.hpp"
@@ -31,11 +32,6 @@ struct FloatText {
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;
-};
-
-// The background image of plates (the skin's text plate); absent: none.
-struct PlateImage {
-  engine::Handle<engine::Image> image;
 };
 
 struct PlateMap {
@@ -63,7 +59,7 @@ struct PlateCamera {
 };
 
 void update_plates(engine::Commands commands, engine::ResMut<GameState> game,
-                   engine::Option<engine::Res<WorldHandle>> world, engine::Option<engine::Res<PlateImage>> plate_image,
+                   engine::Option<engine::Res<WorldHandle>> world, engine::Option<engine::Res<ui::SkinTextures>> skin,
                    engine::Query<const engine::Camera, const engine::GlobalTransform,
                                  engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>
                        cameras,

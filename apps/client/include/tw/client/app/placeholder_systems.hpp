@@ -4,17 +4,29 @@
 // around it is already right; a subsystem that lands takes its names out of
 // this list and registers the real systems at the same places.
 #include "tw/client/app/close_request.hpp"
+#include "tw/engine/assets/asset_server.hpp"
+#include "tw/client/core/app_resources.hpp"
+#include "tw/client/game/game_state.hpp"
+#include "tw/client/ui/skin/ui_images.hpp"
+#include "tw/engine/ecs/commands.hpp"
+#include "tw/engine/ecs/system_param.hpp"
 
 namespace tw::client::placeholder {
 
 // ---- PLACEHOLDERS: remove each name when its subsystem lands -------------
 // HUD, chat and maps
-void setup_hud();
+// Until the HUD exists, its set-up provides what the windows need: the
+// image registry, the skin, the window root, the scrim and the tooltip.
+void setup_hud(engine::Commands commands, engine::Option<engine::Res<AssetDir>> assets,
+               engine::Option<engine::ResMut<ui::ImageStore>> store,
+               engine::Option<engine::ResMut<engine::AssetServer>> server);
 void draw_map_icons();
 void submit_chat_line();
 void track_pointer_over_ui();
 void update_hud();
-void flag_signature_change();
+// Until the HUD exists, its watcher sets the UI-dirty flag when the hero
+// list, the phase or the notice differ from what the window last showed.
+void flag_signature_change(engine::ResMut<GameState> gs);
 void update_hotbar_slots();
 void drag_hotbar_slot();
 void update_stamina_bar();
@@ -26,22 +38,10 @@ void await_logout_answer();
 void update_world_map();
 void on_minimap_click();
 void update_minimap();
-// UI kit and windows
-void dispatch_ui_actions();
-void windows_system();
-// Inventory and NPC dialogs
-void inventory_system();
 // Scripted scenarios
-void run_login_tour_scenario();
-void run_ui_tour();
 void run_inv_tour();
-void run_move_tour();
-void run_hero_tour();
-void inject_hero_flags();
 void run_map_tour();
-void run_beauty_scenario();
 void hotbar_tour();
-void hide_ui_for_beauty();
 void hotbar_tour_probe();
 // (`handle_close_request` of the HUD is the interim one of close_request.hpp:
 // it ends the game at once until the quit confirmation exists.)

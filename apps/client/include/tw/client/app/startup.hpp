@@ -66,6 +66,8 @@ ClientResources load_client_resources(const ClientOptions& options);
 struct AppEnd {
   bool success = true;
   std::int32_t code = 0;  // the engine's error code when not a success
+  // Why the window did not open, when that ended the run.
+  std::optional<std::string> window_failure;
 };
 std::string app_end_debug_text(const AppEnd& end);
 

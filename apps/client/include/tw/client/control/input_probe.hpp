@@ -7,6 +7,7 @@
 
 #include "tw/client/control/control_resources.hpp"
 #include "tw/client/game/game_state.hpp"
+#include "tw/client/ui/windows/ui_action.hpp"
 #include "tw/engine/ecs/query.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/input/button_input.hpp"
@@ -37,15 +38,22 @@ void probe_primary_window(engine::Res<engine::FrameCount> frame,
                           engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows,
                           engine::Res<engine::ButtonInput<engine::MouseButton>> buttons,
                           engine::Local<std::string> last);
-void probe_ui_interactions(
-    engine::Res<engine::FrameCount> frame,
-    engine::Query<engine::Entity, const engine::ui::Interaction, engine::Changed<engine::ui::Interaction>> changed,
-    engine::RemovedComponents<engine::ui::Interaction> removed,
-    engine::Local<std::unordered_map<engine::Entity, engine::ui::Interaction>> seen);
-void probe_slot_presses(
-    engine::Res<engine::FrameCount> frame,
-    engine::Query<engine::Entity, const engine::ui::Interaction, engine::Changed<engine::ui::Interaction>> changed,
-    engine::Res<GameState> gs);
+// The label of a button in the interaction lines: its action's printed form, or "no UiAction".
+std::string probe_action_label(const ui::UiAction* action);
+// The slot-press line after the dispatcher ran: "slot press {entity} Slot({n}) -> after ui_actions: pending {..}
+// target {..}".
+std::string probe_slot_press_text(engine::Entity e, std::uint64_t slot, const GameState& gs);
+void probe_ui_interactions(engine::Res<engine::FrameCount> frame,
+                           engine::Query<engine::Entity, const engine::ui::Interaction,
+                                         engine::Option<const ui::UiAction>, engine::Changed<engine::ui::Interaction>>
+                               changed,
+                           engine::RemovedComponents<engine::ui::Interaction> removed,
+                           engine::Local<std::unordered_map<engine::Entity, engine::ui::Interaction>> seen);
+void probe_slot_presses(engine::Res<engine::FrameCount> frame,
+                        engine::Query<engine::Entity, const engine::ui::Interaction, const ui::UiAction,
+                                      engine::Changed<engine::ui::Interaction>>
+                            changed,
+                        engine::Res<GameState> gs);
 void probe_game_state(engine::Res<engine::FrameCount> frame, engine::Res<GameState> gs, engine::Res<OverUi> over_ui,
                       engine::Local<std::string> last);
 

@@ -40,6 +40,13 @@ std::string scrub_text(std::string_view text, std::string_view secret);
 // empty ones dropped, joined with " | ". A text without CR or LF is kept as is.
 std::string fold_log_text(std::string_view text);
 
+// The longest text a log line carries. A message holding a whole file (a
+// data URI in a model's error) would otherwise make one line of megabytes.
+inline constexpr std::size_t MAX_LOG_TEXT_BYTES = 4096;
+// The text cut at MAX_LOG_TEXT_BYTES (on a character boundary), with a
+// marker saying how much was left out; shorter texts unchanged.
+std::string cut_log_text(std::string text);
+
 struct LogLineParts {
   std::string pid;
   std::string tag;

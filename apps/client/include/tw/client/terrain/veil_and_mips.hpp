@@ -3,6 +3,8 @@
 // states the server sends, and mip chains for the ground textures once they
 // have loaded.
 #include <cstdint>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "tw/client/game/game_state.hpp"
@@ -32,7 +34,12 @@ engine::ImageSampler tiled_sampler();
 bool veil_hidden(tw::world::RegionId region,
                  const std::vector<std::tuple<std::int16_t, std::int16_t, protocol::RegionState>>& states);
 
-void update_veil_walls(engine::Res<GameState> state, engine::Query<const VeilWall, engine::Visibility> walls);
+// The region states the walls were last shown for.
+struct VeilSeen {
+  std::optional<std::vector<std::tuple<std::int16_t, std::int16_t, protocol::RegionState>>> states;
+};
+void update_veil_walls(engine::Res<GameState> state, engine::Query<const VeilWall, engine::Visibility> walls,
+                       engine::Query<const VeilWall, engine::Added<VeilWall>> added, engine::Local<VeilSeen> seen);
 
 // Appends the box-filtered mip levels to an RGBA8 image with one level; false
 // (image unchanged) when it already has levels, another format or a data

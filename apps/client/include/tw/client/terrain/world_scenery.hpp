@@ -11,6 +11,7 @@
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/terrain/terrain_mesh.hpp"
+#include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/system_param.hpp"
@@ -28,9 +29,13 @@ inline constexpr std::array<const char*, TERRAIN_MATERIAL_COUNT> GROUND_TEXTURES
 // its handle at once; the image may arrive later, or never.
 using TextureSource = std::function<engine::Handle<engine::Image>(const std::string&)>;
 
-// Reads and decodes the file from `root` into the store; a missing or broken
-// file is logged and leaves the handle empty.
-TextureSource file_texture_source(std::filesystem::path root, engine::Assets<engine::Image>& images);
+// No ground texture is larger; a larger file is refused before it is decoded.
+inline constexpr std::uint32_t GROUND_TEXTURE_MAX_SIDE = 2048;
+
+// Background loads through the asset server: the image arrives in the store
+// a few frames later; a missing, refused or broken file is logged by the
+// server and its ground draws untextured.
+TextureSource server_texture_source(engine::AssetServer& server);
 
 // The base (overlay false) or overlay material of a terrain material.
 engine::StandardMaterial terrain_material(TerrainMaterial m, bool overlay, engine::Handle<engine::Image> texture);
@@ -53,7 +58,7 @@ SceneryCounts build_scenery(engine::Commands& commands, const tw::world::World& 
 
 // Start-up system, after the start-up scene and before the actor assets.
 void build_world_scenery(engine::Commands commands, engine::Res<WorldHandle> world, engine::Res<ModelCache> cache,
-                         engine::Option<engine::Res<AssetDir>> asset_dir,
+                         engine::Option<engine::ResMut<engine::AssetServer>> server,
                          engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                          engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
                          engine::ResMut<engine::Assets<engine::Image>> images);

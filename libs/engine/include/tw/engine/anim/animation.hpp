@@ -11,7 +11,8 @@
 // Systems (PostUpdate): advance_animation_transitions in
 // sets::AnimationTransitions; advance_animations then evaluate_animations in
 // sets::Animation. A game step between the two sets (which actors animate
-// this frame) may pause players or change their speed.
+// this frame) may pause players, change their speed, or zero the weights of
+// players with transitions for one frame (the next transition step restores them).
 
 #include <cstdint>
 #include <map>
@@ -160,8 +161,11 @@ struct AnimationTarget {
   Entity player;
 };
 
-// Advances the fades by `dt` seconds (the system calls this for every entity).
+// Advances the fades by `dt` seconds and rewrites the weights they govern: the main animation at 1, each fading
+// node at its fade's weight (the system calls this for every entity whose weights differ or that fades).
 void advance_transitions(AnimationTransitions& transitions, AnimationPlayer& player, float dt);
+// Whether the player's weights already are what the transitions give them (nothing to rewrite).
+bool transition_weights_hold(const AnimationTransitions& transitions, const AnimationPlayer& player);
 // Advances every active animation by `dt` × its speed; `duration_of` gives a node's clip length.
 void advance_player(AnimationPlayer& player, float dt, const AnimationGraph& graph, const Assets<AnimationClip>& clips);
 

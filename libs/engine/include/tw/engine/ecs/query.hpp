@@ -70,10 +70,10 @@ constexpr std::size_t NO_INDEX = static_cast<std::size_t>(-1);
 // access (what it reads and writes) and, for data terms, fetch (the item at
 // that position). The probes of all component terms are these two.
 template <class S>
-bool probe_position(S s, Entity e, std::size_t& idx) {
-  auto i = s ? s->dense_index(e) : std::nullopt;
-  idx = i.value_or(NO_INDEX);
-  return i.has_value();
+[[gnu::always_inline]] inline bool probe_position(S s, Entity e, std::size_t& idx) {
+  static_assert(std::remove_pointer_t<S>::NOT_FOUND == NO_INDEX);
+  idx = s ? s->find(e) : NO_INDEX;
+  return idx != NO_INDEX;
 }
 template <auto Field, class S>
 bool probe_tick(S s, Entity e, Tick last) {
@@ -371,11 +371,11 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
   }
   // The same with the walked term fixed at compile time, for for_each.
   template <std::size_t K, std::size_t... I>
-  bool probe_data_except([[maybe_unused]] Entity e, [[maybe_unused]] Indices& idx, std::index_sequence<I...>) const {
+  [[gnu::always_inline]] bool probe_data_except([[maybe_unused]] Entity e, [[maybe_unused]] Indices& idx, std::index_sequence<I...>) const {
     return ((I == K || QTerm<D>::probe(std::get<I>(data_), e, last_, idx[I])) && ...);
   }
   template <std::size_t... I>
-  bool probe_filters([[maybe_unused]] Entity e, std::index_sequence<I...>) const {
+  [[gnu::always_inline]] bool probe_filters([[maybe_unused]] Entity e, std::index_sequence<I...>) const {
     return (QTerm<F>::probe(std::get<I>(filters_), e, last_) && ...);
   }
   template <class Fn, std::size_t... I>
@@ -400,16 +400,16 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
     }
   }
   template <class Fn, std::size_t... I>
-  void call(Fn& f, [[maybe_unused]] Entity e, [[maybe_unused]] const Indices& idx, std::index_sequence<I...>) const {
+  [[gnu::always_inline]] void call(Fn& f, [[maybe_unused]] Entity e, [[maybe_unused]] const Indices& idx, std::index_sequence<I...>) const {
     if constexpr (std::is_invocable_v<Fn&, typename QTerm<D>::Item...>) {
       f(QTerm<D>::fetch(std::get<I>(data_), e, idx[I], last_, now_)...);
     } else {
       f(fetch(e, idx));
     }
   }
-  Item fetch(Entity e, const Indices& idx) const { return fetch_all(e, idx, std::index_sequence_for<D...>{}); }
+  [[gnu::always_inline]] Item fetch(Entity e, const Indices& idx) const { return fetch_all(e, idx, std::index_sequence_for<D...>{}); }
   template <std::size_t... I>
-  Item fetch_all(Entity e, const Indices& idx, std::index_sequence<I...>) const {
+  [[gnu::always_inline]] Item fetch_all(Entity e, const Indices& idx, std::index_sequence<I...>) const {
     if constexpr (sizeof...(D) == 1) {
       return (QTerm<D>::fetch(std::get<I>(data_), e, idx[I], last_, now_), ...);
     } else {

@@ -2,6 +2,8 @@
 // One storage per component type: a sparse array from entity slot to a dense
 // position, and dense arrays of entities, values and change ticks. Removal
 // swaps the last element into the hole, so iteration stays over packed arrays.
+// A sparse entry holds the generation of the entity stored there beside its
+// position, so a membership check reads one cache line, not two.
 //
 // References to values and ticks stay valid until the next structural change
 // (an entity added to or removed from the set): an insert may move every
@@ -36,47 +38,49 @@ template <class T>
 class SparseSet final : public ErasedStorage {
  public:
   static constexpr std::uint32_t ABSENT = 0;
+  static constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
 
-  bool contains(Entity e) const override { return dense_index(e).has_value(); }
+  bool contains(Entity e) const override { return find(e) != NOT_FOUND; }
 
-  std::optional<std::size_t> dense_index(Entity e) const {
-    if (e.index >= sparse_.size()) return std::nullopt;
-    std::uint32_t slot = sparse_[e.index];
-    if (slot == ABSENT || entities_[slot - 1] != e) return std::nullopt;
-    return slot - 1;
+  // The dense position of the entity's value, or NOT_FOUND.
+  [[gnu::always_inline]] std::size_t find(Entity e) const {
+    if (e.index >= sparse_.size()) return NOT_FOUND;
+    const SparseEntry s = sparse_[e.index];
+    if (s.slot == ABSENT || s.generation != e.generation) return NOT_FOUND;
+    return s.slot - 1;
+  }
+  [[gnu::always_inline]] std::optional<std::size_t> dense_index(Entity e) const {
+    const std::size_t i = find(e);
+    return i == NOT_FOUND ? std::nullopt : std::optional<std::size_t>(i);
   }
 
   T* get(Entity e) {
-    auto i = dense_index(e);
-    return i ? &values_[*i] : nullptr;
+    std::size_t i = find(e);
+    return i == NOT_FOUND ? nullptr : &values_[i];
   }
   const T* get(Entity e) const {
-    auto i = dense_index(e);
-    return i ? &values_[*i] : nullptr;
+    std::size_t i = find(e);
+    return i == NOT_FOUND ? nullptr : &values_[i];
   }
   const ComponentTicks* ticks(Entity e) const {
-    auto i = dense_index(e);
-    return i ? &ticks_[*i] : nullptr;
+    std::size_t i = find(e);
+    return i == NOT_FOUND ? nullptr : &ticks_[i];
   }
   ComponentTicks* ticks(Entity e) {
-    auto i = dense_index(e);
-    return i ? &ticks_[*i] : nullptr;
+    std::size_t i = find(e);
+    return i == NOT_FOUND ? nullptr : &ticks_[i];
   }
 
   // Inserts or replaces. A replaced value counts as changed, not as added.
   void insert(Entity e, T value, Tick tick) {
-    if (auto i = dense_index(e)) {
-      values_[*i] = std::move(value);
-      ticks_[*i].changed = tick;
+    if (std::size_t i = find(e); i != NOT_FOUND) {
+      values_[i] = std::move(value);
+      ticks_[i].changed = tick;
       return;
     }
-    if (e.index >= sparse_.size()) sparse_.resize(static_cast<std::size_t>(e.index) + 1, ABSENT);
-    ++layout_version_;
-    entities_.push_back(e);
-    values_.push_back(std::move(value));
-    ticks_.push_back(ComponentTicks{tick, tick});
-    sparse_[e.index] = static_cast<std::uint32_t>(entities_.size());
+    push_new(e, std::move(value), tick);
   }
+
 
   std::optional<T> take(Entity e) {
     auto i = dense_index(e);
@@ -112,22 +116,36 @@ class SparseSet final : public ErasedStorage {
   const std::uint64_t* layout_version() const { return &layout_version_; }
 
  private:
+  struct SparseEntry {
+    std::uint32_t slot = ABSENT;  // dense position + 1
+    std::uint32_t generation = 0;
+  };
+
+  void push_new(Entity e, T&& value, Tick tick) {
+    if (e.index >= sparse_.size()) sparse_.resize(static_cast<std::size_t>(e.index) + 1);
+    ++layout_version_;
+    entities_.push_back(e);
+    values_.push_back(std::move(value));
+    ticks_.push_back(ComponentTicks{tick, tick});
+    sparse_[e.index] = SparseEntry{static_cast<std::uint32_t>(entities_.size()), e.generation};
+  }
+
   void erase_at(std::size_t i) {
     ++layout_version_;
     std::size_t last = entities_.size() - 1;
-    sparse_[entities_[i].index] = ABSENT;
+    sparse_[entities_[i].index] = SparseEntry{};
     if (i != last) {
       entities_[i] = entities_[last];
       values_[i] = std::move(values_[last]);
       ticks_[i] = ticks_[last];
-      sparse_[entities_[i].index] = static_cast<std::uint32_t>(i + 1);
+      sparse_[entities_[i].index] = SparseEntry{static_cast<std::uint32_t>(i + 1), entities_[i].generation};
     }
     entities_.pop_back();
     values_.pop_back();
     ticks_.pop_back();
   }
 
-  std::vector<std::uint32_t> sparse_;  // dense position + 1, 0 = absent
+  std::vector<SparseEntry> sparse_;
   std::vector<Entity> entities_;
   std::vector<T> values_;
   std::vector<ComponentTicks> ticks_;

@@ -46,11 +46,17 @@ class World {
   Entity spawn();
   template <class... C>
   Entity spawn(C&&... components) {
+    static_assert((!is_hierarchy_component_v<std::remove_cvref_t<C>> && ...),
+                  "Parent and Children change only through set_parent, remove_parent, "
+                  "insert_child and the despawns");
     Entity e = spawn();
-    (insert(e, std::forward<C>(components)), ...);
+    // A fresh entity is alive: no liveness check per component.
+    (spawn_component(e, std::forward<C>(components)), ...);
     return e;
   }
-  bool is_alive(Entity e) const;
+  bool is_alive(Entity e) const {
+    return e.index < metas_.size() && metas_[e.index].alive && metas_[e.index].generation == e.generation;
+  }
   std::size_t entity_count() const { return alive_count_; }
   // Despawns one entity: its children lose their parent, its parent forgets it.
   bool despawn(Entity e);
@@ -268,6 +274,11 @@ class World {
     if (!is_alive(e)) return false;
     storage_or_create_internal<V>().insert(e, std::forward<T>(component), change_tick_);
     return true;
+  }
+  template <class T>
+  void spawn_component(Entity e, T&& component) {
+    using V = std::remove_cvref_t<T>;
+    storage_or_create_internal<V>().insert(e, std::forward<T>(component), change_tick_);
   }
   template <class T>
   std::optional<T> remove_component(Entity e) {

@@ -76,9 +76,15 @@ struct Image {
   void set_pixel_f32(std::uint32_t x, std::uint32_t y, std::array<float, 4> rgba);
 };
 
-// Decodes PNG or JPEG bytes into an RGBA8 image (sRGB or linear).
+// No image the game uses is wider or taller than this. A few compressed
+// bytes can declare a picture of gigabytes; the size is checked before any
+// pixel memory is taken.
+inline constexpr std::uint32_t MAX_IMAGE_SIDE = 4096;
+
+// Decodes PNG or JPEG bytes into an RGBA8 image (sRGB or linear), refusing
+// an image wider or taller than `max_side` before decoding it.
 // Errors name the problem; `what` names the source in the message.
 std::optional<Image> decode_image(std::span<const std::uint8_t> bytes, bool srgb, const std::string& what,
-                                  std::string* error);
+                                  std::string* error, std::uint32_t max_side = MAX_IMAGE_SIDE);
 
 }  // namespace tw::engine

@@ -36,5 +36,8 @@ struct DirectionalLightShadowMap {
 // out as mid-grey (sRGB 0.5, linear 0.214).
 inline constexpr float EXPOSURE_EV100 = 12.9f;
 inline constexpr float EXPOSURE = 1.0902e-4f;  // 1 / (1.2 × 2^12.9)
+// Where the tone map leaves its linear part for the shoulder (the shaders
+// get it as a define).
+inline constexpr float TONE_KNEE = 0.8f;
 
 }  // namespace tw::engine

@@ -31,10 +31,11 @@ struct RenderPlugin {
   void build(App& app) const;
 };
 
-// The OpenGL texture name of an image (uploading it first when needed), for
-// other drawing code on the same context such as the interface layer: 0
-// without a renderer, and the renderer's white texture for an image that is
-// missing or broken. Valid until the image changes or is removed.
+// The OpenGL texture name of an image from the image cache that every pass
+// shares (uploading it first when needed), for drawing code on the same
+// context such as the interface layer (called with that context current): a
+// white texture for an image that is missing or broken. Valid until the
+// image changes or is removed.
 unsigned int image_texture(World& world, Handle<Image> image);
 
 // Per-frame figures of the last rendered frame (a resource).

@@ -67,9 +67,16 @@ struct LayoutBox {
   bool laid_out = false;  // false inside display: none
   Vec2 position;          // border-box corner relative to the parent's border-box corner
   Vec2 size;              // border box
-  // The extent of the children's margin boxes plus the end padding and
-  // border, from the border-box corner; at least the padding and border.
+  // What scrolling can reach, from the border-box corner: the scrollable
+  // overflow (the padding box, the children's boxes and what overflows them,
+  // the in-flow children's margin boxes plus the end padding) and the end
+  // border, so content_size - size is how far the node scrolls. Only nodes
+  // that clip report it; the others report `reach`.
   Vec2 content_size;
+  // How far the node's border box and everything overflowing it reach from
+  // its border-box corner, counting only boxes with an area (-inf: none);
+  // what the node adds to the scrollable overflow of its ancestors.
+  Vec2 reach;
   Edges border;
   Edges padding;
 };

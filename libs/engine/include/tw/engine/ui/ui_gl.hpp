@@ -28,8 +28,7 @@ class UiGlRenderer {
   UiGlRenderer& operator=(UiGlRenderer&&) noexcept;
 
   // Draws into the bound framebuffer of the given size in pixels; images
-  // come from the world's Assets<Image> (through the renderer's uploads
-  // when it runs).
+  // come from the world's Assets<Image> through the shared image cache.
   void draw(World& world, const UiDrawList& list, const GlyphAtlas& atlas, int target_width, int target_height);
   // A framebuffer drawing into a texture (a camera's image), made once per
   // texture; 0 when the driver refuses it.

@@ -36,6 +36,10 @@ struct WindowPlugin {
   std::uint32_t height = 720;
   std::optional<float> scale_factor_override;
   PresentMode present_mode = PresentMode::AutoVsync;
+  // Accept a video driver that shows no window on a screen (scripted runs
+  // that only take pictures). Otherwise such a driver opens no window unless
+  // SDL_VIDEODRIVER names it.
+  bool allow_offscreen = false;
 
   void build(App& app) const;
 };

@@ -64,7 +64,7 @@ struct SkinTextures {
   ImageRef slot;
   ImageRef text_plate;
 };
-SkinTextures load_skin_textures(const std::filesystem::path& assets, ImageStore& store);
+SkinTextures load_skin_textures(const std::filesystem::path& assets, ImageStore& store, engine::AssetServer& server);
 
 // The given node with its border widths and corner radii set, and the panel's fill, border colour and shadow.
 struct PanelBundle {

@@ -15,6 +15,7 @@
 #include "tw/catalog/enums.hpp"
 #include "tw/client/ui/skin/ui_image_keys.hpp"
 #include "tw/engine/color/color.hpp"
+#include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/ui/image_node.hpp"
@@ -60,14 +61,21 @@ struct ItemIcon {
 
 std::optional<engine::Color> tier_frame_colour(std::optional<catalog::Tier> tier);
 
-// Reads and decodes a PNG under the assets folder; none on any failure, silently.
+// No interface picture is larger; a larger file is refused before it is decoded.
+inline constexpr std::uint32_t UI_IMAGE_MAX_SIDE = 2048;
+
+// Reads and decodes a PNG under the assets folder at once (the asset
+// server's checks: inside the folder, a plain file, size limits); none on
+// any failure, silently.
 std::optional<ImageRef> read_png_image(const std::filesystem::path& assets, std::string_view relative,
                                        ImageStore& store);
-// read_png_image, or a warning and an image that arrives later (never
-// drawn while it has not arrived).
-ImageRef load_skin_image(const std::filesystem::path& assets, std::string_view relative, ImageStore& store);
+// read_png_image, or a warning and the handle of an ordinary background
+// load of the same path (drawn once it arrives; the loader logs its own
+// error if the file is really missing).
+ImageRef load_skin_image(const std::filesystem::path& assets, std::string_view relative, ImageStore& store,
+                         engine::AssetServer& server);
 // The whole registry, from the sources above in order.
-UiImages register_ui_images(const std::filesystem::path& assets, ImageStore& store);
+UiImages register_ui_images(const std::filesystem::path& assets, ImageStore& store, engine::AssetServer& server);
 
 std::optional<ImageRef> ui_image(const UiImages& registry, std::string_view key);
 // The icon key of an item id (its own icon or its kind's); none for an id the catalog lacks.

@@ -124,13 +124,13 @@ void update_cursor_icon(engine::Query<Entity, engine::Option<const engine::Curso
 struct TipHover {
   std::optional<std::pair<Entity, double>> widget;  // the widget and the clock time its hover began
 };
-void show_disabled_tips(engine::Query<engine::ui::Node, engine::Option<const engine::ui::ComputedNode>,
-                                      const engine::Children, engine::With<WidgetTip>>
-                            tips,
-                        engine::Query<engine::ui::Text> texts,
-                        engine::Query<Entity, const Interaction, const Disabled> disabled,
-                        engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows,
-                        engine::Res<GameState> gs, engine::Local<TipHover> hover);
+void show_disabled_tips(
+    engine::Query<engine::ui::Node, engine::ui::UiTransform, engine::Option<const engine::ui::ComputedNode>,
+                  const engine::Children, engine::With<WidgetTip>>
+        tips,
+    engine::Query<engine::ui::Text> texts, engine::Query<Entity, const Interaction, const Disabled> disabled,
+    engine::Query<const engine::Window, engine::With<engine::PrimaryWindow>> windows, engine::Res<GameState> gs,
+    engine::Local<TipHover> hover);
 struct SelectedRow {
   std::optional<std::string> key;
 };
