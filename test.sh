@@ -3,8 +3,9 @@
 # libraries again with Clang, the end-to-end tests on a release build, one
 # short run of every benchmark, and every fuzz target (its corpus, then
 # TW_FUZZ_SECONDS of fuzzing, 30 by default). Warnings are errors in each.
-# TW_WINDOWS_CHECK=1 adds the Windows build of the data libraries and the
-# launcher, tested under wine (set-up then installs mingw-w64 and wine).
+# TW_WINDOWS_CHECK=1 adds the Windows build of the whole client and the
+# launcher, tested under wine (set-up then installs mingw-w64 and wine; the
+# Windows libraries are built once per machine into ~/.cache/tarnwick).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -45,15 +46,20 @@ run_preset release --build bench -- -L bench -j 1
 # The fuzz targets side by side: each replays its corpus, then fuzzes.
 run_preset fuzz --target tw_fuzzers -- -L fuzz -j "$jobs"
 
-# The Windows check: the data libraries and the launcher cross-built with
-# mingw-w64, their tests run under wine in a wine prefix of the build's own.
+# The Windows check: the client, the launcher and their libraries
+# cross-built with mingw-w64, every test that needs no display run under wine
+# in a wine prefix of the build's own, then the programs on an X display
+# against the Linux build (scripts/windows-checks.sh).
 if [ "${TW_WINDOWS_CHECK:-0}" = "1" ]; then
   windows_start=$SECONDS
   export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p build/windows
-  # Make the prefix once, before tests start wine side by side.
+  # Make the prefix once, before the build runs the asset generator and
+  # tests start wine side by side.
   wineboot --init >/dev/null 2>&1 || true
-  run_preset windows
+  run_preset windows -LE gl
+  cmake --build --preset release -j "$jobs" --target tw_client tw_test_server || status=1
+  scripts/windows-checks.sh || status=1
   wineserver -k 2>/dev/null || true
   echo "== windows check took $((SECONDS - windows_start)) s"
 fi

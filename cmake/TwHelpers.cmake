@@ -50,6 +50,7 @@ endfunction()
 function(tw_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  tw_windows_program(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tw_testing GTest::gtest GTest::gtest_main GTest::gmock)
   if(ARG_ENV)
     # Test discovery flattens a list of variables into one, so binaries that
@@ -105,4 +106,19 @@ function(tw_add_fuzzer name)
   endif()
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${TW_FUZZ_SECONDS} -timeout=10 -print_final_stats=1 ${dirs})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
+
+# tw_windows_program(<target>): on Windows, the program's manifest (UTF-8 as
+# its code page). Nothing elsewhere.
+# The DLLs of the Windows libraries go beside it, where the program looks
+# them up.
+function(tw_windows_program target)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/windows/utf8.rc)
+    if(TW_WINDOWS_DLLS)
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TW_WINDOWS_DLLS} "$<TARGET_FILE_DIR:${target}>"
+        VERBATIM)
+    endif()
+  endif()
 endfunction()

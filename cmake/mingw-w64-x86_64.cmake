@@ -10,6 +10,11 @@ find_program(CMAKE_CXX_COMPILER NAMES ${TW_MINGW_PREFIX}-g++-posix ${TW_MINGW_PR
 find_program(CMAKE_RC_COMPILER NAMES ${TW_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TW_MINGW_PREFIX})
+# The third-party libraries built for Windows (scripts/windows-deps.sh) are a
+# second root beside the compiler's own.
+if(DEFINED ENV{TW_WINDOWS_DEPS_PREFIX})
+  list(APPEND CMAKE_FIND_ROOT_PATH $ENV{TW_WINDOWS_DEPS_PREFIX})
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -21,8 +21,11 @@ PACKAGES=(
 
 # The Windows check cross-builds with mingw-w64 and runs the tests under wine;
 # both are large, so only a run that asks for that check installs them.
+# Its libraries are built from Debian's source packages (dpkg-dev unpacks
+# them) with zlib from the mingw-w64 package; the window checks capture
+# windows with xwd and find them with xdotool.
 if [ "${TW_WINDOWS_CHECK:-0}" = "1" ]; then
-  PACKAGES+=(g++-mingw-w64-x86-64-posix wine wine64)
+  PACKAGES+=(g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev dpkg-dev x11-apps xdotool)
 fi
 
 missing=()

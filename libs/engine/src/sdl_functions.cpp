@@ -1,18 +1,12 @@
 #include "sdl_functions.hpp"
 
-#include <dlfcn.h>
+#include "shared_library.hpp"
 
 #include <cstring>
 #include <optional>
 
 namespace tw::engine::sdl {
 namespace {
-
-// The libraries by the names their ABI versions carry, the names the linker
-// would have written into the program.
-constexpr const char* SDL_LIBRARY = "libSDL2-2.0.so.0";
-constexpr const char* MIXER_LIBRARY = "libSDL2_mixer-2.0.so.0";
-constexpr const char* VORBIS_LIBRARY = "libvorbisfile.so.3";
 
 // A loaded table, or why there is none.
 template <class Table>
@@ -26,19 +20,9 @@ struct Loaded {
   }
 };
 
-// The library stays loaded for the rest of the run: its functions are kept.
-void* open_library(const char* file, std::string& why) {
-  void* lib = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
-  if (lib == nullptr) {
-    const char* reason = ::dlerror();
-    why = reason ? reason : std::string(file) + ": cannot be loaded";
-  }
-  return lib;
-}
-
 template <class F>
 bool find(void* lib, const char* file, const char* name, F& out, std::string& why) {
-  void* address = ::dlsym(lib, name);
+  void* address = find_in_library(lib, name);
   if (address == nullptr) {
     why = std::string(file) + " has no function " + name;
     return false;
@@ -53,7 +37,7 @@ bool find(void* lib, const char* file, const char* name, F& out, std::string& wh
 template <class Table, class Fill>
 Loaded<Table> load(const char* file, Fill&& fill) {
   Loaded<Table> out;
-  void* lib = open_library(file, out.why);
+  void* lib = open_shared_library(file, out.why);
   if (lib == nullptr) return out;
   Table table;
   bool ok = true;
@@ -66,7 +50,7 @@ Loaded<Table> load(const char* file, Fill&& fill) {
 
 const SdlFunctions* sdl_functions(std::string* why) {
   static const Loaded<SdlFunctions> loaded =
-      load<SdlFunctions>(SDL_LIBRARY, [](void* lib, const char* file, SdlFunctions& table, bool& ok, auto& out) {
+      load<SdlFunctions>(library_names().sdl, [](void* lib, const char* file, SdlFunctions& table, bool& ok, auto& out) {
         TW_SDL_FUNCTIONS(TW_FIND)
       });
   return loaded.get(why);
@@ -75,7 +59,7 @@ const SdlFunctions* sdl_functions(std::string* why) {
 const MixerFunctions* mixer_functions(std::string* why) {
   if (sdl_functions(why) == nullptr) return nullptr;
   static const Loaded<MixerFunctions> loaded =
-      load<MixerFunctions>(MIXER_LIBRARY, [](void* lib, const char* file, MixerFunctions& table, bool& ok, auto& out) {
+      load<MixerFunctions>(library_names().mixer, [](void* lib, const char* file, MixerFunctions& table, bool& ok, auto& out) {
         TW_MIXER_FUNCTIONS(TW_FIND)
       });
   return loaded.get(why);
@@ -83,7 +67,7 @@ const MixerFunctions* mixer_functions(std::string* why) {
 
 const VorbisFunctions* vorbis_functions(std::string* why) {
   static const Loaded<VorbisFunctions> loaded = load<VorbisFunctions>(
-      VORBIS_LIBRARY, [](void* lib, const char* file, VorbisFunctions& table, bool& ok, auto& out) {
+      library_names().vorbisfile, [](void* lib, const char* file, VorbisFunctions& table, bool& ok, auto& out) {
         TW_VORBIS_FUNCTIONS(TW_FIND)
       });
   return loaded.get(why);

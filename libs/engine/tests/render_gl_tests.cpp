@@ -12,6 +12,7 @@
 #include "../src/render/shaders.hpp"
 #include "render_test_support.hpp"
 #include "tw/engine/window/gl_context.hpp"
+#include "tw/testing/env.hpp"
 
 // The GL driver keeps a few allocations until the process ends.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -285,10 +286,10 @@ namespace {
 
 TEST(WindowGl, AWindowThatCannotOpenEndsTheRunWithCodeTwo) {
   std::string saved = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-  setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
+  tw::testing::set_env("SDL_VIDEODRIVER", "no-such-video-driver");
   App app;
   EXPECT_NO_THROW(app.add_plugins(test::small_window()));
-  setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  tw::testing::set_env("SDL_VIDEODRIVER", saved.c_str());
   ASSERT_TRUE(app.world().contains_resource<WindowOpenFailed>());
   EXPECT_NE(app.world().resource<WindowOpenFailed>().message.find("cannot open the window"), std::string::npos);
   EXPECT_FALSE(app.world().contains_resource<GlContext>());

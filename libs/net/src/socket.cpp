@@ -1,5 +1,7 @@
 #include "tw/net/socket.hpp"
 
+#include "address_text.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -32,17 +34,6 @@ void keep_from_raising_sigpipe([[maybe_unused]] int fd) {
 #endif
 }
 
-std::optional<std::uint16_t> parse_port(std::string_view text) {
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  std::uint32_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<std::uint32_t>(c - '0');
-  }
-  if (v > 65535) return std::nullopt;
-  return static_cast<std::uint16_t>(v);
-}
-
 bool set_blocking(int fd, bool blocking) {
   const int flags = ::fcntl(fd, F_GETFL, 0);
   if (flags < 0) return false;
@@ -53,6 +44,8 @@ bool set_blocking(int fd, bool blocking) {
 }  // namespace
 
 std::string socket_error_text() { return error_text(errno); }
+
+void close_socket(SocketHandle handle) { ::close(handle); }
 
 void TcpSocket::shutdown_both() {
   if (fd_.is_open()) (void)::shutdown(fd_.get(), SHUT_RDWR);
@@ -93,32 +86,21 @@ tw::Result<void, std::string> TcpSocket::write_all(std::span<const std::uint8_t>
 }
 
 tw::Result<std::vector<ResolvedAddress>, std::string> resolve_address(std::string_view host_and_port) {
-  const auto colon = host_and_port.rfind(':');
-  if (colon == std::string_view::npos) return tw::unexpected(std::string("invalid socket address"));
-  std::string host(host_and_port.substr(0, colon));
-  const auto port = parse_port(host_and_port.substr(colon + 1));
-  if (!port) return tw::unexpected(std::string("invalid port value"));
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  auto target = detail::split_host_port(host_and_port);
+  if (!target) return tw::unexpected(target.error());
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  const std::string port_text = std::to_string(*port);
-  const int rc = ::getaddrinfo(host.c_str(), port_text.c_str(), &hints, &found);
+  const std::string port_text = std::to_string(target->port);
+  const int rc = ::getaddrinfo(target->host.c_str(), port_text.c_str(), &hints, &found);
   if (rc != 0) {
     if (rc == EAI_SYSTEM) return tw::unexpected(socket_error_text());
     return tw::unexpected(std::string(::gai_strerror(rc)));
   }
-  std::vector<ResolvedAddress> out;
-  for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-    if (a->ai_addrlen > sizeof(ResolvedAddress{}.storage)) continue;
-    ResolvedAddress r;
-    std::memcpy(r.storage.data(), a->ai_addr, a->ai_addrlen);
-    r.length = static_cast<std::uint32_t>(a->ai_addrlen);
-    out.push_back(r);
-  }
+  std::vector<ResolvedAddress> out = detail::copy_addresses(found);
   ::freeaddrinfo(found);
   return out;
 }

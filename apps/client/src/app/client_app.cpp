@@ -65,6 +65,7 @@
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/ui/ui_gl.hpp"
 #include "tw/engine/ui/ui_plugin.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 
@@ -180,7 +181,7 @@ ui::LoginForm login_form_of(const StartupValues& values) {
 
 ScenarioState scenario_state_of(const StartupValues& values) {
   ScenarioState s;
-  s.shots = values.shots.string();
+  s.shots = tw::utf8_of(values.shots);
   s.character = values.character;
   s.create = values.create;
   s.scenario = values.scenario;

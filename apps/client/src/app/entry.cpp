@@ -14,6 +14,7 @@
 #endif
 
 #include "tw/client/core/crash.hpp"
+#include "tw/client/core/crash_filter.hpp"
 #include "tw/client/app/game_log_layer.hpp"
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/file_access.hpp"
@@ -25,6 +26,7 @@
 #include "tw/client/core/watchdog.hpp"
 #include "tw/common/utf8.hpp"
 #include "tw/protocol/version.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 namespace {
@@ -72,12 +74,13 @@ std::optional<OpenedFolder> open_data_folder(const DataFolderInputs& inputs) {
     auto opened = try_folder(candidate, candidate == temp_data_folder(inputs));
     if (opened) {
       if (!refused.empty()) {
-        print_err_line(fmt::format("data folder {} used instead: {}", candidate.string(), fmt::join(refused, "; ")));
+        print_err_line(fmt::format("data folder {} used instead: {}", tw::utf8_of(candidate), fmt::join(refused, "; ")));
       }
       return std::move(*opened);
     }
     const bool named = non_empty(inputs.tw_data_dir) && candidate == std::filesystem::path(*inputs.tw_data_dir);
-    refused.push_back(fmt::format("{}{} refused: {}", named ? "TW_DATA_DIR " : "", candidate.string(), opened.error()));
+    refused.push_back(
+        fmt::format("{}{} refused: {}", named ? "TW_DATA_DIR " : "", tw::utf8_of(candidate), opened.error()));
   }
   print_err_line(fmt::format("no usable data folder ({}): this run has no log, no crash reports and no watchdog",
                              fmt::join(refused, "; ")));
@@ -111,11 +114,11 @@ std::filesystem::path exe_folder_or_temp(const DataFolderInputs& in) {
 std::vector<std::filesystem::path> data_folder_candidates(const DataFolderInputs& in) {
   std::vector<std::filesystem::path> out;
   if (non_empty(in.tw_data_dir)) {
-    out.emplace_back(*in.tw_data_dir);
-  } else if (non_empty(in.local_data_home) && std::filesystem::path(*in.local_data_home).is_absolute()) {
-    out.push_back(std::filesystem::path(*in.local_data_home) / "tarnwick");
-  } else if (non_empty(in.home) && std::filesystem::path(*in.home).is_absolute()) {
-    out.push_back(std::filesystem::path(*in.home) / ".local" / "state" / "tarnwick");
+    out.push_back(tw::path_from_utf8(*in.tw_data_dir));
+  } else if (non_empty(in.local_data_home) && tw::path_from_utf8(*in.local_data_home).is_absolute()) {
+    out.push_back(tw::path_from_utf8(*in.local_data_home) / "tarnwick");
+  } else if (non_empty(in.home) && tw::path_from_utf8(*in.home).is_absolute()) {
+    out.push_back(tw::path_from_utf8(*in.home) / ".local" / "state" / "tarnwick");
   } else {
     out.push_back(exe_folder_or_temp(in));
   }
@@ -218,13 +221,14 @@ int client_entry(int argc, char** argv) {
                                                std::chrono::steady_clock::now(), std::move(opened->file)));
     write_log_line("START", fmt::format("Tarnwick client 0.1.0 protocol {} {}/{}", tw::protocol::PROTOCOL_VERSION,
                                         os_name(), arch_name()));
-    if (auto exe = executable_path()) write_log_line("START", fmt::format("exe {}", exe->string()));
+    if (auto exe = executable_path()) write_log_line("START", fmt::format("exe {}", tw::utf8_of(*exe)));
     write_log_line("START", fmt::format("args {}", game_log()->args_text()));
-    write_log_line("START", fmt::format("log {}", log_path.string()));
+    write_log_line("START", fmt::format("log {}", tw::utf8_of(log_path)));
     if (report) write_log_line("PREVIOUS", *report);
 
     install_panic_hook(crash_panic_hook);
     install_terminate_report();
+    install_crash_filter();
     try {
       std::thread([] { run_thread_body("tw-heartbeat", watchdog_thread); }).detach();
     } catch (...) {

@@ -15,6 +15,7 @@
 #include "tw/client/palette/palette_load.hpp"
 #include "tw/protocol/version.hpp"
 #include "tw/world/loader.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 namespace {
@@ -84,7 +85,7 @@ void run_client(const ArgList& args) {
   {
     auto loaded = tw::world::load_world_without_spawns(values.world_folder);
     if (!loaded) {
-      std::string text = fmt::format("cannot load the world from {}: {}", values.world_folder.string(),
+      std::string text = fmt::format("cannot load the world from {}: {}", tw::utf8_of(values.world_folder),
                                      tw::world::world_error_text(loaded.error()));
       print_error_line(text);
       exit_with(2, text);

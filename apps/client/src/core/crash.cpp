@@ -13,6 +13,7 @@
 #include "tw/client/core/process_info.hpp"
 #include "tw/client/core/watchdog.hpp"
 #include "tw/protocol/version.hpp"
+#include "tw/common/utf8_path.hpp"
 
 #if defined(__has_include)
 #if __has_include(<execinfo.h>)
@@ -53,7 +54,7 @@ tw::Result<std::filesystem::path, std::string> write_report(const std::string& t
   f.frames = FRAME_COUNTERS.frame_count.load(std::memory_order_relaxed);
   f.stage = std::string(stage_name(FRAME_COUNTERS.stage.load(std::memory_order_relaxed)));
   f.args = log->scrub(log->args_text());
-  f.game_log_path = log->scrub(log->log_path_without_waiting().string());
+  f.game_log_path = log->scrub(tw::utf8_of(log->log_path_without_waiting()));
   f.thread = thread;
   f.location_text = location_text;
   f.message = message;
@@ -93,7 +94,7 @@ std::string capture_backtrace() {
 }
 
 std::optional<CrashReportEntry> crash_report_entry(const std::filesystem::path& file) {
-  const std::string name = file.filename().string();
+  const std::string name = tw::utf8_of(file.filename());
   constexpr std::string_view prefix = "client-";
   constexpr std::string_view suffix = ".txt";
   if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
@@ -163,7 +164,7 @@ void crash_panic_hook(const PanicInfo& info) {
     auto written = write_report(thread, location_text, message);
     if (written) {
       prune_crash_reports(written->parent_path());
-      const std::string where = scrub(written->string());
+      const std::string where = scrub(tw::utf8_of(*written));
       write_log_line("CRASH", fmt::format("report written to {}", where), true);
       print_err_line(fmt::format("CRASH: report written to {}", where));
     } else {

@@ -10,6 +10,7 @@
 
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/process_info.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 
@@ -33,7 +34,7 @@ std::filesystem::path find_option_dir_from(const ArgList& args, std::string_view
                                            std::string_view marker,
                                            const std::optional<std::filesystem::path>& current_folder,
                                            const std::optional<std::filesystem::path>& program_path) {
-  if (auto given = option_value(args, name)) return std::filesystem::path(*given);
+  if (auto given = option_value(args, name)) return tw::path_from_utf8(*given);
   std::vector<std::filesystem::path> candidates;
   candidates.push_back(current_folder ? *current_folder / default_folder : std::filesystem::path(default_folder));
   if (program_path) {
@@ -65,17 +66,17 @@ std::filesystem::path find_option_dir(const ArgList& args, std::string_view name
 std::optional<std::filesystem::path> config_dir() {
   auto set = [](const std::optional<std::string>& v) { return v && !v->empty(); };
   auto own = env_value("TW_CONFIG_DIR");
-  if (set(own)) return std::filesystem::path(*own);
+  if (set(own)) return tw::path_from_utf8(*own);
 #ifdef _WIN32
   auto appdata = env_value("APPDATA");
-  if (set(appdata)) return std::filesystem::path(*appdata) / "Tarnwick";
+  if (set(appdata)) return tw::path_from_utf8(*appdata) / "Tarnwick";
   return std::nullopt;
 #else
   auto xdg = env_value("XDG_CONFIG_HOME");
-  if (set(xdg) && std::filesystem::path(*xdg).is_absolute()) return std::filesystem::path(*xdg) / "Tarnwick";
+  if (set(xdg) && tw::path_from_utf8(*xdg).is_absolute()) return tw::path_from_utf8(*xdg) / "Tarnwick";
   auto home = env_value("HOME");
-  if (set(home) && std::filesystem::path(*home).is_absolute()) {
-    return std::filesystem::path(*home) / ".config" / "Tarnwick";
+  if (set(home) && tw::path_from_utf8(*home).is_absolute()) {
+    return tw::path_from_utf8(*home) / ".config" / "Tarnwick";
   }
   return std::nullopt;
 #endif

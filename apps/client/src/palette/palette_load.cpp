@@ -8,6 +8,7 @@
 #include "tw/client/core/file_access.hpp"
 #include "tw/client/core/game_log.hpp"
 #include "tw/common/utf8.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 namespace {
@@ -60,7 +61,8 @@ Palette load_palette(const std::filesystem::path& assets_folder) {
     if (parsed) return std::move(*parsed);
     error = parsed.error();
   }
-  const std::string message = fmt::format("{} not used ({}); the built-in colours apply", path.string(), error);
+  const std::string message =
+      fmt::format("{} not used ({}); the built-in colours apply", tw::utf8_of(path), error);
   print_err_line("palette: " + message);
   // The log keeps it too: a player's report shows the colours were not theirs.
   game_log_layer_event("WARN", "palette", {{"message", message}});

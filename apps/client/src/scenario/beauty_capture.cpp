@@ -1,3 +1,4 @@
+#include "tw/common/utf8_path.hpp"
 #include "tw/client/scenario/beauty_capture.hpp"
 
 #include <algorithm>
@@ -52,14 +53,14 @@ void start(BeautyRun& run, const ScenarioState& st, const ServerConnection& conn
     out.write(BEAUTY_SCENARIO_TEXT.data(), static_cast<std::streamsize>(BEAUTY_SCENARIO_TEXT.size()));
     if (!out) {
       const std::error_code ec(errno, std::generic_category());
-      print_err_line(fmt::format("beauty: cannot write {}: {}", used.string(), ec.message()));
+      print_err_line(fmt::format("beauty: cannot write {}: {}", tw::utf8_of(used), ec.message()));
     }
   }
   const auto capture_only = std::count_if(plan->lights.begin(), plan->lights.end(),
                                           [](const BeautyLight& l) { return l.capture_only; });
   print_out_line(fmt::format(
       "beauty: {} views x {} light presets ({} capture-only, not in the game); interface hidden; file {}",
-      plan->views.size(), plan->lights.size(), capture_only, used.string()));
+      plan->views.size(), plan->lights.size(), capture_only, tw::utf8_of(used)));
   send_dev_command(connection, "online 200");
   run.plan = std::move(*plan);
   run.phase = BeautyPhase::Place;

@@ -1,3 +1,4 @@
+#include "tw/common/utf8_path.hpp"
 #include "tw/client/scenario/scenario_ops.hpp"
 
 #include <charconv>
@@ -27,7 +28,7 @@ std::filesystem::path take_screenshot(engine::Commands& commands, const std::fil
   std::error_code ignored;
   std::filesystem::create_directories(shots, ignored);
   const std::filesystem::path path = screenshot_path(shots, name);
-  print_out_line(fmt::format("scenario: screenshot {}", path.string()));
+  print_out_line(fmt::format("scenario: screenshot {}", tw::utf8_of(path)));
   const engine::Screenshot what = capture != nullptr && capture->image ? engine::Screenshot::image(*capture->image)
                                                                       : engine::Screenshot::primary_window();
   commands.spawn(what, engine::save_to_disk(path));

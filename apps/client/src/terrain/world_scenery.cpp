@@ -20,6 +20,7 @@
 #include "tw/engine/math/transform.hpp"
 #include "tw/engine/render/components.hpp"
 #include "tw/engine/render/light.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 namespace {

@@ -357,8 +357,12 @@ TEST(AudioSettingsFile, WrittenAndReadBack) {
   AudioSettings s;
   s.path = dir / "audio.txt";
   set_sfx_volume(s, 1.0f);
-  std::ifstream in(*s.path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  {
+    // Closed again at once: Windows keeps an open file from being removed.
+    std::ifstream in(*s.path);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   EXPECT_EQ(text, "sfx_volume=1\nsfx_muted=false\n");
   set_sfx_volume(s, std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(s.sfx_volume, 1.0f);

@@ -1,32 +1,54 @@
 #include <gtest/gtest.h>
 
 #include "tw/client/app/entry.hpp"
+#include "tw/common/utf8_path.hpp"
 
 namespace tw::client {
 namespace {
 
+// An absolute path on this platform (Windows wants a drive).
+std::string abs_path(const std::string& posix_form) {
+#ifdef _WIN32
+  return "C:" + posix_form;
+#else
+  return posix_form;
+#endif
+}
+
 TEST(DataFolders, PrimaryFallbackAndTemporaryInThatOrder) {
-  DataFolderInputs in;
-  in.executable = std::filesystem::path("/opt/tw/bin/tw_client");
-  in.temp = "/tmp";
-  in.home = "/home/u";
-  in.tw_data_dir = "rel/data";
   using P = std::vector<std::filesystem::path>;
-  EXPECT_EQ(data_folder_candidates(in), (P{"rel/data", "/opt/tw/bin", "/tmp/tarnwick"}));
+  const std::filesystem::path bin = abs_path("/opt/tw/bin");
+  const std::filesystem::path tmp = abs_path("/tmp");
+  DataFolderInputs in;
+  in.executable = bin / "tw_client";
+  in.temp = tmp;
+  in.home = abs_path("/home/u");
+  in.tw_data_dir = "rel/data";
+  EXPECT_EQ(data_folder_candidates(in), (P{"rel/data", bin, tmp / "tarnwick"}));
   in.tw_data_dir = "";  // empty counts as not set
-  EXPECT_EQ(data_folder_candidates(in), (P{"/home/u/.local/state/tarnwick", "/opt/tw/bin", "/tmp/tarnwick"}));
-  in.local_data_home = "/state";
-  EXPECT_EQ(data_folder_candidates(in), (P{"/state/tarnwick", "/opt/tw/bin", "/tmp/tarnwick"}));
+  EXPECT_EQ(data_folder_candidates(in), (P{abs_path("/home/u/.local/state/tarnwick"), bin, tmp / "tarnwick"}));
+  in.local_data_home = abs_path("/state");
+  EXPECT_EQ(data_folder_candidates(in), (P{abs_path("/state/tarnwick"), bin, tmp / "tarnwick"}));
   in.local_data_home = "relative/state";  // not absolute: not used
   in.home.reset();
-  EXPECT_EQ(data_folder_candidates(in), (P{"/opt/tw/bin", "/opt/tw/bin", "/tmp/tarnwick"}));
+  EXPECT_EQ(data_folder_candidates(in), (P{bin, bin, tmp / "tarnwick"}));
   in.executable.reset();
-  EXPECT_EQ(exe_folder_or_temp(in), std::filesystem::path("/tmp"));
+  EXPECT_EQ(exe_folder_or_temp(in), tmp);
   // Where users have numbers, each has a folder of their own in the
   // temporary folder.
   in.user_id = 1000;
-  EXPECT_EQ(data_folder_candidates(in).back(), std::filesystem::path("/tmp/tarnwick-1000"));
-  EXPECT_EQ(temp_data_folder(in), std::filesystem::path("/tmp/tarnwick-1000"));
+  EXPECT_EQ(data_folder_candidates(in).back(), tmp / "tarnwick-1000");
+  EXPECT_EQ(temp_data_folder(in), tmp / "tarnwick-1000");
+}
+
+// Folder names are UTF-8 texts; on Windows a path made from the text in the
+// system's code page would lose the letters.
+TEST(DataFolders, ANonAsciiDataFolderKeepsItsLetters) {
+  DataFolderInputs in;
+  in.tw_data_dir = "daten/Gr\u00f6\u00dfe/\u6570\u636e";
+  const std::filesystem::path primary = data_folder_candidates(in).front();
+  EXPECT_EQ(tw::utf8_of(primary), "daten/Gr\u00f6\u00dfe/\u6570\u636e");
+  EXPECT_EQ(tw::utf8_of(primary.filename()), "\u6570\u636e");
 }
 
 TEST(RedactedArgs, HidesSecretsByKey) {

@@ -1,5 +1,7 @@
 #include "tw/engine/assets/asset_file.hpp"
 
+#include "tw/common/utf8_path.hpp"
+
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -17,7 +19,7 @@ namespace tw::engine {
 namespace {
 
 std::string problem(const std::filesystem::path& file, std::string_view what) {
-  return fmt::format("{}: {}", file.string(), what);
+  return fmt::format("{}: {}", tw::utf8_of(file), what);
 }
 
 std::string too_large(const std::filesystem::path& file, std::uint64_t size, std::uint64_t max_bytes) {

@@ -16,6 +16,7 @@
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/window/gl_context.hpp"
+#include "tw/common/utf8_path.hpp"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -41,34 +42,34 @@ void append_bytes(void* context, void* data, int size) {
 Result<void, std::string> write_png_file(const std::filesystem::path& path, const Image& image) {
   if (image.format == ImageFormat::Rgba32Float || image.width == 0 || image.height == 0 || image.width > INT_MAX / 4 ||
       image.height > INT_MAX || image.data.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
-    return unexpected(path.string() + ": the picture is not an RGBA8 image of its stated size");
+    return unexpected(tw::utf8_of(path) + ": the picture is not an RGBA8 image of its stated size");
   }
   std::vector<std::uint8_t> png;
   int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
   if (!stbi_write_png_to_func(append_bytes, &png, w, h, 4, image.data.data(), w * 4)) {
-    return unexpected(path.string() + ": the PNG encoder failed");
+    return unexpected(tw::utf8_of(path) + ": the PNG encoder failed");
   }
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return unexpected("cannot create the folder " + path.parent_path().string() + ": " + ec.message());
+    if (ec) return unexpected("cannot create the folder " + tw::utf8_of(path.parent_path()) + ": " + ec.message());
   }
   // Write beside the target and rename, so a reader never sees half a file.
   std::filesystem::path tmp = path;
   tmp += ".part";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return unexpected("cannot open " + tmp.string() + " for writing");
+    if (!out) return unexpected("cannot open " + tw::utf8_of(tmp) + " for writing");
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
     if (!out) {
       std::filesystem::remove(tmp, ec);
-      return unexpected("cannot write " + tmp.string());
+      return unexpected("cannot write " + tw::utf8_of(tmp));
     }
   }
   std::filesystem::rename(tmp, path, ec);
   if (ec) {
-    std::string error = "cannot rename " + tmp.string() + " to " + path.string() + ": " + ec.message();
+    std::string error = "cannot rename " + tw::utf8_of(tmp) + " to " + tw::utf8_of(path) + ": " + ec.message();
     std::filesystem::remove(tmp, ec);
     return unexpected(std::move(error));
   }
@@ -78,9 +79,9 @@ Result<void, std::string> write_png_file(const std::filesystem::path& path, cons
 ScreenshotHandler save_to_disk(std::filesystem::path path) {
   return ScreenshotHandler{[path = std::move(path)](const Image& image) {
     if (auto written = write_png_file(path, image)) {
-      tw::log::info(LOG_TARGET, "screenshot saved", {{"path", path.string()}});
+      tw::log::info(LOG_TARGET, "screenshot saved", {{"path", tw::utf8_of(path)}});
     } else {
-      tw::log::error(LOG_TARGET, "cannot save a screenshot", {{"path", path.string()}, {"error", written.error()}});
+      tw::log::error(LOG_TARGET, "cannot save a screenshot", {{"path", tw::utf8_of(path)}, {"error", written.error()}});
     }
   }};
 }

@@ -7,6 +7,7 @@
 
 #include "tw/common/utf8.hpp"
 #include "tw/world/validate.hpp"
+#include "tw/common/utf8_path.hpp"
 
 #if defined(_WIN32)
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 WorldError io_error(const fs::path& path, const std::string& reason) {
-  return WorldError::io(short_name(path.string()) + ": " + reason);
+  return WorldError::io(short_name(tw::utf8_of(path)) + ": " + reason);
 }
 
 std::string os_reason(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }

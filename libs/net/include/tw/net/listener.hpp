@@ -20,7 +20,7 @@ class LoopbackListener {
   std::uint16_t port() const { return port_; }
   // "127.0.0.1:{port}"
   std::string address() const;
-  int native_handle() const { return socket_.native_handle(); }
+  SocketHandle native_handle() const { return socket_.native_handle(); }
   bool is_open() const { return socket_.is_open(); }
   // Stops listening.
   void close() { socket_.close(); }

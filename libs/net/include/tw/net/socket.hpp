@@ -4,16 +4,18 @@
 // second thread, read, write, shut down. Writes never raise SIGPIPE: a peer
 // that has gone away shows up as an error return.
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tw/common/result.hpp"
-#include "tw/net/unique_fd.hpp"
+#include "tw/net/socket_handle.hpp"
 
 namespace tw::net {
 
@@ -26,10 +28,10 @@ struct ResolvedAddress {
 class TcpSocket {
  public:
   TcpSocket() = default;
-  explicit TcpSocket(int fd) : fd_(fd) {}
+  explicit TcpSocket(SocketHandle handle) : fd_(handle) {}
 
   bool is_open() const { return fd_.is_open(); }
-  int native_handle() const { return fd_.get(); }
+  SocketHandle native_handle() const { return fd_.get(); }
 
   // A second handle on the same connection; the platform's message on failure.
   tw::Result<TcpSocket, std::string> duplicate() const;
@@ -46,7 +48,12 @@ class TcpSocket {
   void close() { fd_.reset(); }
 
  private:
-  UniqueFd fd_;
+  UniqueSocket fd_;
+  // Set by shutdown_both and seen by every duplicate: where the platform's
+  // own shutdown does not wake a reader blocked on another handle (Windows),
+  // the reader waits in short slices and looks here between them. Made with
+  // the first duplicate, before the handles go to other threads.
+  mutable std::shared_ptr<std::atomic<bool>> shut_down_;
 };
 
 // The addresses of "host:port" (a literal address needs no lookup; an IPv6

@@ -1,0 +1,21 @@
+#pragma once
+// Opening a shared library of the platform by hand and finding its functions:
+// dlopen on POSIX systems, LoadLibrary beside the program on Windows.
+#include <string>
+
+namespace tw::engine::sdl {
+
+// The file names of the window and sound libraries on this platform.
+struct LibraryNames {
+  const char* sdl;
+  const char* mixer;
+  const char* vorbisfile;
+};
+LibraryNames library_names();
+
+// The library, loaded for the rest of the run; nullptr with the reason.
+void* open_shared_library(const char* file, std::string& why);
+// The address of `name` in `library`, or nullptr.
+void* find_in_library(void* library, const char* name);
+
+}  // namespace tw::engine::sdl
