@@ -146,8 +146,9 @@ bool xwd_to_png(const std::filesystem::path& xwd, const std::filesystem::path& p
     }
   }
   const auto bytes = engine::encode_png_rgba8(width, height, rgba);
-  std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
+  if (!bytes) return false;
+  std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                             static_cast<std::streamsize>(bytes->size()));
   return true;
 }
 
@@ -161,7 +162,11 @@ TEST(HudE2e, ChatMapMenuAndQuitUnderARealXServer) {
   load_tiny_world(dir / "world");
 
   // A display of its own: Xvfb names the free display it took.
-  ChildProcess x(*xvfb, {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {}, dir.path());
+  // Key repeat far off, so a late key-up on a loaded machine never types a letter twice.
+  ChildProcess x(*xvfb,
+                 {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-ardelay", "60000",
+                  "-arinterval", "60000"},
+                 {}, dir.path());
   std::string display;
   ASSERT_TRUE(eventually(
       [&] {

@@ -65,10 +65,11 @@ bool xwd_window_to_png(const fs::path& xwd, const fs::path& png, int left, int t
       rgba.push_back(255);
     }
   }
-  const std::vector<std::uint8_t> file =
+  const auto file =
       engine::encode_png_rgba8(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rgba);
+  if (!file) return false;
   std::ofstream out(png, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  out.write(reinterpret_cast<const char*>(file->data()), static_cast<std::streamsize>(file->size()));
   return static_cast<bool>(out);
 }
 

@@ -82,7 +82,11 @@ inline std::optional<XServer> start_x_server(const fs::path& dir) {
     fs::create_directories(cwd);
     XServer x{
         std::make_unique<ChildProcess>(
-            xvfb, std::vector<std::string>{":" + std::to_string(n), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+            // Key repeat far off: on a loaded machine xdotool's key-up can come late, and a repeat
+            // would type a letter twice.
+            xvfb,
+            std::vector<std::string>{":" + std::to_string(n), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                                     "-ardelay", "60000", "-arinterval", "60000"},
             std::map<std::string, std::string>{}, cwd),
         ":" + std::to_string(n)};
     if (wait_until([&] { return fs::exists(socket) || x.process->wait_for(0ms).has_value(); }, 10s) &&
