@@ -164,7 +164,9 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<run_beauty_scenario>.after(sys<run_login_tour_scenario>).before(sys<follow_camera_sky>));
   app.add_systems(U, sys<ph::hotbar_tour>.after(sys<run_login_tour_scenario>));
 
-  app.add_systems(engine::PostUpdate, sys<hide_ui_for_beauty>.before(engine::sets::Visibility));
+  // The interface layout works out which nodes show, so the interface is hidden before it (and so before the
+  // visibility of the 3D scene too).
+  app.add_systems(engine::PostUpdate, sys<hide_ui_for_beauty>.before(engine::sets::UiLayout));
   app.add_systems(engine::PostUpdate, sys<ph::hotbar_tour_probe>.after(engine::sets::UiLayout));
 }
 

@@ -181,9 +181,11 @@ TEST_F(ClientSchedule, StartupChainUpdateChainAndFurtherSystemsTakeTheirPlaces) 
   print_order("Startup", startup);
   print_order("Update", update);
 
-  EXPECT_EQ(startup,
-            (std::vector<std::string>{"load_model_catalog", "spawn_startup_scene", "build_world_scenery",
-                                      "setup_actor_assets", "setup_hud", "draw_map_icons", "load_music", "load_sfx"}));
+  // The inventory's tooltip node belongs to the HUD set-up; it is spawned right after it, from the assembly,
+  // because the HUD's folder may not reach the inventory's.
+  EXPECT_EQ(startup, (std::vector<std::string>{"load_model_catalog", "spawn_startup_scene", "build_world_scenery",
+                                               "setup_actor_assets", "setup_hud", "spawn_item_tooltip",
+                                               "draw_map_icons", "load_music", "load_sfx"}));
   // Exactly the chain and the further systems: 20 + 45, and the typing of
   // the login and hero screens just before the chat line; nothing else.
   ASSERT_EQ(FURTHER.size(), 45u);

@@ -74,27 +74,30 @@ struct XServer {
 inline std::optional<XServer> start_x_server(const fs::path& dir) {
   const std::string xvfb = program_on_path("Xvfb");
   if (xvfb.empty()) return std::nullopt;
-  for (int n = 91; n < 160; ++n) {
-    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    const fs::path lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (fs::exists(socket) || fs::exists(lock)) continue;
-    const fs::path cwd = dir / ("x" + std::to_string(n));
-    fs::create_directories(cwd);
-    XServer x{
-        std::make_unique<ChildProcess>(
-            // Key repeat far off: on a loaded machine xdotool's key-up can come late, and a repeat
-            // would type a letter twice.
-            xvfb,
-            std::vector<std::string>{":" + std::to_string(n), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                                     "-ardelay", "60000", "-arinterval", "60000"},
-            std::map<std::string, std::string>{}, cwd),
-        ":" + std::to_string(n)};
-    if (wait_until([&] { return fs::exists(socket) || x.process->wait_for(0ms).has_value(); }, 10s) &&
-        fs::exists(socket)) {
-      return x;
-    }
+  // Xvfb takes a free display itself and names it: tests side by side that
+  // picked a number each could land on one display and type into each
+  // other's windows. Key repeat is far off: on a loaded machine xdotool's
+  // key-up can come late, and a repeat would type a letter twice.
+  const fs::path cwd = dir / "x";
+  fs::create_directories(cwd);
+  XServer x{std::make_unique<ChildProcess>(
+                xvfb,
+                std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                                         "-ardelay", "60000", "-arinterval", "60000"},
+                std::map<std::string, std::string>{}, cwd),
+            ""};
+  if (!wait_until(
+          [&] {
+            const std::string out = x.process->out();
+            if (out.find('\n') == std::string::npos) return x.process->wait_for(0ms).has_value();
+            x.display = ":" + out.substr(0, out.find('\n'));
+            return true;
+          },
+          10s) ||
+      x.display.empty()) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return x;
 }
 
 // The test server on a free port, with the account's starting heroes.
