@@ -22,7 +22,7 @@ namespace c2s = protocol::c2s;
 namespace eui = engine::ui;
 using engine::sys;
 
-// The body's texts and the spec of a window built by a body builder.
+// The body's texts and the WindowSpec of a window built by a body builder.
 struct BuiltWindow {
   ui::WindowSpec spec;
   std::vector<std::string> texts;

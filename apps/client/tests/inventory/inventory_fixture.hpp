@@ -64,7 +64,7 @@ inline std::vector<std::string> texts_under(const engine::World& w, Entity e) {
   return out;
 }
 
-// A built window body: its node, the spec it filled, and the world it lives in.
+// A built window body: its node, the WindowSpec it filled, and the world it lives in.
 struct BuiltBody {
   Entity body;
   ui::WindowSpec spec;

@@ -91,9 +91,9 @@ std::string_view slot_silhouette(const InvCell& cell);
 
 Color quality_pip_colour(protocol::Quality quality);
 
-// The spec of a backpack item's cell.
+// How a backpack item's cell looks (its CellSpec).
 CellSpec item_cell_spec(const ItemView& item, const UiImages& images);
-// The spec of a worn-grid cell for the current game state.
+// How a worn-grid cell looks for the current game state (its CellSpec).
 CellSpec worn_cell_spec(const InvCell& cell, const GameState& gs, const UiImages& images);
 // The first worn item of a slot.
 const ItemView* worn_item(const GameState& gs, protocol::Slot slot);
