@@ -5,6 +5,13 @@
 // and on 100,000 entities whose storages were filled in three different
 // shuffled orders. One more pair runs the step as a system in an App, with
 // the frame's own costs. The "per_entity" counter is the time per visit.
+//
+// Reference figures of a sparse-set ECS with views (measured elsewhere, kept
+// here to compare against; its code is not part of this project): a view's
+// walk costs 17.5 ns per entity on the 100,000 shuffled entities, and for_each
+// should stay within 1.05 times that; spawning 100,000 entities with three
+// components takes 5.9 ms and inserting a component into 50,000 of them
+// 0.7 ms, which BM_SpawnThree and BM_InsertHalf should stay within 1.2 times.
 
 #include <benchmark/benchmark.h>
 
