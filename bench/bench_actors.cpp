@@ -20,7 +20,7 @@
 #include "tw/engine/anim/animation.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/app/system_config.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/render/camera.hpp"
 #include "tw/engine/render/skin.hpp"
 #include "tw/engine/time/time.hpp"

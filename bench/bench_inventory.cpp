@@ -45,6 +45,7 @@ GameState full_backpack() {
 void build(benchmark::State& state, bool layout) {
   engine::App app;
   app.add_plugins(engine::ui::UiPlugin{});
+  ui::load_ui_fonts(*app.world().get_resource_unmarked<engine::ui::FontSet>());
   engine::World& world = app.world();
   world.insert_resource(engine::ui::UiTarget{1600, 900, 1.0f});
   const GameState gs = full_backpack();

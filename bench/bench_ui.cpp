@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "tw/engine/testing/test_fonts.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/ui/draw_list.hpp"
 #include "tw/engine/ui/font_set.hpp"
@@ -33,6 +34,7 @@ struct Scene {
 std::unique_ptr<Scene> hud_scene() {
   auto s = std::make_unique<Scene>();
   s->app.add_plugins(UiPlugin{});
+  testing::register_test_fonts(*s->world().get_resource_unmarked<FontSet>());
   s->app.insert_resource(UiTarget{1600, 900, 1.0f});
   World& w = s->world();
   Node root_style;
@@ -112,6 +114,7 @@ BENCHMARK(BM_UiDrawListHud)->Unit(benchmark::kMicrosecond);
 std::unique_ptr<Scene> label_scene() {
   auto s = std::make_unique<Scene>();
   s->app.add_plugins(UiPlugin{});
+  testing::register_test_fonts(*s->world().get_resource_unmarked<FontSet>());
   s->app.insert_resource(UiTarget{1600, 900, 1.0f});
   for (int i = 0; i < 500; ++i) {
     Node n;

@@ -18,6 +18,7 @@ void rebuild(benchmark::State& state, bool layout) {
   const auto rows = static_cast<std::size_t>(state.range(0));
   engine::App app;
   app.add_plugins(engine::ui::UiPlugin{});
+  load_ui_fonts(*app.world().get_resource_unmarked<engine::ui::FontSet>());
   engine::World& world = app.world();
   world.insert_resource(engine::ui::UiTarget{1600, 900, 1.0f});
   client::GameState gs;

@@ -51,6 +51,7 @@ struct Frame {
   explicit Frame(bool layout, const std::function<void(GameState&, LoginForm&)>& fill) {
     if (layout) {
       app.add_plugins(engine::ui::UiPlugin{});
+      load_ui_fonts(*app.world().get_resource_unmarked<engine::ui::FontSet>());
       app.world().insert_resource(engine::ui::UiTarget{1600, 900, 1.0f});
     }
     engine::World& world = app.world();

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "tw/engine/ui/layout_cases.hpp"
+#include "tw/engine/testing/layout_cases.hpp"
 
 int main(int argc, char** argv) {
   if (argc > 2) {

@@ -63,7 +63,7 @@ KeyboardInput key(KeyCode k, ButtonState s, bool repeat = false) {
 }
 
 void drive(ResMut<Script> script, EventWriter<KeyboardInput> keys, EventWriter<MouseButtonInput> buttons,
-           EventWriter<MouseWheel> wheel, EventWriter<MouseMotion> motion, EventWriter<WindowFocused> focus) {
+           EventWriter<MouseWheel> wheel, EventWriter<MouseMotion> motion, EventWriter<KeyboardFocusLost> focus) {
   int f = ++script.write().frame;
   if (f == 1) {
     keys.send(key(KeyCode::KeyQ, ButtonState::Pressed));
@@ -77,7 +77,7 @@ void drive(ResMut<Script> script, EventWriter<KeyboardInput> keys, EventWriter<M
   } else if (f == 2) {
     keys.send(key(KeyCode::ShiftLeft, ButtonState::Pressed, true));
   } else if (f == 3) {
-    focus.send(WindowFocused{{}, false});
+    focus.send(KeyboardFocusLost{});
   }
 }
 

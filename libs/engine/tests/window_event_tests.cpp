@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../src/sdl_event_translate.hpp"
+#include "../src/window/sdl_event_translate.hpp"
 
 namespace tw::engine {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "actor_test_support.hpp"
 #include "tw/catalog/item.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/gltf/scene.hpp"
 #include "tw/engine/log/log.hpp"
 #include "tw/engine/render/visibility.hpp"

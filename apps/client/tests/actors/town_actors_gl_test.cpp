@@ -18,6 +18,7 @@
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/models/spawn_prop.hpp"
+#include "tw/client/ui/skin/skin.hpp"
 #include "tw/engine/default_plugins.hpp"
 #include "tw/engine/render/light.hpp"
 #include "tw/engine/render/screenshot.hpp"
@@ -76,6 +77,7 @@ TEST(TownActorsPicture, HeroMonsterAndNpcWithPlatesAndTargetRing) {
   plugins.assets.root = assets;
   plugins.audio.force_silent = true;
   app.add_plugins(plugins, engine::ui::UiPlugin{}, engine::ui::UiRenderPlugin{});
+  ui::load_ui_fonts(*app.world().get_resource_unmarked<engine::ui::FontSet>());
   using engine::sys;
   app.insert_resource(make_game_state({}, {}, {}));
   app.insert_resource(ModelCache{});

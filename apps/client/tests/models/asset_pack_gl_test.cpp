@@ -27,6 +27,7 @@
 #include "tw/client/models/model_choice.hpp"
 #include "tw/client/models/model_tables.hpp"
 #include "tw/client/models/spawn_prop.hpp"
+#include "tw/client/ui/skin/skin.hpp"
 #include "tw/engine/default_plugins.hpp"
 #include "tw/engine/gltf/scene.hpp"
 #include "tw/engine/image/image.hpp"
@@ -60,6 +61,7 @@ std::unique_ptr<engine::App> make_app(const char* title) {
   plugins.assets.root = assets_dir();
   plugins.audio.force_silent = true;
   app->add_plugins(plugins, engine::ui::UiPlugin{});
+  ui::load_ui_fonts(*app->world().get_resource_unmarked<engine::ui::FontSet>());
   app->insert_resource(make_game_state({}, {}, {}));
   app->insert_resource(ModelCache{});
   app->add_systems(engine::Startup, engine::chain(sys<load_model_catalog>, sys<setup_actor_assets>));

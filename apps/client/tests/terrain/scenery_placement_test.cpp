@@ -20,7 +20,7 @@
 #include "tw/client/terrain/world_scenery.hpp"
 #include "tw/engine/render/light.hpp"
 #include "tw/engine/app/app.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/render/screenshot.hpp"
 #include "tw/testing/temp_dir.hpp"
 #include "tw/engine/math/transform.hpp"

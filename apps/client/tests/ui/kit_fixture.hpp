@@ -40,6 +40,7 @@ class KitWorld {
  public:
   KitWorld() {
     app.add_plugins(engine::ui::UiPlugin{});
+    load_ui_fonts(*world().get_resource_unmarked<engine::ui::FontSet>());
     app.init_resource<engine::ButtonInput<engine::MouseButton>>();
     app.init_resource<engine::ButtonInput<engine::KeyCode>>();
     app.init_resource<engine::AccumulatedMouseScroll>();

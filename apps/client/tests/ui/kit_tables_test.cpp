@@ -14,7 +14,7 @@
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/client/ui/skin/typography.hpp"
 #include "tw/client/ui/skin/ui_images.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/client/ui/skin/widget.hpp"
 #include "tw/client/ui/windows/row_builders.hpp"
 #include "tw/client/ui/windows/ui_action.hpp"

@@ -18,13 +18,13 @@
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/app/system_config.hpp"
 #include "tw/engine/assets/asset_file.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/query.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
-#include "../sdl_functions.hpp"
+#include "../sdl/sdl_functions.hpp"
 
 namespace tw::engine {
 namespace {

@@ -2,7 +2,6 @@
 
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/assets/assets.hpp"
-#include "tw/engine/ui/embedded_fonts.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/image_node.hpp"
 #include "tw/engine/ui/interaction.hpp"
@@ -11,12 +10,7 @@
 namespace tw::engine::ui {
 
 void UiPlugin::build(App& app) const {
-  World& w = app.world();
-  if (!w.contains_resource<FontSet>()) {
-    FontSet fonts;
-    if (embedded_fonts) register_embedded_fonts(fonts);
-    w.insert_resource(std::move(fonts));
-  }
+  app.init_resource<FontSet>();
   app.init_resource<Assets<Image>>();
   app.init_resource<TextPipeline>();
   app.init_resource<UiStack>();

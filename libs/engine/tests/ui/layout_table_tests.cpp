@@ -13,7 +13,7 @@
 
 #include "tw/engine/ui/css_style.hpp"
 #include "tw/engine/ui/layout.hpp"
-#include "tw/engine/ui/layout_cases.hpp"
+#include "tw/engine/testing/layout_cases.hpp"
 
 namespace tw::engine::ui {
 namespace {

@@ -1,4 +1,4 @@
-// Text shaping, measurement and wrapping with the embedded faces.
+// Text shaping, measurement and wrapping with the test faces.
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,20 @@
 #include <string>
 
 #include "tw/common/utf8.hpp"
-#include "tw/engine/ui/embedded_fonts.hpp"
+#include "tw/engine/testing/test_fonts.hpp"
 #include "tw/engine/ui/glyph_atlas.hpp"
 #include "tw/engine/ui/text_shaping.hpp"
 
 namespace tw::engine::ui {
 namespace {
 
+namespace faces = testing::faces;
+using testing::register_test_fonts;
+
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (register_embedded_fonts(fonts) != 4) GTEST_SKIP() << "this build has no embedded fonts";
+    if (register_test_fonts(fonts) != 4) GTEST_SKIP() << "the test fonts are missing (run scripts/setup.sh)";
   }
   float width_of(const std::string& s, float size, FontId face, float spacing = 0.0f) {
     Text t = Text::plain(s, size, Color{}, {face});
@@ -143,7 +146,7 @@ TEST_F(TextTest, ALongParagraphLaysOutAndItsGlyphsFitTheAtlas) {
 
 TEST(GlyphAtlasTest, GrowsWhenFullAndDropsGlyphsUnusedForLong) {
   FontSet fonts;
-  if (register_embedded_fonts(fonts) == 0) GTEST_SKIP() << "this build has no embedded fonts";
+  if (register_test_fonts(fonts) == 0) GTEST_SKIP() << "the test fonts are missing (run scripts/setup.sh)";
   const std::uint32_t size_q = 4 * 24;
   GlyphAtlas atlas(64, 64, 128, 2);
   atlas.begin_frame(1);

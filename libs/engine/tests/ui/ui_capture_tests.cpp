@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../render_test_support.hpp"
+#include "tw/engine/testing/test_fonts.hpp"
 #include "tw/engine/ui/ui.hpp"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -17,6 +18,7 @@ using namespace test;
 TEST(UiCapture, TheInterfaceAppearsInARenderToImageCapture) {
   App app;
   app.add_plugins(small_window(), ui::UiPlugin{}, ui::UiRenderPlugin{});
+  testing::register_test_fonts(*app.world().get_resource_unmarked<ui::FontSet>());
   Handle<Image> target = assets<Image>(app).add(Image::new_render_target(W, H));
   Entity camera = spawn_camera(app, {0, 0, 5}, {0, 0, 0}, ImageTarget{target, 1.0f});
   app.world().insert(camera, ui::IsDefaultUiCamera{});

@@ -21,6 +21,7 @@
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ui/computed.hpp"
+#include "tw/engine/testing/test_fonts.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/image_node.hpp"
 #include "tw/engine/ui/look.hpp"
@@ -80,6 +81,7 @@ class UiPixels : public ::testing::Test {
   void SetUp() override {
     app = std::make_unique<App>();
     app->add_plugins(UiPlugin{});
+    testing::register_test_fonts(*world().get_resource_unmarked<FontSet>());
     app->insert_resource(UiTarget{W, H, 1.0f});
   }
   void TearDown() override { app.reset(); }  // GL objects go while the context lives

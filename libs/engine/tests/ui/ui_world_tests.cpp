@@ -17,7 +17,7 @@
 #include "tw/engine/render/visibility.hpp"
 #include "tw/engine/ui/computed.hpp"
 #include "tw/engine/ui/draw_list.hpp"
-#include "tw/engine/ui/embedded_fonts.hpp"
+#include "tw/engine/testing/test_fonts.hpp"
 #include "tw/engine/ui/interaction.hpp"
 #include "tw/engine/ui/look.hpp"
 #include "tw/engine/ui/node.hpp"
@@ -43,7 +43,8 @@ Node sized(float x, float y, float w, float h) {
 class UiWorld : public ::testing::Test {
  protected:
   explicit UiWorld(float scale = 1.0f, bool fonts = true) {
-    app.add_plugins(UiPlugin{fonts});
+    app.add_plugins(UiPlugin{});
+    if (fonts) testing::register_test_fonts(*world().get_resource_unmarked<FontSet>());
     app.init_resource<ButtonInput<MouseButton>>();
     Window w;
     w.physical_width = 320;
@@ -413,7 +414,7 @@ TEST_F(UiWorldNoFonts, TextMeasuresEmptyWithOneWarning) {
   EXPECT_TRUE(world().get<TextLayoutInfo>(e)->glyphs.empty());
 
   // Faces loaded later reach the text already shown and a new node with the same text.
-  if (register_embedded_fonts(*world().get_resource_unmarked<FontSet>()) == 0) return;
+  if (testing::register_test_fonts(*world().get_resource_unmarked<FontSet>()) == 0) return;
   Entity twin = node(n);
   world().insert(twin, Text::plain("nothing to see", 20.0f, Color{}));
   frame();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tw/client/core/panic.hpp"
+#include "tw/client/ui/skin/embedded_fonts.hpp"
 #include "tw/engine/log/log.hpp"
 
 namespace tw::client::ui {
@@ -15,25 +16,25 @@ namespace eui = engine::ui;
 void load_ui_fonts(eui::FontSet& fonts) {
   struct Face {
     eui::FontId id;
-    eui::EmbeddedFace embedded;
+    EmbeddedFace embedded;
     std::string_view message;
   };
   static constexpr std::array<Face, 4> FACES{{
-      {BODY_FACE, eui::EmbeddedFace::SansRegular, "the body face"},
-      {STRONG_FACE, eui::EmbeddedFace::SansSemiBold, "the strong face"},
-      {DATA_FACE, eui::EmbeddedFace::MonoRegular, "the data face"},
-      {DISPLAY_FACE, eui::EmbeddedFace::DisplayRegular, "the display face"},
+      {BODY_FACE, EmbeddedFace::SansRegular, "the body face"},
+      {STRONG_FACE, EmbeddedFace::SansSemiBold, "the strong face"},
+      {DATA_FACE, EmbeddedFace::MonoRegular, "the data face"},
+      {DISPLAY_FACE, EmbeddedFace::DisplayRegular, "the display face"},
   }};
   for (const Face& face : FACES) {
     if (fonts.index_of(face.id)) continue;
-    std::span<const std::uint8_t> bytes = eui::embedded_font(face.embedded);
+    std::span<const std::uint8_t> bytes = embedded_font(face.embedded);
     if (bytes.empty()) {
       // A build made without the font files: texts measure as empty, which
       // the interface layer reports once.
       tw::log::warn(LOG_TARGET_SKIN, std::string(face.message) + ": not compiled into this build");
       continue;
     }
-    auto added = fonts.add_static(face.id, bytes, std::string(eui::embedded_font_file(face.embedded)));
+    auto added = fonts.add_static(face.id, bytes, std::string(embedded_font_file(face.embedded)));
     if (!added.has_value()) panic(std::string(face.message) + ": " + added.error());
   }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tw/catalog/item.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/log/log.hpp"
 

@@ -3,10 +3,10 @@
 
 #include "tw/engine/anim/animation.hpp"
 #include "tw/engine/app/app.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/audio/audio.hpp"
 #include "tw/engine/input/input_plugin.hpp"
-#include "tw/engine/log/log_plugin.hpp"
+#include "tw/engine/app/log_plugin.hpp"
 #include "tw/engine/render/render_plugin.hpp"
 #include "tw/engine/time/time.hpp"
 #include "tw/engine/window/window_plugin.hpp"

@@ -14,7 +14,7 @@
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/engine/anim/animation.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/query.hpp"

@@ -9,7 +9,7 @@
 #include "tw/client/actors/actor_components.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/query.hpp"

@@ -8,7 +8,7 @@
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/ui/skin/skin.hpp"
 #include "tw/client/ui/skin/ui_images.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/image/image.hpp"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/render/material.hpp"

@@ -11,7 +11,7 @@
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/terrain/terrain_mesh.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/ecs/system_param.hpp"

@@ -37,6 +37,11 @@ struct KeyboardInput {
   Entity window;
 };
 
+// The keyboard left the program (its window lost the focus): the releases
+// of the keys held now will never arrive, so the input state lets them go.
+// The window backend sends it beside its own focus event.
+struct KeyboardFocusLost {};
+
 struct MouseButton {
   enum class Kind : std::uint8_t { Left, Right, Middle, Back, Forward, Other };
   Kind kind = Kind::Left;

@@ -2,9 +2,9 @@
 // The retained interface in one include.
 //
 // Assembly: app.add_plugins(ui::UiPlugin{}, ui::UiRenderPlugin{}) next to the
-// default plugins. Fonts: the embedded faces are registered under
-// ui::faces::* (the regular sans is the default face); more faces go in
-// with FontSet::add_static / add under ids of the app's choosing.
+// default plugins. Fonts: the engine ships none; the app registers its
+// faces in the FontSet with FontSet::add_static / add under ids of its
+// choosing, one of them under DEFAULT_FONT (the face of texts that name none).
 //
 // A tree: entities with Node, linked with the world's hierarchy.
 //   ui::Node panel;
@@ -26,7 +26,6 @@
 // The pointer shape is the CursorIcon component on the window entity.
 
 #include "tw/engine/ui/computed.hpp"
-#include "tw/engine/ui/embedded_fonts.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/image_node.hpp"
 #include "tw/engine/ui/interaction.hpp"

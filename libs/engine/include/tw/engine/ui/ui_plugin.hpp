@@ -13,8 +13,7 @@
 // in Render, set sets::Draw, over whatever the frame holds (when a GL
 // context exists).
 //
-// Resources: FontSet (with the embedded faces registered, the regular sans
-// as the default face, unless embedded_fonts is false), Assets<Image>,
+// Resources: FontSet (empty: the app registers its faces), Assets<Image>,
 // TextPipeline, UiStack, UiPointer, and UiTarget when the app sets it.
 
 #include <cstdint>
@@ -32,7 +31,6 @@ class World;
 namespace tw::engine::ui {
 
 struct UiPlugin {
-  bool embedded_fonts = true;
   void build(App& app) const;
 };
 

@@ -9,7 +9,6 @@
 #include "tw/client/ui/skin/ui_images.hpp"
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/ecs/commands.hpp"
-#include "tw/engine/ui/embedded_fonts.hpp"
 #include "tw/engine/ui/font_set.hpp"
 #include "tw/engine/ui/look.hpp"
 #include "tw/engine/render/visibility.hpp"
@@ -23,13 +22,15 @@ using Visibility = engine::Visibility;
 
 // The faces every text names. The body face is the interface layer's
 // default font, so a text that names none is drawn in it.
-inline constexpr engine::ui::FontId BODY_FACE = engine::ui::faces::SANS_REGULAR;
-inline constexpr engine::ui::FontId STRONG_FACE = engine::ui::faces::SANS_SEMIBOLD;
-inline constexpr engine::ui::FontId DATA_FACE = engine::ui::faces::MONO_REGULAR;
-inline constexpr engine::ui::FontId DISPLAY_FACE = engine::ui::faces::DISPLAY_REGULAR;
+inline constexpr engine::ui::FontId BODY_FACE = engine::ui::DEFAULT_FONT;
+inline constexpr engine::ui::FontId STRONG_FACE{0x5457'5549'0000'0001ull, 1};
+inline constexpr engine::ui::FontId DATA_FACE{0x5457'5549'0000'0001ull, 2};
+inline constexpr engine::ui::FontId DISPLAY_FACE{0x5457'5549'0000'0001ull, 3};
 
 // Registers the four compiled-in faces under their fixed ids (those already
 // registered are kept). A face that fails to register ends the program.
+// The interface layer ships no faces: every app that shows the client's
+// texts (the program, its tests and benchmarks) calls this once.
 void load_ui_fonts(engine::ui::FontSet& fonts);
 
 // Skin colours.

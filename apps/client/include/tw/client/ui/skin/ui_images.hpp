@@ -15,7 +15,7 @@
 #include "tw/catalog/enums.hpp"
 #include "tw/client/ui/skin/ui_image_keys.hpp"
 #include "tw/engine/color/color.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/ui/image_node.hpp"

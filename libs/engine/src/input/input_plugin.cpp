@@ -1,7 +1,6 @@
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/ecs/system_param.hpp"
 #include "tw/engine/input/input_plugin.hpp"
-#include "tw/engine/window/window_events.hpp"
 
 namespace tw::engine {
 namespace {
@@ -30,9 +29,8 @@ void update_buttons(ResMut<ButtonInput<T>>& buttons, const typename Events<E>::R
 }
 
 void keyboard_input(ResMut<ButtonInput<KeyCode>> keys, EventReader<KeyboardInput> events,
-                    EventReader<WindowFocused> focus) {
-  bool focus_lost = false;
-  for (const WindowFocused& f : focus.read()) focus_lost = focus_lost || !f.focused;
+                    EventReader<KeyboardFocusLost> focus) {
+  const bool focus_lost = !focus.read().empty();
   update_buttons<KeyCode, KeyboardInput>(
       keys, events.read(), [](const KeyboardInput& e) { return e.key_code; }, focus_lost);
 }
@@ -69,7 +67,7 @@ void InputPlugin::build(App& app) const {
   app.add_event<MouseButtonInput>();
   app.add_event<MouseMotion>();
   app.add_event<MouseWheel>();
-  app.add_event<WindowFocused>();
+  app.add_event<KeyboardFocusLost>();
   app.add_systems(PreUpdate, group(sys<keyboard_input>, sys<mouse_button_input>, sys<accumulate_mouse_motion>,
                                    sys<accumulate_mouse_scroll>)
                                  .in_set(sets::Input));

@@ -1,6 +1,4 @@
-#include "tw/engine/ui/embedded_fonts.hpp"
-
-#include "tw/engine/log/log.hpp"
+#include "tw/client/ui/skin/embedded_fonts.hpp"
 
 #if TW_EMBEDDED_FONTS
 extern "C" {
@@ -15,7 +13,7 @@ extern const unsigned char tw_font_display_regular_end[];
 }
 #endif
 
-namespace tw::engine::ui {
+namespace tw::client::ui {
 namespace {
 #if TW_EMBEDDED_FONTS
 std::span<const std::uint8_t> range(const unsigned char* b, const unsigned char* e) {
@@ -48,27 +46,4 @@ std::string_view embedded_font_file(EmbeddedFace face) {
   return "";
 }
 
-std::size_t register_embedded_fonts(FontSet& fonts) {
-  struct Entry {
-    EmbeddedFace face;
-    FontId id;
-  };
-  const Entry entries[] = {{EmbeddedFace::SansRegular, faces::SANS_REGULAR},
-                           {EmbeddedFace::SansSemiBold, faces::SANS_SEMIBOLD},
-                           {EmbeddedFace::MonoRegular, faces::MONO_REGULAR},
-                           {EmbeddedFace::DisplayRegular, faces::DISPLAY_REGULAR}};
-  std::size_t n = 0;
-  for (const Entry& e : entries) {
-    auto bytes = embedded_font(e.face);
-    if (bytes.empty()) continue;
-    auto r = fonts.add_static(e.id, bytes, std::string(embedded_font_file(e.face)));
-    if (r) {
-      ++n;
-    } else {
-      tw::log::error("tw::engine::ui", r.error());
-    }
-  }
-  return n;
-}
-
-}  // namespace tw::engine::ui
+}  // namespace tw::client::ui

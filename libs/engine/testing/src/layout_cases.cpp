@@ -1,4 +1,4 @@
-#include "tw/engine/ui/layout_cases.hpp"
+#include "tw/engine/testing/layout_cases.hpp"
 
 #include <deque>
 #include <vector>

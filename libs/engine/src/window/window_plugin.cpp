@@ -17,7 +17,7 @@
 #include "tw/engine/window/gl_context.hpp"
 #include "tw/engine/window/window_events.hpp"
 #include "sdl_event_translate.hpp"
-#include "sdl_functions.hpp"
+#include "../sdl/sdl_functions.hpp"
 
 namespace tw::engine {
 namespace {
@@ -194,6 +194,7 @@ void pump_window_events(World& world) {
                    [&](const WindowFocused& e) {
                      if (win) win->write().focused = e.focused;
                      world.send_event(e);
+                     if (!e.focused) world.send_event(KeyboardFocusLost{});
                    },
                    [&](const CursorLeft& e) {
                      if (win) win->write().physical_cursor_position.reset();
@@ -306,6 +307,7 @@ void WindowPlugin::build(App& app) const {
   app.add_event<WindowFocused>();
   app.add_event<WindowResized>();
   app.add_event<KeyboardInput>();
+  app.add_event<KeyboardFocusLost>();
   app.add_event<MouseButtonInput>();
   app.add_event<MouseMotion>();
   app.add_event<MouseWheel>();

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tw/engine/app/app.hpp"
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/render/components.hpp"
 #include "tw/engine/render/visibility.hpp"

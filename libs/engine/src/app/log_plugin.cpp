@@ -1,4 +1,4 @@
-#include "tw/engine/log/log_plugin.hpp"
+#include "tw/engine/app/log_plugin.hpp"
 
 #include "tw/engine/app/app.hpp"
 

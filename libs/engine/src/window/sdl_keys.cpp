@@ -1,6 +1,6 @@
 #include "sdl_keys.hpp"
 
-#include "sdl_functions.hpp"
+#include "../sdl/sdl_functions.hpp"
 
 #include "tw/common/utf8.hpp"
 

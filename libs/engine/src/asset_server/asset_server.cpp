@@ -1,4 +1,4 @@
-#include "tw/engine/assets/asset_server.hpp"
+#include "tw/engine/asset_server/asset_server.hpp"
 
 #include <fmt/format.h>
 
