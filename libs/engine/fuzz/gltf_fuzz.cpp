@@ -9,17 +9,14 @@
 #include "tw/engine/gltf/gltf.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string error;
   // External files resolve to a small fixed buffer, so .gltf inputs that
   // refer to one still reach the accessor checks.
-  tw::engine::GltfFileReader reader = [](const std::string& uri, std::string* e) {
-    if (uri.size() > 64) {
-      *e = "no such file";
-      return std::optional<std::vector<std::uint8_t>>{};
-    }
-    return std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(256, 0x3f));
+  tw::engine::GltfFileReader reader =
+      [](const std::string& uri) -> tw::Result<std::vector<std::uint8_t>, std::string> {
+    if (uri.size() > 64) return tw::unexpected(std::string("no such file"));
+    return std::vector<std::uint8_t>(256, 0x3f);
   };
-  auto contents = tw::engine::parse_gltf(std::span(data, size), "fuzz.gltf", reader, &error);
-  if (!contents && error.empty()) __builtin_trap();  // a failure always says why
+  auto contents = tw::engine::parse_gltf(std::span(data, size), "fuzz.gltf", reader);
+  if (!contents && contents.error().empty()) __builtin_trap();  // a failure always says why
   return 0;
 }

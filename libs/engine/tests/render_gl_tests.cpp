@@ -256,9 +256,8 @@ TEST(RenderGl, AScreenshotIsThePictureOfTheFrameThatRequestedIt) {
   ASSERT_TRUE(std::filesystem::exists(path));
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto img = decode_image(bytes, true, path.string(), &error);
-  ASSERT_TRUE(img.has_value()) << error;
+  auto img = decode_image(bytes, true, path.string());
+  ASSERT_TRUE(img.has_value()) << img.error();
   EXPECT_EQ(img->width, W);
   EXPECT_EQ(img->height, H);
   EXPECT_EQ(px(*img, W / 2.0f, H / 2.0f), (std::array<int, 3>{30, 100, 100}));

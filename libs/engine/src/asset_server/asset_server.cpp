@@ -21,16 +21,6 @@ namespace {
 
 constexpr std::string_view LOG_TARGET = "tw::engine::assets";
 
-std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& p, std::uint64_t max_bytes,
-                                                   std::string* error) {
-  auto bytes = read_asset_file(p, max_bytes);
-  if (!bytes) {
-    if (error) *error = bytes.error();
-    return std::nullopt;
-  }
-  return std::move(*bytes);
-}
-
 std::pair<std::string, std::string> split_label(std::string_view path) {
   auto hash = path.find('#');
   if (hash == std::string_view::npos) return {std::string(path), {}};
@@ -39,21 +29,14 @@ std::pair<std::string, std::string> split_label(std::string_view path) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> asset_relative_path(std::string_view path, std::string* error) {
+tw::Result<std::filesystem::path, std::string> asset_relative_path(std::string_view path) {
   std::filesystem::path p{std::string(path)};
-  if (path.empty()) {
-    if (error) *error = "an empty asset path";
-    return std::nullopt;
-  }
+  if (path.empty()) return tw::unexpected(std::string("an empty asset path"));
   if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-    if (error) *error = std::string(path) + ": asset paths are relative to the assets folder";
-    return std::nullopt;
+    return tw::unexpected(std::string(path) + ": asset paths are relative to the assets folder");
   }
   std::filesystem::path n = p.lexically_normal();
-  if (n.empty() || *n.begin() == "..") {
-    if (error) *error = std::string(path) + ": the path leaves the assets folder";
-    return std::nullopt;
-  }
+  if (n.empty() || *n.begin() == "..") return tw::unexpected(std::string(path) + ": the path leaves the assets folder");
   return n;
 }
 
@@ -146,14 +129,13 @@ void insert_labelled(World& world, const std::vector<std::pair<std::string, std:
 }  // namespace
 
 std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::string default_label) {
-  std::string error;
   auto [file, inner] = split_label(path);
   if (!default_label.empty() && inner.empty()) inner = default_label;
   std::string key = "gltf:" + file + "#" + inner;
   std::lock_guard lock(mutex);
   if (auto it = ids.find(key); it != ids.end()) return it->second;
-  auto rel = asset_relative_path(file, &error);
-  if (!rel) return failed_id(key, error);
+  auto rel = asset_relative_path(file);
+  if (!rel) return failed_id(key, rel.error());
   std::string file_key = rel->generic_string();
   std::uint64_t id = next_asset_id();
   ids.emplace(key, id);
@@ -208,14 +190,20 @@ std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::
   enqueue([this, full, folder, file_key] {
     std::string err;
     std::optional<GltfContents> contents;
-    if (auto bytes = read_file(full, MAX_GLTF_FILE_BYTES, &err)) {
+    if (auto bytes = read_asset_file(full, MAX_GLTF_FILE_BYTES); !bytes) {
+      err = bytes.error();
+    } else {
       // Files the glTF refers to must stay inside the assets folder too.
-      GltfFileReader reader = [this, folder](const std::string& uri, std::string* e) {
-        auto inner_rel = asset_relative_path((folder / uri).generic_string(), e);
-        if (!inner_rel) return std::optional<std::vector<std::uint8_t>>{};
-        return read_file(root / *inner_rel, MAX_GLTF_FILE_BYTES, e);
+      GltfFileReader reader = [this, folder](const std::string& uri) -> tw::Result<std::vector<std::uint8_t>, std::string> {
+        auto inner_rel = asset_relative_path((folder / uri).generic_string());
+        if (!inner_rel) return tw::unexpected(std::move(inner_rel).error());
+        return read_asset_file(root / *inner_rel, MAX_GLTF_FILE_BYTES);
       };
-      contents = parse_gltf(*bytes, file_key, reader, &err);
+      if (auto parsed = parse_gltf(*bytes, file_key, reader)) {
+        contents = std::move(*parsed);
+      } else {
+        err = std::move(parsed).error();
+      }
     }
     std::lock_guard relock(mutex);
     finished.push_back([this, file_key, contents = std::move(contents), err](World& world) mutable {
@@ -282,9 +270,8 @@ Handle<Image> AssetServer::load_image(std::string_view path, const ImageLoadSett
   std::string key = std::string("image:") + (settings.srgb ? "srgb:" : "linear:") + std::string(path);
   std::lock_guard lock(im.mutex);
   if (auto it = im.ids.find(key); it != im.ids.end()) return Handle<Image>{it->second};
-  std::string error;
-  auto rel = asset_relative_path(path, &error);
-  if (!rel) return Handle<Image>{im.failed_id(key, error)};
+  auto rel = asset_relative_path(path);
+  if (!rel) return Handle<Image>{im.failed_id(key, rel.error())};
   std::uint64_t id = next_asset_id();
   im.ids.emplace(key, id);
   im.states[id] = LoadState::Loading;
@@ -293,8 +280,12 @@ Handle<Image> AssetServer::load_image(std::string_view path, const ImageLoadSett
   im.enqueue([&im, full, what, id, settings] {
     std::string err;
     std::optional<Image> img;
-    if (auto bytes = read_file(full, MAX_IMAGE_FILE_BYTES, &err)) {
-      img = decode_image(*bytes, settings.srgb, what, &err, settings.max_side);
+    if (auto bytes = read_asset_file(full, MAX_IMAGE_FILE_BYTES); !bytes) {
+      err = bytes.error();
+    } else if (auto decoded = decode_image(*bytes, settings.srgb, what, settings.max_side); !decoded) {
+      err = decoded.error();
+    } else {
+      img = std::move(*decoded);
     }
     if (img) {
       img->sampler = settings.sampler;
@@ -334,13 +325,12 @@ Handle<StandardMaterial> AssetServer::load_material(std::string_view path) {
 
 tw::Result<Image, std::string> read_image_asset(const std::filesystem::path& root, std::string_view path,
                                                 const ImageLoadSettings& settings) {
-  std::string error;
-  auto rel = asset_relative_path(path, &error);
-  if (!rel) return tw::unexpected(std::move(error));
-  auto bytes = read_file(root / *rel, MAX_IMAGE_FILE_BYTES, &error);
-  if (!bytes) return tw::unexpected(std::move(error));
-  std::optional<Image> img = decode_image(*bytes, settings.srgb, rel->generic_string(), &error, settings.max_side);
-  if (!img) return tw::unexpected(std::move(error));
+  auto rel = asset_relative_path(path);
+  if (!rel) return tw::unexpected(std::move(rel).error());
+  auto bytes = read_asset_file(root / *rel, MAX_IMAGE_FILE_BYTES);
+  if (!bytes) return tw::unexpected(std::move(bytes).error());
+  auto img = decode_image(*bytes, settings.srgb, rel->generic_string(), settings.max_side);
+  if (!img) return tw::unexpected(std::move(img).error());
   img->sampler = settings.sampler;
   img->generate_mips = settings.generate_mips;
   return std::move(*img);
@@ -370,9 +360,8 @@ std::uint64_t AssetServer::load_erased(std::type_index type, std::string_view pa
   if (auto it = im.ids.find(key); it != im.ids.end()) return it->second;
   auto found = im.loaders.find(type);
   if (found == im.loaders.end()) return im.failed_id(key, fmt::format("{}: no loader for this kind of asset", path));
-  std::string error;
-  auto rel = asset_relative_path(path, &error);
-  if (!rel) return im.failed_id(key, error);
+  auto rel = asset_relative_path(path);
+  if (!rel) return im.failed_id(key, rel.error());
   std::uint64_t id = next_asset_id();
   im.ids.emplace(key, id);
   im.states[id] = LoadState::Loading;
@@ -380,7 +369,9 @@ std::uint64_t AssetServer::load_erased(std::type_index type, std::string_view pa
   im.enqueue([&im, loader = found->second, full, what = rel->generic_string(), id] {
     std::string err;
     std::optional<StoreStep> step;
-    if (auto bytes = read_file(full, loader->max_file_bytes, &err)) {
+    if (auto bytes = read_asset_file(full, loader->max_file_bytes); !bytes) {
+      err = bytes.error();
+    } else {
       auto loaded = loader->run(std::move(*bytes), what);
       if (loaded) {
         step = std::move(*loaded);

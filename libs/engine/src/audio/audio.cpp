@@ -93,13 +93,14 @@ bool dummy_driver_requested() {
 }
 
 bool open_device(AudioBackend::State& s) {
-  std::string why;
-  const sdl::SdlFunctions* f = sdl::sdl_functions(&why);
-  const sdl::MixerFunctions* mix = f ? sdl::mixer_functions(&why) : nullptr;
-  if (mix == nullptr) {
-    tw::log::info(TARGET, fmt::format("no sound library ({}); sound is off", why));
+  auto mixer = sdl::mixer_functions();
+  if (!mixer) {
+    tw::log::info(TARGET, fmt::format("no sound library ({}); sound is off", mixer.error()));
     return false;
   }
+  // The mixer's table is there only when SDL's is.
+  const sdl::SdlFunctions* f = *sdl::sdl_functions();
+  const sdl::MixerFunctions* mix = *mixer;
   if (f->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     tw::log::info(TARGET, fmt::format("no audio device ({}); sound is off", f->SDL_GetError()));
     return false;
@@ -203,8 +204,9 @@ int fade_milliseconds(const PlaybackSettings& settings) {
 }
 
 bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s) {
-  const sdl::VorbisFunctions* ov = sdl::vorbis_functions();
-  if (ov == nullptr) return false;
+  auto vorbis = sdl::vorbis_functions();
+  if (!vorbis) return false;
+  const sdl::VorbisFunctions* ov = *vorbis;
   MemoryOgg src{&bytes, 0};
   OggVorbis_File vf;
   ov_callbacks cb{ogg_read, ogg_seek, nullptr, ogg_tell};
@@ -221,8 +223,9 @@ bool probe_ogg_vorbis(const std::vector<std::uint8_t>& bytes, float* duration_s)
 }
 
 tw::Result<AudioClip, std::string> load_ogg_clip(std::vector<std::uint8_t> bytes, const std::string& path) {
-  std::string why;
-  if (sdl::vorbis_functions(&why) == nullptr) return tw::unexpected(fmt::format("cannot be checked ({})", why));
+  if (auto vorbis = sdl::vorbis_functions(); !vorbis) {
+    return tw::unexpected(fmt::format("cannot be checked ({})", vorbis.error()));
+  }
   AudioClip clip;
   clip.path = path;
   if (!probe_ogg_vorbis(bytes, &clip.duration_s)) {

@@ -235,12 +235,11 @@ struct Builder {
     textures.emplace(key, h);
     std::string label = "Texture" + std::to_string(texture) + (srgb ? "" : "/linear");
     const tg::Image& src = at(m.images, t.source, "image");
-    std::string error;
     auto img = decode_image(std::span(src.image.data(), src.image.size()), srgb,
-                            what + " image " + std::to_string(t.source), &error);
+                            what + " image " + std::to_string(t.source));
     if (!img) {
       // The material keeps its handle; a missing image draws white.
-      out.warnings.push_back(error);
+      out.warnings.push_back(std::move(img).error());
       return h;
     }
     ImageSampler s;
@@ -578,10 +577,9 @@ bool read_whole_file(std::vector<unsigned char>* out, std::string* err, const st
     if (err) *err += "external file " + path + " cannot be read here\n";
     return false;
   }
-  std::string e;
-  auto bytes = (*ctx->reader)(path, &e);
+  auto bytes = (*ctx->reader)(path);
   if (!bytes) {
-    if (err) *err += e + "\n";
+    if (err) *err += bytes.error() + "\n";
     return false;
   }
   *out = std::move(*bytes);
@@ -636,12 +634,9 @@ bool nests_deeper_than(std::span<const std::uint8_t> json, std::size_t limit) {
 
 }  // namespace
 
-std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, const std::string& what,
-                                       const GltfFileReader& read_file, std::string* error) {
-  if (bytes.size() > std::numeric_limits<unsigned int>::max() / 2) {
-    if (error) *error = what + ": the file is too large";
-    return std::nullopt;
-  }
+tw::Result<GltfContents, std::string> parse_gltf(std::span<const std::uint8_t> bytes, const std::string& what,
+                                                 const GltfFileReader& read_file) {
+  if (bytes.size() > std::numeric_limits<unsigned int>::max() / 2) return tw::unexpected(what + ": the file is too large");
   tg::TinyGLTF loader;
   ReaderContext ctx{&read_file};
   loader.SetImageLoader(keep_image_bytes, nullptr);
@@ -651,11 +646,8 @@ std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, cons
   bool ok = false;
   bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
   if (nests_deeper_than(json_text(bytes, binary), MAX_JSON_DEPTH)) {
-    if (error) {
-      *error = what + ": not a readable glTF file (its JSON nests deeper than " + std::to_string(MAX_JSON_DEPTH) +
-               " levels)";
-    }
-    return std::nullopt;
+    return tw::unexpected(what + ": not a readable glTF file (its JSON nests deeper than " +
+                          std::to_string(MAX_JSON_DEPTH) + " levels)");
   }
   try {
     if (binary) {
@@ -670,8 +662,7 @@ std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, cons
   }
   if (!ok) {
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    if (error) *error = what + ": not a readable glTF file (" + (err.empty() ? "no reason given" : err) + ")";
-    return std::nullopt;
+    return tw::unexpected(what + ": not a readable glTF file (" + (err.empty() ? "no reason given" : err) + ")");
   }
   Builder b{model, what, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   try {
@@ -682,11 +673,9 @@ std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, cons
     b.animations();
     b.scenes();
   } catch (const Failure& f) {
-    if (error) *error = what + ": " + f.message;
-    return std::nullopt;
+    return tw::unexpected(what + ": " + f.message);
   } catch (const std::bad_alloc&) {
-    if (error) *error = what + ": the file asks for more memory than is available";
-    return std::nullopt;
+    return tw::unexpected(what + ": the file asks for more memory than is available");
   }
   return std::move(b.out);
 }

@@ -16,26 +16,20 @@
 
 namespace tw::engine {
 
-std::optional<Image> decode_image(std::span<const std::uint8_t> bytes, bool srgb, const std::string& what,
-                                  std::string* error, std::uint32_t max_side) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    if (error) *error = what + ": the image file is too large";
-    return std::nullopt;
-  }
+tw::Result<Image, std::string> decode_image(std::span<const std::uint8_t> bytes, bool srgb, const std::string& what,
+                                            std::uint32_t max_side) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return tw::unexpected(what + ": the image file is too large");
   int w = 0, h = 0, channels = 0;
   if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) != 0 &&
       (static_cast<std::uint64_t>(w) > max_side || static_cast<std::uint64_t>(h) > max_side)) {
-    if (error) {
-      *error = what + ": the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, at most " +
-               std::to_string(max_side) + " x " + std::to_string(max_side) + " is accepted";
-    }
-    return std::nullopt;
+    return tw::unexpected(what + ": the image is " + std::to_string(w) + " x " + std::to_string(h) +
+                          " pixels, at most " + std::to_string(max_side) + " x " + std::to_string(max_side) +
+                          " is accepted");
   }
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
     const char* reason = stbi_failure_reason();
-    if (error) *error = what + ": cannot decode the image (" + (reason ? reason : "unknown reason") + ")";
-    return std::nullopt;
+    return tw::unexpected(what + ": cannot decode the image (" + (reason ? reason : "unknown reason") + ")");
   }
   Image img;
   img.width = static_cast<std::uint32_t>(w);

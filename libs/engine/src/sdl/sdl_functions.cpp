@@ -14,9 +14,9 @@ struct Loaded {
   std::optional<Table> table;
   std::string why;
 
-  const Table* get(std::string* why_out) const {
-    if (!table && why_out) *why_out = why;
-    return table ? &*table : nullptr;
+  tw::Result<const Table*, std::string> get() const {
+    if (!table) return tw::unexpected(why);
+    return &*table;
   }
 };
 
@@ -37,8 +37,12 @@ bool find(void* lib, const char* file, const char* name, F& out, std::string& wh
 template <class Table, class Fill>
 Loaded<Table> load(const char* file, Fill&& fill) {
   Loaded<Table> out;
-  void* lib = open_shared_library(file, out.why);
-  if (lib == nullptr) return out;
+  auto opened = open_shared_library(file);
+  if (!opened) {
+    out.why = std::move(opened).error();
+    return out;
+  }
+  void* lib = *opened;
   Table table;
   bool ok = true;
   fill(lib, file, table, ok, out);
@@ -48,29 +52,29 @@ Loaded<Table> load(const char* file, Fill&& fill) {
 
 }  // namespace
 
-const SdlFunctions* sdl_functions(std::string* why) {
+tw::Result<const SdlFunctions*, std::string> sdl_functions() {
   static const Loaded<SdlFunctions> loaded =
       load<SdlFunctions>(library_names().sdl, [](void* lib, const char* file, SdlFunctions& table, bool& ok, auto& out) {
         TW_SDL_FUNCTIONS(TW_FIND)
       });
-  return loaded.get(why);
+  return loaded.get();
 }
 
-const MixerFunctions* mixer_functions(std::string* why) {
-  if (sdl_functions(why) == nullptr) return nullptr;
+tw::Result<const MixerFunctions*, std::string> mixer_functions() {
+  if (auto sdl = sdl_functions(); !sdl) return tw::unexpected(std::move(sdl).error());
   static const Loaded<MixerFunctions> loaded =
       load<MixerFunctions>(library_names().mixer, [](void* lib, const char* file, MixerFunctions& table, bool& ok, auto& out) {
         TW_MIXER_FUNCTIONS(TW_FIND)
       });
-  return loaded.get(why);
+  return loaded.get();
 }
 
-const VorbisFunctions* vorbis_functions(std::string* why) {
+tw::Result<const VorbisFunctions*, std::string> vorbis_functions() {
   static const Loaded<VorbisFunctions> loaded = load<VorbisFunctions>(
       library_names().vorbisfile, [](void* lib, const char* file, VorbisFunctions& table, bool& ok, auto& out) {
         TW_VORBIS_FUNCTIONS(TW_FIND)
       });
-  return loaded.get(why);
+  return loaded.get();
 }
 
 #undef TW_FIND

@@ -7,14 +7,16 @@
 // loading those took longer than drawing the whole map.
 //
 // Each table is filled once, on the first call from any thread, and only read
-// after that. A missing library or function leaves the table out (nullptr)
-// with the reason, and the caller goes on as it does without a device.
+// after that. A missing library or function gives the reason instead of the
+// table, and the caller goes on as it does without a device.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
 #include <string>
+
+#include "tw/common/result.hpp"
 
 namespace tw::engine::sdl {
 
@@ -83,11 +85,11 @@ struct VorbisFunctions {
 
 #undef TW_FUNCTION_POINTER
 
-// The tables, loaded on the first call; nullptr when the library or one of
-// its functions cannot be found, and then `why` (when given) says which.
-const SdlFunctions* sdl_functions(std::string* why = nullptr);
+// The tables, loaded on the first call, or which library or function
+// cannot be found.
+tw::Result<const SdlFunctions*, std::string> sdl_functions();
 // Loads SDL2 too: the mixer is of no use without it.
-const MixerFunctions* mixer_functions(std::string* why = nullptr);
-const VorbisFunctions* vorbis_functions(std::string* why = nullptr);
+tw::Result<const MixerFunctions*, std::string> mixer_functions();
+tw::Result<const VorbisFunctions*, std::string> vorbis_functions();
 
 }  // namespace tw::engine::sdl

@@ -8,11 +8,11 @@ namespace tw::engine::sdl {
 // would have written into the program.
 LibraryNames library_names() { return {"libSDL2-2.0.so.0", "libSDL2_mixer-2.0.so.0", "libvorbisfile.so.3"}; }
 
-void* open_shared_library(const char* file, std::string& why) {
+tw::Result<void*, std::string> open_shared_library(const char* file) {
   void* lib = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) {
     const char* reason = ::dlerror();
-    why = reason ? reason : std::string(file) + ": cannot be loaded";
+    return tw::unexpected(reason ? std::string(reason) : std::string(file) + ": cannot be loaded");
   }
   return lib;
 }

@@ -29,13 +29,14 @@ std::wstring widen(const char* ascii) {
 
 }  // namespace
 
-void* open_shared_library(const char* file, std::string& why) {
+tw::Result<void*, std::string> open_shared_library(const char* file) {
   // By full path, and the libraries it needs in turn from the same folder:
   // never from the working folder or the search path.
   const std::wstring path = program_folder() + widen(file);
   HMODULE lib = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (lib == nullptr) {
-    why = std::string(file) + ": " + std::system_category().message(static_cast<int>(::GetLastError()));
+    return tw::unexpected(std::string(file) + ": " +
+                          std::system_category().message(static_cast<int>(::GetLastError())));
   }
   return reinterpret_cast<void*>(lib);
 }

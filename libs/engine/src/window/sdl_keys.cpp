@@ -110,8 +110,8 @@ LogicalKey logical_key_from_keycode(SDL_Keycode sym, KeyCode code) {
     return LogicalKey::character(tw::utf8_encode(static_cast<char32_t>(sym)));
   }
   // Keys arrive only from an open window, so SDL is loaded by now.
-  const SdlFunctions* f = sdl_functions();
-  return LogicalKey{LogicalKey::Kind::Unidentified, f ? f->SDL_GetKeyName(sym) : ""};
+  auto f = sdl_functions();
+  return LogicalKey{LogicalKey::Kind::Unidentified, f ? (*f)->SDL_GetKeyName(sym) : ""};
 }
 
 MouseButton mouse_button_from_sdl(Uint8 button) {

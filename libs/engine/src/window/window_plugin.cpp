@@ -54,10 +54,9 @@ class SdlWindow {
   // The window with its context, or why there is none (no display, no
   // window library, no OpenGL 3.3 core).
   static Result<std::unique_ptr<SdlWindow>, std::string> open(const WindowPlugin& cfg) {
-    std::string why;
-    const sdl::SdlFunctions* f = sdl::sdl_functions(&why);
-    if (f == nullptr) return unexpected(std::move(why));
-    std::unique_ptr<SdlWindow> w(new SdlWindow(*f));
+    auto f = sdl::sdl_functions();
+    if (!f) return unexpected(std::move(f).error());
+    std::unique_ptr<SdlWindow> w(new SdlWindow(**f));
     if (auto made = w->make(cfg); !made) return unexpected(std::move(made).error());
     return w;
   }

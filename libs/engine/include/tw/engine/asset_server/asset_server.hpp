@@ -130,8 +130,8 @@ class AssetServer {
 };
 
 // Checks a path relative to the root: the root-relative normal form, or
-// nullopt with `error` set when it is absolute, empty or leaves the root.
-std::optional<std::filesystem::path> asset_relative_path(std::string_view path, std::string* error);
+// an error when it is absolute, empty or leaves the root.
+tw::Result<std::filesystem::path, std::string> asset_relative_path(std::string_view path);
 
 // Reads and decodes one image below `root` on the calling thread, with the
 // root check, the file checks and the size limits of every load.

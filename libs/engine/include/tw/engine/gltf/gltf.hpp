@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tw/common/result.hpp"
 #include "tw/engine/anim/animation.hpp"
 #include "tw/engine/assets/handle.hpp"
 #include "tw/engine/gltf/scene.hpp"
@@ -46,13 +47,12 @@ struct GltfContents {
 };
 
 // Reads a file that a .gltf refers to (a path relative to the .gltf's
-// folder); nullopt with `error` set when it cannot or may not be read.
-using GltfFileReader =
-    std::function<std::optional<std::vector<std::uint8_t>>(const std::string& uri, std::string* error)>;
+// folder), or says why it cannot or may not be read.
+using GltfFileReader = std::function<tw::Result<std::vector<std::uint8_t>, std::string>(const std::string& uri)>;
 
 // Parses glTF or GLB bytes. `what` names the file in messages.
-std::optional<GltfContents> parse_gltf(std::span<const std::uint8_t> bytes, const std::string& what,
-                                       const GltfFileReader& read_file, std::string* error);
+tw::Result<GltfContents, std::string> parse_gltf(std::span<const std::uint8_t> bytes, const std::string& what,
+                                                 const GltfFileReader& read_file);
 
 // Limits that keep a hostile file from exhausting memory.
 inline constexpr std::size_t GLTF_MAX_NODES = 65536;

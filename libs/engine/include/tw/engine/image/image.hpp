@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tw/common/result.hpp"
 #include "tw/engine/color/color.hpp"
 
 namespace tw::engine {
@@ -84,7 +85,7 @@ inline constexpr std::uint32_t MAX_IMAGE_SIDE = 4096;
 // Decodes PNG or JPEG bytes into an RGBA8 image (sRGB or linear), refusing
 // an image wider or taller than `max_side` before decoding it.
 // Errors name the problem; `what` names the source in the message.
-std::optional<Image> decode_image(std::span<const std::uint8_t> bytes, bool srgb, const std::string& what,
-                                  std::string* error, std::uint32_t max_side = MAX_IMAGE_SIDE);
+tw::Result<Image, std::string> decode_image(std::span<const std::uint8_t> bytes, bool srgb, const std::string& what,
+                                            std::uint32_t max_side = MAX_IMAGE_SIDE);
 
 }  // namespace tw::engine
