@@ -148,8 +148,9 @@ TEST(World, RecursiveDespawnPacksStoragesAsOneByOneDespawns) {
   for (Entity e : order) ASSERT_TRUE(single.despawn(e));
 
   EXPECT_EQ(batch.entity_count(), single.entity_count());
-  EXPECT_EQ(batch.storage<Pos>()->entities(), single.storage<Pos>()->entities());
-  EXPECT_EQ(batch.storage<Name>()->entities(), single.storage<Name>()->entities());
+  auto listed = [](std::span<const Entity> es) { return std::vector<Entity>(es.begin(), es.end()); };
+  EXPECT_EQ(listed(batch.storage<Pos>()->entities()), listed(single.storage<Pos>()->entities()));
+  EXPECT_EQ(listed(batch.storage<Name>()->entities()), listed(single.storage<Name>()->entities()));
   for (std::size_t i = 0; i < batch.storage<Name>()->size(); ++i) {
     EXPECT_EQ(batch.storage<Name>()->value_at(i).text, single.storage<Name>()->value_at(i).text);
   }

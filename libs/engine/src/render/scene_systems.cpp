@@ -93,7 +93,7 @@ void propagate_transforms(Query<Entity, Changed<Transform>> moved, Query<Entity,
 
 void compute_visibility(World& world) {
   std::vector<Entity> missing;
-  auto collect = [&](const std::vector<Entity>& list) {
+  auto collect = [&](std::span<const Entity> list) {
     for (Entity e : list) {
       if (!world.has<InheritedVisibility>(e)) missing.push_back(e);
     }

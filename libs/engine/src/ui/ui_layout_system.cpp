@@ -294,7 +294,7 @@ void build_tree(World& world, Scratch& sc, SparseSet<Node>& nodes_store, TextPip
   const auto* image_store = world.storage<ImageNode>();
   const auto* children_store = std::as_const(world).storage<Children>();
   const auto* parent_store = std::as_const(world).storage<Parent>();
-  const std::vector<Entity>& node_entities = nodes->entities();
+  const std::span<const Entity> node_entities = nodes->entities();
   for (std::size_t i = 0; i < node_entities.size(); ++i) {
     Entity e = node_entities[i];
     const Text* text = find(text_store, e);

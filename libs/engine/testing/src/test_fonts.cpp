@@ -1,10 +1,10 @@
 #include "tw/engine/testing/test_fonts.hpp"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tw/testing/temp_dir.hpp"
 
 namespace tw::engine::testing {
 
@@ -26,9 +26,9 @@ std::size_t register_test_fonts(ui::FontSet& fonts) {
       continue;
     }
     const std::string path = std::string(TW_TEST_FONT_DIR) + "/" + face.file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = tw::testing::read_all(path);
+    if (text.empty()) continue;
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     const std::string name = path.substr(path.find_last_of('/') + 1);
     if (fonts.add(face.id, std::move(bytes), name)) ++held;
   }

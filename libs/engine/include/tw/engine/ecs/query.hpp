@@ -327,7 +327,7 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
           empty_ = true;
         } else if (store->size() < best) {
           best = store->size();
-          driver_ = &store->entities();
+          driver_ = &store->entity_array();
           driver_term_ = is_data ? term : NO_INDEX;
         }
       }
@@ -387,10 +387,11 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
     using Term = QTerm<std::tuple_element_t<K, std::tuple<D...>>>;
     if constexpr (Term::required) {
       const auto* store = std::get<K>(data_);
+      const PodArray<Entity>& walked = store->entity_array();
       const std::size_t n = store->size();
       Indices idx{};
-      for (std::size_t i = 0; i < n && i < store->size(); ++i) {
-        const Entity e = store->entities()[i];
+      for (std::size_t i = 0; i < n && i < walked.size(); ++i) {
+        const Entity e = walked[i];
         idx[K] = i;
         if (probe_data_except<K>(e, idx, std::index_sequence_for<D...>{}) &&
             probe_filters(e, std::index_sequence_for<F...>{})) {
@@ -422,7 +423,7 @@ class QueryBase<std::tuple<D...>, std::tuple<F...>> {
   Tick now_;
   std::tuple<typename QTerm<D>::Store...> data_;
   std::tuple<typename QTerm<F>::Store...> filters_;
-  const std::vector<Entity>* driver_ = nullptr;
+  const PodArray<Entity>* driver_ = nullptr;
   std::size_t driver_term_ = NO_INDEX;  // the data term whose storage is walked
   bool empty_ = false;
 };

@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "tw/engine/ecs/entity.hpp"
 #include "tw/engine/ecs/events.hpp"
+#include "tw/engine/ecs/pod_array.hpp"
 #include "tw/engine/ecs/tick.hpp"
 
 namespace tw::engine {
@@ -37,6 +39,7 @@ class ErasedStorage {
 template <class T>
 class SparseSet final : public ErasedStorage {
  public:
+
   static constexpr std::uint32_t ABSENT = 0;
   static constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
 
@@ -108,7 +111,9 @@ class SparseSet final : public ErasedStorage {
   }
 
   std::size_t size() const override { return entities_.size(); }
-  const std::vector<Entity>& entities() const { return entities_; }
+  std::span<const Entity> entities() const { return entities_; }
+  // The same array, whose size follows the storage (walks re-read it).
+  const PodArray<Entity>& entity_array() const { return entities_; }
   T& value_at(std::size_t i) { return values_[i]; }
   const T& value_at(std::size_t i) const { return values_[i]; }
   ComponentTicks& ticks_at(std::size_t i) { return ticks_[i]; }
@@ -122,11 +127,11 @@ class SparseSet final : public ErasedStorage {
   };
 
   void push_new(Entity e, T&& value, Tick tick) {
-    if (e.index >= sparse_.size()) sparse_.resize(static_cast<std::size_t>(e.index) + 1);
     ++layout_version_;
     entities_.push_back(e);
     values_.push_back(std::move(value));
     ticks_.push_back(ComponentTicks{tick, tick});
+    if (e.index >= sparse_.size()) sparse_.grow_to(static_cast<std::size_t>(e.index) + 1);
     sparse_[e.index] = SparseEntry{static_cast<std::uint32_t>(entities_.size()), e.generation};
   }
 
@@ -145,10 +150,14 @@ class SparseSet final : public ErasedStorage {
     ticks_.pop_back();
   }
 
-  std::vector<SparseEntry> sparse_;
-  std::vector<Entity> entities_;
-  std::vector<T> values_;
-  std::vector<ComponentTicks> ticks_;
+  // Plain values grow like the other arrays; others need their moves run.
+  using Values = std::conditional_t<std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                                    PodArray<T>, std::vector<T>>;
+
+  PodArray<SparseEntry> sparse_;
+  PodArray<Entity> entities_;
+  Values values_;
+  PodArray<ComponentTicks> ticks_;
   std::uint64_t layout_version_ = 0;
 };
 
