@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tw/common/command_line.hpp"
+
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -36,26 +38,6 @@ std::optional<std::string> own_value(const char* name) {
   const wchar_t* v = ::_wgetenv(wide(name).c_str());
   if (v == nullptr) return std::nullopt;
   return narrow(v);
-}
-
-// One argument as the C runtime's command-line parser reads it back:
-// quoted when it holds blanks or quotes, backslashes doubled before a quote.
-std::wstring quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(backslashes * 2, L'\\');
-  out.push_back(L'"');
-  return out;
 }
 
 HANDLE inheritable_file(const std::filesystem::path& path, bool write) {
@@ -101,8 +83,9 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
                            const std::map<std::string, std::string>& env, const std::filesystem::path& cwd,
                            const std::filesystem::path& out_file, const std::filesystem::path& err_file) {
   const std::filesystem::path exe = std::filesystem::absolute(program);
-  std::wstring command = quoted(exe.wstring());
-  for (const std::string& a : args) command += L" " + quoted(wide(a));
+  std::wstring command;
+  tw::append_command_argument(command, exe.wstring());
+  for (const std::string& a : args) tw::append_command_argument(command, wide(a));
   std::wstring block;
   for (const auto& [k, v] : env) {
     block += wide(k) + L"=" + wide(v);
