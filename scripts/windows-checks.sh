@@ -130,11 +130,12 @@ if grep -q "listening on" "$out/server.txt"; then
       sleep 0.5
     done
     sleep 2
-    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-    xdotool type --delay 80 walker
-    xdotool key --delay 80 Tab
-    printf '%s' "$password" | xdotool type --delay 80 --file -
-    xdotool key Return
+    # Without a window manager the activation is refused; focus does.
+    timeout 10 xdotool windowactivate --sync "$wid" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$wid"
+    timeout 20 xdotool type --delay 80 walker
+    timeout 10 xdotool key --delay 80 Tab
+    printf '%s' "$password" | timeout 20 xdotool type --delay 80 --file -
+    timeout 10 xdotool key Return
     for i in $(seq 1 120); do
       grep -q "STAGE characters" "$out/data-launcher/game.log" 2>/dev/null && { logged_in=1; break; }
       sleep 0.5
