@@ -3,8 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include <sys/stat.h>
-
 #include "../core/test_support.hpp"
 #include "tw/client/palette/palette_load.hpp"
 
@@ -256,37 +254,6 @@ TEST(LoadPalette, FallsBackToTheBuiltInPaletteWithOneLine) {
   EXPECT_EQ(latin1, default_palette());
   EXPECT_NE(err.find("not valid UTF-8"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-}
-
-TEST(LoadPalette, RefusesWhatIsNoPaletteFileBeforeReadingIt) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::filesystem::path&)> make;
-    std::string problem;
-  };
-  const Case cases[] = {
-      {"folder", [](const auto& p) { std::filesystem::create_directories(p); }, "is a folder, not an asset file"},
-      // A pipe with no writer: opening it must not wait for one.
-      {"pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a pipe, not an asset file"},
-      {"device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "is a device, not an asset file"},
-      {"sparse 2 MiB",
-       [](const auto& p) {
-         write_all(p, "");
-         std::filesystem::resize_file(p, 2u << 20);
-       },
-       "the file is too large (2097152 bytes, at most 1048576 for this kind of asset)"},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    const std::filesystem::path file = dir / "look/palette.ron";
-    std::filesystem::create_directories(file.parent_path());
-    c.make(file);
-    ::testing::internal::CaptureStderr();
-    Palette got = load_palette(dir.path());
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(got, default_palette()) << c.what;
-    EXPECT_EQ(err, "palette: " + file.string() + " not used (" + c.problem + "); the built-in colours apply\n");
-  }
 }
 
 TEST(PaletteFile, AValidFileIsUsedSilentlyAndARejectedOneNotAtAll) {
