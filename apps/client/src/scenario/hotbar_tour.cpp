@@ -104,9 +104,7 @@ void hotbar_tour(engine::Commands commands, engine::ResMut<ScenarioState> state,
       shot("05_quit_dialog");
       wait = 1.5;
       break;
-    default:
-      finish_run(exit, "scenario: hotbar tour done");
-      return;
+    default: finish_run(exit, "scenario: hotbar tour done"); return;
   }
   state.write().next_step_at = game->clock + wait;
 }

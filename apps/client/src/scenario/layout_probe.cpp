@@ -108,8 +108,8 @@ std::vector<std::string> probe_lines(const World& world, std::string_view name) 
   std::vector<std::string> out;
   const auto* step = world.get_resource<ui::TypeStep>();
   const bool large = step != nullptr && step->value != 0;
-  out.push_back(fmt::format("hotbar: {}: type step {}, UI target {}", name, large ? "Large" : "Floor",
-                            ui_target_text(world)));
+  out.push_back(
+      fmt::format("hotbar: {}: type step {}, UI target {}", name, large ? "Large" : "Floor", ui_target_text(world)));
 
   std::vector<std::pair<std::uint64_t, Entity>> slots;
   each<ui::UiAction>(world, [&](Entity e, const ui::UiAction&) {

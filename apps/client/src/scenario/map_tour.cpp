@@ -60,12 +60,12 @@ void run_map_tour(engine::Commands commands, engine::ResMut<ScenarioState> state
 
   const engine::ui::ComputedNode* viewport = nullptr;
   const engine::ui::UiGlobalTransform* viewport_at = nullptr;
-  viewports.for_each([&](const hud::MapViewport&, const engine::ui::ComputedNode& node,
-                         const engine::ui::UiGlobalTransform& at) {
-    if (viewport != nullptr) return;
-    viewport = &node;
-    viewport_at = &at;
-  });
+  viewports.for_each(
+      [&](const hud::MapViewport&, const engine::ui::ComputedNode& node, const engine::ui::UiGlobalTransform& at) {
+        if (viewport != nullptr) return;
+        viewport = &node;
+        viewport_at = &at;
+      });
   const engine::Vec2 middle = map_middle(viewport, viewport_at, win);
 
   auto shot = [&](std::string_view name) { take_screenshot(commands, state->shots, capture.get(), name); };
@@ -260,9 +260,7 @@ void run_map_tour(engine::Commands commands, engine::ResMut<ScenarioState> state
       shot("13_local_on_me_hover");
       wait = 0.5;
       break;
-    default:
-      finish_run(exit, "scenario: map tour done");
-      return;
+    default: finish_run(exit, "scenario: map tour done"); return;
   }
   state.write().next_step_at = gs.clock + wait;
 }

@@ -77,7 +77,7 @@ TEST(InterfaceLookups, TextNodesAreFoundByWhatTheyReadWithTheirLogicalCentre) {
     const TextNodes texts(world, 0, world.change_tick());
     const auto legend = legend_text_node(texts);
     ASSERT_TRUE(legend.has_value());
-    EXPECT_EQ(legend->entity, early);  // the first met
+    EXPECT_EQ(legend->entity, early);          // the first met
     EXPECT_FALSE(legend->centre.has_value());  // not laid out yet
     EXPECT_FALSE(hide_legend_shown(texts));
   }
@@ -209,7 +209,9 @@ TEST_F(HotbarProbe, EveryLineCarriesThePicturesNameAndSlotsComeInOrder) {
 
   const auto keycaps = matching(lines, " keycap ");
   ASSERT_EQ(keycaps.size(), hud::HOTBAR_SLOTS);
-  EXPECT_EQ(matching(keycaps, R"(keycap 2 rect [\d. ]+ label "2" font Some\(Px\(11\.0\)\) lines 1 shown true rect )").size(), 1u);
+  EXPECT_EQ(
+      matching(keycaps, R"(keycap 2 rect [\d. ]+ label "2" font Some\(Px\(11\.0\)\) lines 1 shown true rect )").size(),
+      1u);
   EXPECT_EQ(matching(keycaps, R"(keycap 12 rect .* label "=" )").size(), 1u);
   EXPECT_EQ(matching(lines, " cooldown ").size(), hud::HOTBAR_SLOTS);
   EXPECT_EQ(matching(lines, R"( name \d+ .* clip [\d.]+ [\d.]+ [\d.]+ [\d.]+$)").size(), hud::HOTBAR_SLOTS);
