@@ -47,12 +47,13 @@ struct Item {
 
 // A list of draw items with their sort keys.
 struct KeyedItems {
-  std::vector<Item> items;
-  std::vector<std::uint64_t> keys;
-  void push(const Item& it, std::uint64_t key) {
-    items.push_back(it);
-    keys.push_back(key);
-  }
+  struct Keyed {
+    std::uint64_t key;
+    Item item;
+  };
+  std::vector<Keyed> list;
+  void push(const Item& it, std::uint64_t key) { list.push_back(Keyed{key, it}); }
+  std::size_t size() const { return list.size(); }
 };
 
 // The instance data: the model matrix, or for a skinned instance (whose
@@ -64,14 +65,19 @@ Mat4 instance_of(const Item& it) {
   return m;
 }
 
-// The items in key order; consecutive ones with the same mesh, material,
-// shadow flag and kind (skinned or not) become one instanced draw.
-void batch(const KeyedItems& list, std::vector<Mat4>& instances, std::vector<Batch>& out) {
-  std::vector<std::uint32_t> order;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> scratch;
-  order_by_key(list.keys, order, scratch);
-  for (std::uint32_t i : order) {
-    const Item& it = list.items[i];
+// The items in key order (equal keys keep their order where `stable`: items
+// drawn back to front; elsewhere they share a batch); consecutive ones with
+// the same mesh, material, shadow flag and kind (skinned or not) become one
+// instanced draw.
+void batch(KeyedItems& keyed, bool stable, std::vector<Mat4>& instances, std::vector<Batch>& out) {
+  auto by_key = [](const KeyedItems::Keyed& a, const KeyedItems::Keyed& b) { return a.key < b.key; };
+  if (stable) {
+    std::stable_sort(keyed.list.begin(), keyed.list.end(), by_key);
+  } else {
+    std::sort(keyed.list.begin(), keyed.list.end(), by_key);
+  }
+  for (const KeyedItems::Keyed& k : keyed.list) {
+    const Item& it = k.item;
     if (!out.empty()) {
       Batch& b = out.back();
       if (b.mesh == it.mesh && b.material == it.material && b.receive_shadows == it.receives &&
@@ -246,13 +252,13 @@ CameraView build_view(RenderState& state, const ExtractScratch& scratch, Entity 
   }
 
   // Batch.
-  view.visible_items = static_cast<std::uint32_t>(opaque.items.size() + transparent.items.size());
-  batch(opaque, state.instances, view.opaque);
+  view.visible_items = static_cast<std::uint32_t>(opaque.size() + transparent.size());
+  batch(opaque, false, state.instances, view.opaque);
   order_front_to_back(view.opaque);
-  batch(transparent, state.instances, view.transparent);
+  batch(transparent, true, state.instances, view.transparent);
   for (std::size_t i = 0; i < 2; ++i) {
     if (!view.cascade_read[i]) continue;
-    batch(shadow_items[i], state.instances, view.shadow_batches[i]);
+    batch(shadow_items[i], false, state.instances, view.shadow_batches[i]);
   }
   return view;
 }
