@@ -222,11 +222,16 @@ TEST(ViewSlice, BoxesInsideTouchingAndApart) {
   for (const Case& c : cases) EXPECT_EQ(slice.overlaps(c.box, 0.05f), c.overlaps) << c.what;
 }
 
-TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
-  App app;
+// The scene's systems without a window or GPU.
+void add_headless_scene(App& app) {
   WindowPlugin window;
   window.headless = true;
   app.add_plugins(window, RenderPlugin{});
+}
+
+TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
+  App app;
+  add_headless_scene(app);
   World& w = app.world();
   Entity root = w.spawn(Transform{{10, 0, 0}, Quat::rotation_y(PI / 2), {2, 2, 2}}, Visibility::Hidden);
   Entity mid = w.spawn(Transform::from_xyz(1, 0, 0));
@@ -256,9 +261,7 @@ TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
 // keeps the box taken before.
 TEST(SceneHeadless, CamerasSeeByFrustumRangeAndVisibilityWithoutAGpu) {
   App app;
-  WindowPlugin window;
-  window.headless = true;
-  app.add_plugins(window, RenderPlugin{});
+  add_headless_scene(app);
   World& w = app.world();
   Handle<Image> target = w.get_resource_unmarked<Assets<Image>>()->add(Image::new_render_target(64, 36));
   Camera cam;
@@ -365,9 +368,7 @@ void record_restamped(Query<Entity, Changed<GlobalTransform>> changed, ResMut<Re
 // kind of change reaches the entities below it.
 TEST(SceneHeadless, TransformPropagationFollowsWhatChanged) {
   App app;
-  WindowPlugin window;
-  window.headless = true;
-  app.add_plugins(window, RenderPlugin{});
+  add_headless_scene(app);
   app.init_resource<Restamped>();
   app.add_systems(PostUpdate, sys<record_restamped>.after(sets::TransformPropagation));
   World& w = app.world();
