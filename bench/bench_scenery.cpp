@@ -3,7 +3,8 @@
 // SDL_VIDEODRIVER=offscreen), with its triangles and draw calls. The town
 // frame is also given against the machine's floor, an empty frame at the same
 // size measured in the same run (wall_vs_empty, cpu_vs_empty), and with the
-// process's resident memory once the view is up.
+// process's resident memory once the view is up. The town is drawn twice:
+// with every prop on its own (/0) and with the static props joined (/1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/palette/palette_load.hpp"
+#include "tw/client/terrain/prop_merge.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/terrain_mesh.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
@@ -152,6 +154,8 @@ void BM_TownViewFrame(benchmark::State& state) {
   app.add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
   app.add_systems(engine::Update, engine::sys<follow_camera_sky>);
   app.add_systems(engine::Update, engine::sys<animate_water_uv>);
+  const bool merged = state.range(0) != 0;
+  if (merged) app.add_systems(engine::Update, engine::sys<merge_static_props>);
   const auto warm_start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) app.update();  // start-up, uploads, mip chains
   // The ground textures arrive from the loader thread; the frames measured have them.
@@ -184,7 +188,10 @@ void BM_TownViewFrame(benchmark::State& state) {
   state.counters["wall_vs_empty"] = (wall_ms / frames) / floor.wall_ms;
   state.counters["cpu_vs_empty"] = (cpu_ms / frames) / floor.cpu_ms;
   state.counters["resident_mb"] = resident_mb();
+  state.counters["wall_ms"] = wall_ms / frames;
+  const auto* joined = app.world().storage<MergedProps>();
+  state.counters["merged_meshes"] = joined ? static_cast<double>(joined->size()) : 0.0;
 }
-BENCHMARK(BM_TownViewFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TownViewFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(1);
 
 }  // namespace
