@@ -3,8 +3,12 @@
 // SDL_VIDEODRIVER=offscreen), with its triangles and draw calls. The town
 // frame is also given against the machine's floor, an empty frame at the same
 // size measured in the same run (wall_vs_empty, cpu_vs_empty), and with the
-// process's resident memory once the view is up. The town is drawn twice:
-// with every prop on its own (/0) and with the static props joined (/1).
+// process's resident memory once the view is up. The town is drawn three
+// ways: with every prop on its own as the client draws it (props:0), with the
+// static props joined per material, view distance and cell (props:1), and
+// without its static props at all (props:2), the most that joining them could
+// save; each with the landmarks' stand-in shapes (models:0) and with the prop
+// models of the asset pack, as the client shows them (models:1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "bench_world_sample.hpp"
 #include "tw/client/core/app_resources.hpp"
@@ -150,20 +155,33 @@ void BM_TownViewFrame(benchmark::State& state) {
   app.insert_resource(AssetDir{"build/release/assets"});
   app.insert_resource(make_game_state({}, {}, {}));
   app.insert_resource(ModelCache{});
-  app.add_systems(engine::Startup, engine::chain(engine::sys<spawn_town_view>, engine::sys<build_world_scenery>));
+  const bool models = state.range(1) != 0;
+  if (models) {
+    app.add_systems(engine::Startup, engine::chain(engine::sys<load_model_catalog>, engine::sys<spawn_town_view>,
+                                                   engine::sys<build_world_scenery>));
+  } else {
+    app.add_systems(engine::Startup, engine::chain(engine::sys<spawn_town_view>, engine::sys<build_world_scenery>));
+  }
   app.add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
   app.add_systems(engine::Update, engine::sys<follow_camera_sky>);
   app.add_systems(engine::Update, engine::sys<animate_water_uv>);
-  const bool merged = state.range(0) != 0;
+  const bool merged = state.range(0) == 1;
   if (merged) app.add_systems(engine::Update, engine::sys<merge_static_props>);
   const auto warm_start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) app.update();  // start-up, uploads, mip chains
   // The ground textures arrive from the loader thread; the frames measured have them.
-  for (int i = 0; i < 2000 && app.world().get_resource<engine::AssetServer>()->pending() > 0; ++i) {
+  for (int i = 0; i < 4000 && app.world().get_resource<engine::AssetServer>()->pending() > 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     app.update();
   }
   app.update();
+  if (state.range(0) == 2) {
+    // The town without its static scenery: what joining props could save at the most.
+    const auto& marked = app.world().storage<StaticProp>()->entities();
+    const std::vector<engine::Entity> props(marked.begin(), marked.end());
+    for (engine::Entity e : props) app.world().despawn(e);
+    app.update();
+  }
   const double warm_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warm_start).count();
   // llvmpipe rasterises on its own threads: the process's processor time per
@@ -192,6 +210,10 @@ void BM_TownViewFrame(benchmark::State& state) {
   const auto* joined = app.world().storage<MergedProps>();
   state.counters["merged_meshes"] = joined ? static_cast<double>(joined->size()) : 0.0;
 }
-BENCHMARK(BM_TownViewFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)->Arg(1);
+BENCHMARK(BM_TownViewFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"props", "models"});
 
 }  // namespace

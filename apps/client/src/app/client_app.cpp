@@ -49,7 +49,6 @@
 #include "tw/client/screens/login_typing.hpp"
 #include "tw/client/screens/tour_services.hpp"
 #include "tw/client/screens/windows_system.hpp"
-#include "tw/client/terrain/prop_merge.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
@@ -101,7 +100,8 @@ void add_startup_chain(engine::App& app) {
   app.add_systems(engine::Startup, chain(sys<load_model_catalog>, sys<spawn_startup_scene>, sys<build_world_scenery>,
                                          sys<setup_actor_assets>, sys<hud::setup_hud>, sys<hud::draw_map_icons>,
                                          sys<load_music>, sys<load_sfx>));
-  app.add_systems(engine::Startup, sys<spawn_item_tooltip>.after(sys<hud::setup_hud>).before(sys<hud::draw_map_icons>));
+  app.add_systems(engine::Startup,
+                  sys<spawn_item_tooltip>.after(sys<hud::setup_hud>).before(sys<hud::draw_map_icons>));
 }
 
 // Every frame, strictly in this order: the server's messages first, typing
@@ -126,7 +126,6 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<hud::drag_hotbar_slot>.after(sys<ui::dispatch_ui_actions>));
   app.add_systems(U, sys<follow_camera_sky>.after(sys<move_and_camera>));
   app.add_systems(U, sys<animate_water_uv>);
-  app.add_systems(U, sys<merge_static_props>);
   app.add_systems(U, sys<hud::update_stamina_bar>.after(sys<hud::update_hud>));
   app.add_systems(U, sys<hud::update_swing_bar>.after(sys<hud::update_hud>));
   app.add_systems(U, sys<update_target_rings>.after(sys<sync_actor_visuals>));
@@ -155,8 +154,7 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<hud::update_minimap>.after(sys<hud::update_world_map>));
   app.add_systems(U, sys<play_music>.after(sys<app::net_pump>));
   app.add_systems(U, sys<play_sfx>.after(sys<app::net_pump>).after(sys<ui::dispatch_ui_actions>));
-  app.add_systems(
-      U, sys<inventory::inventory_system>.after(sys<hud::track_pointer_over_ui>).before(sys<ui::windows_system>));
+  app.add_systems(U, sys<inventory::inventory_system>.after(sys<hud::track_pointer_over_ui>).before(sys<ui::windows_system>));
   app.add_systems(U, sys<run_ui_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_inv_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));

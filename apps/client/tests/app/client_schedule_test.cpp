@@ -108,7 +108,6 @@ const std::vector<Place> FURTHER{
     {"drag_hotbar_slot", {"dispatch_ui_actions"}, {}},
     {"follow_camera_sky", {"move_and_camera"}, {}},
     {"animate_water_uv", {}, {}},
-    {"merge_static_props", {}, {}},
     {"update_stamina_bar", {"update_hud"}, {}},
     {"update_swing_bar", {"update_hud"}, {}},
     {"update_target_rings", {"sync_actor_visuals"}, {}},
@@ -189,11 +188,11 @@ TEST_F(ClientSchedule, StartupChainUpdateChainAndFurtherSystemsTakeTheirPlaces) 
                                                "draw_map_icons", "load_music", "load_sfx"}));
   // Exactly the chain and the further systems: 20 + 45, and the typing of
   // the login and hero screens just before the chat line; nothing else.
-  ASSERT_EQ(FURTHER.size(), 46u);
+  ASSERT_EQ(FURTHER.size(), 45u);
   std::set<std::string> expected = names_of(FURTHER);
   expected.insert(UPDATE_CHAIN.begin(), UPDATE_CHAIN.end());
   EXPECT_EQ(std::set<std::string>(update.begin(), update.end()), expected);
-  EXPECT_EQ(update.size(), 67u);
+  EXPECT_EQ(update.size(), 66u);
   ASSERT_FALSE(update.empty());
   EXPECT_EQ(update.front(), "net_pump");
   for (std::size_t i = 1; i < UPDATE_CHAIN.size(); ++i) expect_before(update, {{UPDATE_CHAIN[i - 1], UPDATE_CHAIN[i]}});
@@ -212,7 +211,7 @@ TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
   assemble_client_app(app, test_values(world_), test_resources(), AppSetup{true});
   ::unsetenv("TW_INPUT_PROBE");
   const auto update = bare(app.system_order(engine::Update));
-  EXPECT_EQ(update.size(), 72u);
+  EXPECT_EQ(update.size(), 71u);
   const auto probes = names_of(PROBES);
   for (const auto& name : probes) EXPECT_EQ(std::count(update.begin(), update.end(), name), 1) << name;
   expect_places(update, PROBES);
@@ -222,7 +221,7 @@ TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
   ::setenv("TW_INPUT_PROBE", "true", 1);
   assemble_client_app(plain, test_values(world_), test_resources(), AppSetup{true});
   ::unsetenv("TW_INPUT_PROBE");
-  EXPECT_EQ(plain.system_order(engine::Update).size(), 67u);
+  EXPECT_EQ(plain.system_order(engine::Update).size(), 66u);
 }
 
 TEST(StartupScene, TheCameraLooksNorthAndDownByAboutTwentyDegrees) {

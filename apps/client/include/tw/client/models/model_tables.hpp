@@ -14,6 +14,8 @@ using asset_manifest::PropRow;
 
 std::span<const ModelRow> animated_model_table();  // 11 rows
 std::span<const ModelRow> monster_model_table();   // 4 rows
+std::span<const PropRow> hexagon_prop_table();     // 26 rows
+std::span<const PropRow> fernhold_prop_table();    // 25 rows
 
 std::span<const HeroWeapon> two_handed_sword_weapons();
 std::span<const HeroWeapon> sword_and_shield_weapons();

@@ -4,7 +4,8 @@
 // hundreds of props; props whose materials are equal, that share a view
 // distance and stand in one cell of the ground are joined into one mesh,
 // placed at their centre so that the view distance is still measured from
-// where they stand.
+// where they stand. The town view benchmark compares the town drawn this way
+// with the instanced draws the renderer already makes of each prop kind.
 #include <optional>
 #include <span>
 
