@@ -206,10 +206,10 @@ TEST_F(ClientSchedule, StartupChainUpdateChainAndFurtherSystemsTakeTheirPlaces) 
 }
 
 TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
-  ::setenv("TW_INPUT_PROBE", "1", 1);
+  tw::testing::set_env("TW_INPUT_PROBE", "1");
   engine::App app;
   assemble_client_app(app, test_values(world_), test_resources(), AppSetup{true});
-  ::unsetenv("TW_INPUT_PROBE");
+  tw::testing::unset_env("TW_INPUT_PROBE");
   const auto update = bare(app.system_order(engine::Update));
   EXPECT_EQ(update.size(), 71u);
   const auto probes = names_of(PROBES);
@@ -218,9 +218,9 @@ TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
   EXPECT_FALSE(app.update().has_value());
 
   engine::App plain;
-  ::setenv("TW_INPUT_PROBE", "true", 1);
+  tw::testing::set_env("TW_INPUT_PROBE", "true");
   assemble_client_app(plain, test_values(world_), test_resources(), AppSetup{true});
-  ::unsetenv("TW_INPUT_PROBE");
+  tw::testing::unset_env("TW_INPUT_PROBE");
   EXPECT_EQ(plain.system_order(engine::Update).size(), 66u);
 }
 
