@@ -3,7 +3,12 @@
 // SDL_VIDEODRIVER=offscreen), with its triangles and draw calls. The town
 // frame is also given against the machine's floor, an empty frame at the same
 // size measured in the same run (wall_vs_empty, cpu_vs_empty), and with the
-// process's resident memory once the view is up.
+// process's resident memory once the view is up. The town is drawn three
+// ways: with every prop on its own as the client draws it (props:0), with the
+// static props joined per material, view distance and cell (props:1), and
+// without its static props at all (props:2), the most that joining them could
+// save; each with the landmarks' stand-in shapes (models:0) and with the prop
+// models of the asset pack, as the client shows them (models:1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,12 +18,15 @@
 #include <fstream>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "bench_world_sample.hpp"
+#include "bench_world_view.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/palette/palette_load.hpp"
+#include "tw/client/terrain/prop_merge.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/terrain_mesh.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
@@ -76,25 +84,8 @@ BENCHMARK(BM_TerrainRegion)->Unit(benchmark::kMillisecond);
 
 void spawn_town_view(engine::Commands commands, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                      engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
-  const auto sky = palette_color(nullptr);
-  spawn_sky_dome(commands, meshes.write(), materials.write(), engine::Vec3{0.8f, 0.7f, 0.45f}, sky);
-  engine::DistanceFog fog;
-  fog.color = engine::Color::srgb(sky[0], sky[1], sky[2]);
-  const engine::Vec3 eye{512.0f, 80.0f, 700.0f};
-  commands.spawn(
-      engine::Camera3d{}, engine::Camera{},
-      engine::Transform::from_translation(eye).looking_at(eye + engine::Vec3{0.0f, -70.0f, -188.0f}, {0, 1, 0}), fog,
-      engine::AmbientLight{engine::Color::srgb(0.78f, 0.80f, 0.88f), 360.0f});
-}
-
-engine::DefaultPlugins town_view_window() {
-  engine::DefaultPlugins plugins;
-  plugins.window.title = "town view";
-  plugins.window.width = 1600;
-  plugins.window.height = 900;
-  plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
-  plugins.assets.root = "build/release/assets";
-  return plugins;
+  bench::spawn_camera_view(commands, meshes.write(), materials.write(), engine::Vec3{512.0f, 80.0f, 700.0f},
+                           engine::Vec3{0.0f, -70.0f, -188.0f});
 }
 
 struct FrameCost {
@@ -117,7 +108,7 @@ FrameCost time_frames(engine::App& app, int frames) {
 // scene (clear, tone map, present).
 FrameCost empty_frame_cost() {
   engine::App app;
-  app.add_plugins(town_view_window());
+  app.add_plugins(bench::world_view_window("town view"));
   app.insert_resource(engine::ClearColor{CLEAR_COLOR});
   app.world().spawn(engine::Camera3d{}, engine::Camera{}, engine::Transform{});
   for (int i = 0; i < 3; ++i) app.update();
@@ -137,29 +128,28 @@ double resident_mb() {
 void BM_TownViewFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const FrameCost floor = empty_frame_cost();
-  static const std::shared_ptr<const tw::world::World> world = [] {
-    auto loaded = tw::world::load_world_without_spawns(tw::world::bench::sample_world_dir());
-    return std::make_shared<const tw::world::World>(std::move(*loaded));
-  }();
   engine::App app;
-  app.add_plugins(town_view_window());
-  app.insert_resource(engine::ClearColor{CLEAR_COLOR});
-  app.insert_resource(WorldHandle{world});
-  app.insert_resource(AssetDir{"build/release/assets"});
+  app.add_plugins(bench::world_view_window("town view"));
+  bench::add_world_view(app);
   app.insert_resource(make_game_state({}, {}, {}));
-  app.insert_resource(ModelCache{});
-  app.add_systems(engine::Startup, engine::chain(engine::sys<spawn_town_view>, engine::sys<build_world_scenery>));
-  app.add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
-  app.add_systems(engine::Update, engine::sys<follow_camera_sky>);
-  app.add_systems(engine::Update, engine::sys<animate_water_uv>);
+  const bool models = state.range(1) != 0;
+  if (models) {
+    app.add_systems(engine::Startup, engine::chain(engine::sys<load_model_catalog>, engine::sys<spawn_town_view>,
+                                                   engine::sys<build_world_scenery>));
+  } else {
+    app.add_systems(engine::Startup, engine::chain(engine::sys<spawn_town_view>, engine::sys<build_world_scenery>));
+  }
+  const bool merged = state.range(0) == 1;
+  if (merged) app.add_systems(engine::Update, engine::sys<merge_static_props>);
   const auto warm_start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 3; ++i) app.update();  // start-up, uploads, mip chains
-  // The ground textures arrive from the loader thread; the frames measured have them.
-  for (int i = 0; i < 2000 && app.world().get_resource<engine::AssetServer>()->pending() > 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  bench::settle_world_view(app);
+  if (state.range(0) == 2) {
+    // The town without its static scenery: what joining props could save at the most.
+    const auto& marked = app.world().storage<StaticProp>()->entities();
+    const std::vector<engine::Entity> props(marked.begin(), marked.end());
+    for (engine::Entity e : props) app.world().despawn(e);
     app.update();
   }
-  app.update();
   const double warm_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warm_start).count();
   // llvmpipe rasterises on its own threads: the process's processor time per
@@ -184,7 +174,14 @@ void BM_TownViewFrame(benchmark::State& state) {
   state.counters["wall_vs_empty"] = (wall_ms / frames) / floor.wall_ms;
   state.counters["cpu_vs_empty"] = (cpu_ms / frames) / floor.cpu_ms;
   state.counters["resident_mb"] = resident_mb();
+  state.counters["wall_ms"] = wall_ms / frames;
+  const auto* joined = app.world().storage<MergedProps>();
+  state.counters["merged_meshes"] = joined ? static_cast<double>(joined->size()) : 0.0;
 }
-BENCHMARK(BM_TownViewFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TownViewFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"props", "models"});
 
 }  // namespace

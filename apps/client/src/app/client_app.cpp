@@ -13,7 +13,6 @@
 #include "tw/client/app/game_log_layer.hpp"
 #include "tw/client/app/input_probe_setup.hpp"
 #include "tw/client/app/net_systems.hpp"
-#include "tw/client/app/placeholder_systems.hpp"
 #include "tw/client/app/stage_system.hpp"
 #include "tw/client/app/startup_scene.hpp"
 #include "tw/client/control/act_on_arrival.hpp"
@@ -40,8 +39,11 @@
 #include "tw/client/net/server_connection.hpp"
 #include "tw/client/scenario/beauty_capture.hpp"
 #include "tw/client/scenario/hero_move_tours.hpp"
+#include "tw/client/scenario/hotbar_tour.hpp"
 #include "tw/client/scenario/inv_tour.hpp"
+#include "tw/client/scenario/layout_probe.hpp"
 #include "tw/client/scenario/login_tour.hpp"
+#include "tw/client/scenario/map_tour.hpp"
 #include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/scenario/ui_tour.hpp"
 #include "tw/client/screens/dispatch.hpp"
@@ -90,7 +92,6 @@ namespace {
 
 using engine::chain;
 using engine::sys;
-namespace ph = placeholder;
 
 // The item tooltip panel stands above the HUD beside the window root; the
 // inventory fills it.
@@ -160,14 +161,14 @@ void add_further_systems(engine::App& app) {
   app.add_systems(U, sys<run_move_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_hero_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<inject_hero_flags>.after(sys<app::net_pump>).before(sys<play_actor_animations>));
-  app.add_systems(U, sys<ph::run_map_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<run_map_tour>.after(sys<run_login_tour_scenario>));
   app.add_systems(U, sys<run_beauty_scenario>.after(sys<run_login_tour_scenario>).before(sys<follow_camera_sky>));
-  app.add_systems(U, sys<ph::hotbar_tour>.after(sys<run_login_tour_scenario>));
+  app.add_systems(U, sys<hotbar_tour>.after(sys<run_login_tour_scenario>));
 
   // The interface layout works out which nodes show, so the interface is hidden before it (and so before the
   // visibility of the 3D scene too).
   app.add_systems(engine::PostUpdate, sys<hide_ui_for_beauty>.before(engine::sets::UiLayout));
-  app.add_systems(engine::PostUpdate, sys<ph::hotbar_tour_probe>.after(engine::sets::UiLayout));
+  app.add_systems(engine::PostUpdate, sys<hotbar_tour_probe>.after(engine::sets::UiLayout));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "tw/client/app/placeholder_systems.hpp"
 #include "tw/client/control/act_on_arrival.hpp"
 #include "tw/client/control/input_probe.hpp"
 #include "tw/client/core/console.hpp"
@@ -15,7 +14,6 @@ namespace tw::client {
 
 void add_input_probe_systems(engine::App& app) {
   using engine::sys;
-  namespace ph = placeholder;
   app.add_systems(engine::Update, sys<probe_window_events>.before(sys<ui::dispatch_ui_actions>));
   app.add_systems(engine::Update, sys<probe_primary_window>.before(sys<ui::dispatch_ui_actions>));
   app.add_systems(engine::Update, sys<probe_ui_interactions>.before(sys<ui::dispatch_ui_actions>));
