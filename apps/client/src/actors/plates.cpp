@@ -111,7 +111,8 @@ float plate_font_size(float camera_distance) {
 float float_text_alpha(float t) { return std::min(1.4f - t, 1.0f); }
 
 void update_plates(
-    engine::Commands commands, engine::ResMut<GameState> game, engine::Option<engine::Res<WorldHandle>> world,
+    engine::Commands commands, engine::Res<GameState> game, engine::EventReader<FloatTextRequest> new_texts,
+    engine::Option<engine::Res<WorldHandle>> world,
     engine::Option<engine::Res<ui::SkinTextures>> skin,
     engine::Query<const engine::Camera, const engine::GlobalTransform,
                   engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>
@@ -211,15 +212,11 @@ void update_plates(
   }
 
   // 6. New floating texts.
-  if (!gs.float_texts.empty()) {
-    std::vector<FloatTextRequest> requests = std::move(game.write().float_texts);
-    game.bypass_change_detection().float_texts.clear();
-    for (const FloatTextRequest& r : requests) {
-      eui::Node node;
-      node.position_type = eui::PositionType::Absolute;
-      commands.spawn(node, eui::Text::plain(r.text, 20.0f, r.colour), SHADOW,
-                     FloatText{r.born, r.anchor.x, r.anchor.y, r.anchor.z});
-    }
+  for (const FloatTextRequest& r : new_texts.read()) {
+    eui::Node node;
+    node.position_type = eui::PositionType::Absolute;
+    commands.spawn(node, eui::Text::plain(r.text, 20.0f, r.colour), SHADOW,
+                   FloatText{r.born, r.anchor.x, r.anchor.y, r.anchor.z});
   }
 
   // 7. Floating texts rise 1.5 m/s and fade out over their last second.

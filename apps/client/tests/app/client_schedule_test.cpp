@@ -206,10 +206,10 @@ TEST_F(ClientSchedule, StartupChainUpdateChainAndFurtherSystemsTakeTheirPlaces) 
 }
 
 TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
-  ::setenv("TW_INPUT_PROBE", "1", 1);
+  StartupValues probing = test_values(world_);
+  probing.input_probe = true;
   engine::App app;
-  assemble_client_app(app, test_values(world_), test_resources(), AppSetup{true});
-  ::unsetenv("TW_INPUT_PROBE");
+  assemble_client_app(app, std::move(probing), test_resources(), AppSetup{true});
   const auto update = bare(app.system_order(engine::Update));
   EXPECT_EQ(update.size(), 71u);
   const auto probes = names_of(PROBES);
@@ -218,9 +218,7 @@ TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
   EXPECT_FALSE(app.update().has_value());
 
   engine::App plain;
-  ::setenv("TW_INPUT_PROBE", "true", 1);
   assemble_client_app(plain, test_values(world_), test_resources(), AppSetup{true});
-  ::unsetenv("TW_INPUT_PROBE");
   EXPECT_EQ(plain.system_order(engine::Update).size(), 66u);
 }
 
@@ -305,15 +303,18 @@ TEST_F(ClientSchedule, ResourcesAtStartAndTheStartupScene) {
   }
 }
 
-// What the handlers left in the game state just after the pump.
+// What the handlers sent and left in the game state just after the pump.
 struct AfterPump {
   std::size_t sfx = 0;
   std::size_t effects = 0;
+  std::size_t queued = 0;
   bool file_work = false;
 };
-void look_after_pump(engine::Res<GameState> gs, engine::ResMut<AfterPump> seen) {
-  seen.write().sfx = gs->sfx_queue.size();
-  seen.write().effects = gs->effect_queue.size();
+void look_after_pump(engine::Res<GameState> gs, engine::EventReader<SfxCue> cues,
+                     engine::EventReader<EffectRequest> effects, engine::ResMut<AfterPump> seen) {
+  seen.write().sfx += cues.read().size();
+  seen.write().effects += effects.read().size();
+  seen.write().queued += gs->sfx_queue.size() + gs->effect_queue.size() + gs->float_texts.size();
   seen.write().file_work = gs->ignore_file_to_retire.has_value();
 }
 
@@ -339,11 +340,11 @@ TEST_F(ClientSchedule, WhatTheHandlersRecordIsCarriedOutInTheSameFrame) {
   const AfterPump& seen = *app.world().get_resource<AfterPump>();
   EXPECT_EQ(seen.sfx, 1u);
   EXPECT_EQ(seen.effects, 1u);
+  // The pump leaves no reaction behind in the game state.
+  EXPECT_EQ(seen.queued, 0u);
   // The pump moved the old file aside itself, in the frame of the message.
   EXPECT_FALSE(seen.file_work);
   const GameState& gs = *app.world().get_resource<GameState>();
-  EXPECT_TRUE(gs.sfx_queue.empty());
-  EXPECT_TRUE(gs.effect_queue.empty());
   EXPECT_FALSE(gs.ignore_file_to_retire.has_value());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config" / "ignore.txt"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "config" / "ignore.txt.imported"));

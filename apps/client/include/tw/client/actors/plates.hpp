@@ -58,8 +58,8 @@ struct PlateCamera {
   const engine::PerspectiveProjection* projection = nullptr;
 };
 
-void update_plates(engine::Commands commands, engine::ResMut<GameState> game,
-                   engine::Option<engine::Res<WorldHandle>> world, engine::Option<engine::Res<ui::SkinTextures>> skin,
+void update_plates(engine::Commands commands, engine::Res<GameState> game,
+                   engine::EventReader<FloatTextRequest> new_texts, engine::Option<engine::Res<WorldHandle>> world, engine::Option<engine::Res<ui::SkinTextures>> skin,
                    engine::Query<const engine::Camera, const engine::GlobalTransform,
                                  engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>
                        cameras,

@@ -1,4 +1,4 @@
-#include "tw/client/app/placeholder_systems.hpp"
+#include "tw/client/scenario/placeholder_systems.hpp"
 
 // Empty until their subsystems land; see the header.
 namespace tw::client::placeholder {
