@@ -1,5 +1,5 @@
 #pragma once
-// The client's stages of a frame in the update schedule. Each module's
+// The client's steps of a frame in the update schedule. Each module's
 // plugin puts its systems into these sets and orders them inside; the sets
 // themselves are ordered once, here, so the frame reads from top to bottom:
 // the server's messages, what the player typed and clicked, the controls,
