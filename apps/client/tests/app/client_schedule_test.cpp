@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_test_support.hpp"
+#include "schedule_order.hpp"
 #include "tw/client/control/control_resources.hpp"
 #include "tw/client/app/startup_scene.hpp"
 #include "tw/client/palette/palette_load.hpp"
@@ -37,24 +38,8 @@ void print_order(const char* label, const std::vector<std::string>& order) {
   std::cout << '\n';
 }
 
-// System names carry their namespace; the places below are named by the bare function.
-std::vector<std::string> bare(std::vector<std::string> names) {
-  for (auto& n : names) {
-    auto cut = n.rfind("::");
-    if (cut != std::string::npos) n.erase(0, cut + 2);
-  }
-  return names;
-}
-
-void expect_before(const std::vector<std::string>& order,
-                   const std::vector<std::pair<std::string, std::string>>& pairs) {
-  std::map<std::string, std::size_t> pos;
-  for (std::size_t i = 0; i < order.size(); ++i) pos[order[i]] = i;
-  for (const auto& [a, b] : pairs) {
-    ASSERT_TRUE(pos.count(a) && pos.count(b)) << a << " / " << b;
-    EXPECT_LT(pos[a], pos[b]) << a << " must run before " << b;
-  }
-}
+using schedtest::bare;
+using schedtest::expect_before;
 
 template <class T>
 std::vector<engine::Entity> entities_with(const engine::World& w) {

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "schedule_order.hpp"
 #include "tw/client/actors/actors_plugin.hpp"
 #include "tw/client/app/input_probe_setup.hpp"
 #include "tw/client/app/net_systems.hpp"
@@ -27,13 +26,10 @@
 namespace tw::client {
 namespace {
 
+using schedtest::expect_before;
+
 std::vector<std::string> bare_order(engine::App& app, engine::ScheduleLabel label) {
-  std::vector<std::string> names = app.system_order(label);
-  for (auto& n : names) {
-    auto cut = n.rfind("::");
-    if (cut != std::string::npos) n.erase(0, cut + 2);
-  }
-  return names;
+  return schedtest::bare(app.system_order(label));
 }
 
 struct PluginCase {
@@ -117,15 +113,6 @@ const std::vector<PluginCase>& plugin_cases() {
   return cases;
 }
 
-void expect_order(const std::vector<std::string>& order, const std::vector<std::pair<std::string, std::string>>& pairs) {
-  std::map<std::string, std::size_t> pos;
-  for (std::size_t i = 0; i < order.size(); ++i) pos[order[i]] = i;
-  for (const auto& [a, b] : pairs) {
-    ASSERT_TRUE(pos.count(a) && pos.count(b)) << a << " / " << b;
-    EXPECT_LT(pos[a], pos[b]) << a << " must run before " << b;
-  }
-}
-
 TEST(ModulePlugins, EachPluginKeepsItsInnerOrder) {
   for (const PluginCase& c : plugin_cases()) {
     SCOPED_TRACE(c.name);
@@ -134,7 +121,7 @@ TEST(ModulePlugins, EachPluginKeepsItsInnerOrder) {
     c.add(app);
     const auto order = bare_order(app, engine::Update);
     for (const auto& name : c.own) EXPECT_EQ(std::count(order.begin(), order.end(), name), 1) << name;
-    expect_order(order, c.before);
+    expect_before(order, c.before);
   }
 }
 
@@ -162,7 +149,7 @@ TEST(ModulePlugins, TheSetsOrderTheModulesWhateverTheirOrderOfAdding) {
     add_all(app, reversed);
     const auto order = bare_order(app, engine::Update);
     EXPECT_EQ(order.size(), 66u);
-    for (std::size_t i = 1; i < stages.size(); ++i) expect_order(order, {{stages[i - 1], stages[i]}});
+    for (std::size_t i = 1; i < stages.size(); ++i) expect_before(order, {{stages[i - 1], stages[i]}});
     EXPECT_EQ(order.front(), "net_pump");
     EXPECT_EQ(order.back(), "net_keepalive");
   }
