@@ -2,10 +2,11 @@
 # The Windows programs under wine on an X display, measured against the Linux
 # build of the same sources:
 #   1. tw_client.exe --map-png writes the same bytes as the Linux client;
-#   2. tw_client.exe --world world shows the start-up scene; its window is
-#      captured and compared with the Linux client's (mean difference);
+#   2. the scripted tour's first screenshot, written by the client itself,
+#      is compared with the Linux client's (mean difference);
 #   3. the real launcher.exe probes the Linux test server on loopback and
-#      starts the real tw_client.exe with the server's address;
+#      starts the real tw_client.exe with the server's address, which logs
+#      in with the account and password typed into its login window;
 #   4. with TW_DATA_DIR on a path with non-ASCII letters, the client's log and
 #      a crash report land there.
 # The Windows programs run from the game's zip unpacked, as a player has them.
@@ -46,57 +47,68 @@ else
   fail "--map-png: the files differ or are missing (see $out/map-*.txt)"
 fi
 
-# 2. The start-up scene.
-# shot <name> <command...>: starts the client, waits for its window and for the
-# scene to settle, captures the window, ends the client.
-shot() {
-  local name="$1" pid wid="" i
+# 2. The world as the client pictures it itself: the scripted tour, the same
+# on Linux and under wine, each against a Linux test server of its own; the
+# tour's first screenshot (written by the client's own capture path) of each
+# is compared. The client ends once the picture is there.
+server_bin="$lin/tools/test_server/tw_test_server"
+# tour_shot <name> <client program...>: prints the picture's path on success.
+tour_shot() {
+  local name="$1" dir="$out/$1" server_pid pid address="" i picture
   shift
-  TW_DATA_DIR="$out/data-$name" "$@" >"$out/$name.txt" 2>&1 &
-  pid=$!
-  for i in $(seq 1 240); do
-    wid=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
+  picture="$dir/shots/01_town_shrine.png"
+  mkdir -p "$dir/shots"
+  "$server_bin" --world "$root/world" --port 0 --max-seconds 400 >"$dir/server.txt" 2>&1 &
+  server_pid=$!
+  for i in $(seq 1 100); do
+    address=$(sed -n 's/^listening on \(127\.0\.0\.1:[0-9]*\)$/\1/p' "$dir/server.txt" | head -1)
+    [ -n "$address" ] && break
+    sleep 0.1
   done
-  if [ -n "$wid" ]; then
-    # Settled: the log's ALIVE line (every 5 s) counts enough frames drawn.
-    for i in $(seq 1 90); do
-      frames=$(grep -o "ALIVE up [0-9]* s, [0-9]* frames" "$out/data-$name/game.log" 2>/dev/null | tail -1 | awk '{print $5}')
-      [ "${frames:-0}" -ge 20 ] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 2
-    done
-    sleep 2
-    xwd -silent -id "$wid" -out "$out/$name.xwd" && python3 scripts/xwd_picture.py png "$out/$name.xwd" "$out/$name.png"
-    rm -f "$out/$name.xwd"
-  fi
+  # The account's password only ever reaches the client through its
+  # environment; relative folders read the same on both systems.
+  (cd "$dir" && TW_DATA_DIR=data TW_CONFIG_DIR=config TW_PASSWORD="shot-$RANDOM$RANDOM" \
+    exec "$@" --world "$world_arg" --server "$address" --account viewer --character Viewer --scenario tour \
+    --shots shots >"$dir/client.txt" 2>&1) &
+  pid=$!
+  for i in $(seq 1 300); do
+    [ -f "$picture" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 1
+  done
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  [ -f "$out/$name.png" ]
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null
+  [ -f "$picture" ] && echo "$picture"
 }
-if shot startup-linux "$lin/apps/client/tw_client" --world "$root/world" &&
-   shot startup-windows "$wine" "$game/tw_client.exe" --world "$game/world"; then
-  diff=$(python3 scripts/xwd_picture.py compare "$out/startup-linux.png" "$out/startup-windows.png" "$out/startup-side-by-side.png")
-  limit="${TW_SCENE_MAX_DIFF:-8}"
+world_arg="$root/world"
+linux_shot=$(tour_shot tour-linux "$lin/apps/client/tw_client")
+world_arg="$game/world"
+windows_shot=$(tour_shot tour-windows "$wine" "$game/tw_client.exe")
+wineserver -k 2>/dev/null
+if [ -n "$linux_shot" ] && [ -n "$windows_shot" ]; then
+  diff=$(python3 scripts/picture_compare.py "$linux_shot" "$windows_shot" "$out/tour-side-by-side.png")
+  limit="${TW_SCENE_MAX_DIFF:-2}"
   if python3 -c "import sys; sys.exit(0 if float('$diff') <= float('$limit') else 1)"; then
-    pass "start-up scene: mean difference $diff of 255 per channel (limit $limit); $out/startup-side-by-side.png"
+    pass "the tour's first screenshot: mean difference $diff of 255 per channel (limit $limit); $out/tour-side-by-side.png"
   else
-    fail "start-up scene: mean difference $diff of 255 per channel, over the limit $limit; $out/startup-side-by-side.png"
+    fail "the tour's first screenshot: mean difference $diff of 255 per channel, over the limit $limit; $out/tour-side-by-side.png"
   fi
 else
-  fail "start-up scene: no window picture (see $out/startup-*.txt)"
+  fail "the tour's first screenshot is missing (see $out/tour-linux/client.txt, $out/tour-windows/client.txt)"
 fi
-wineserver -k 2>/dev/null
 
 # 3. The launcher against the Linux test server on loopback. The launcher
 # probes the address it was built with (localhost:4000). The test server takes
-# one client per run and the probe is one: it is started again for the client,
-# which connects when the player logs in.
+# one client per run and the probe is one: it is started again for the client.
+# The launched client shows the login window; the account and its password
+# are typed into it as a player does (the password through xdotool's
+# standard input: on no command line and in no file), and the client must log
+# in: the server answers with the hero list and the client's log says so.
 port=4000
-server_bin="$lin/tools/test_server/tw_test_server"
-setsid bash -c 'for i in 1 2; do "$0" --world "$1" --port "$2" --max-seconds 60; done' \
+password="walk-$RANDOM$RANDOM$RANDOM"
+setsid bash -c 'for i in 1 2; do "$0" --world "$1" --port "$2" --max-seconds 120; done' \
   "$server_bin" "$root/world" "$port" >"$out/server.txt" 2>&1 &
 servers=$!
 for i in $(seq 1 50); do grep -q "listening on" "$out/server.txt" 2>/dev/null && break; sleep 0.2; done
@@ -104,18 +116,44 @@ if grep -q "listening on" "$out/server.txt"; then
   # A failed start waits for an answer in a message box: the time limit ends it.
   TW_DATA_DIR="$out/data-launcher" timeout 60 "$wine" "$game/launcher.exe" >"$out/launcher.txt" 2>&1
   launcher_status=$?
-  # The probe's connection (the client's comes with a log-in).
-  connections=$(grep -c "client connected" "$out/server.txt")
-  # The launched client runs with the server's address (it connects when the
-  # player logs in).
-  if [ "$launcher_status" = 0 ] && [ "$connections" -ge 1 ] &&
-     grep -q "START args .*tw_client.exe --server localhost:$port" "$out/data-launcher/game.log" 2>/dev/null; then
-    pass "launcher.exe probed the test server on 127.0.0.1:$port and started tw_client.exe --server localhost:$port"
-  else
-    fail "launcher.exe (exit $launcher_status, $connections connection(s)): no probe or no client" \
-      "(see $out/server.txt, $out/launcher.txt, $out/data-launcher/game.log)"
+  wid=""
+  for i in $(seq 1 120); do
+    wid=$(xdotool search --onlyvisible --name '^Tarnwick$' 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.5
+  done
+  logged_in=0
+  if [ "$launcher_status" = 0 ] && [ -n "$wid" ]; then
+    # The login window is up once the log says the stage is reached.
+    for i in $(seq 1 120); do
+      grep -q "STAGE login" "$out/data-launcher/game.log" 2>/dev/null && break
+      sleep 0.5
+    done
+    sleep 2
+    # Without a window manager the activation is refused; focus does.
+    timeout 10 xdotool windowactivate --sync "$wid" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$wid"
+    timeout 20 xdotool type --delay 80 walker
+    timeout 10 xdotool key --delay 80 Tab
+    printf '%s' "$password" | timeout 20 xdotool type --delay 80 --file -
+    timeout 10 xdotool key Return
+    for i in $(seq 1 120); do
+      grep -q "STAGE characters" "$out/data-launcher/game.log" 2>/dev/null && { logged_in=1; break; }
+      sleep 0.5
+    done
   fi
+  # Every process's command line, the logged-in client's among them, then
+  # every file of the check (grep reads the password from a pipe).
+  leaks=$(grep -lF -f <(printf '%s\n' "$password") /proc/[0-9]*/cmdline 2>/dev/null | wc -l)
   wineserver -k 2>/dev/null
+  leaks=$((leaks + $(grep -rlF -f <(printf '%s\n' "$password") "$out" 2>/dev/null | wc -l)))
+  if [ "$logged_in" = 1 ] && [ "$leaks" = 0 ] &&
+     grep -q "START args .*tw_client.exe --server localhost:$port" "$out/data-launcher/game.log"; then
+    pass "launcher.exe probed the test server on 127.0.0.1:$port and started tw_client.exe --server localhost:$port," \
+      "which logged in as the typed account (STAGE characters); the password is on no command line and in no file"
+  else
+    fail "launcher.exe (exit $launcher_status, window ${wid:-none}, logged in $logged_in, $leaks command line(s) or" \
+      "file(s) with the password) (see $out/server.txt, $out/launcher.txt, $out/data-launcher/game.log)"
+  fi
 else
   fail "the test server did not start on port $port (see $out/server.txt)"
 fi

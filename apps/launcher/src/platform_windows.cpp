@@ -17,6 +17,7 @@
 #include <string>
 
 #include "address.hpp"
+#include "tw/common/command_line.hpp"
 #include "launcher.hpp"
 #include "platform.hpp"
 
@@ -63,30 +64,6 @@ bool winsock_ready() {
     return WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }();
   return ready;
-}
-
-// One argument as the C runtime splits a command line: quoted when it holds
-// blanks or quotes, backslashes doubled only before a quote.
-void append_argument(std::wstring& line, const std::wstring& arg) {
-  if (!line.empty()) line += L' ';
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a quote are doubled, and the quote escaped.
-    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
 }
 
 }  // namespace
@@ -235,8 +212,8 @@ tw::Result<ClientProcess, std::string> start_client(const ClientLaunch& launch) 
 
   std::wstring program = launch.program.wstring();
   std::wstring line;
-  append_argument(line, program);
-  for (const std::string& a : launch.arguments) append_argument(line, widen(a));
+  tw::append_command_argument(line, program);
+  for (const std::string& a : launch.arguments) tw::append_command_argument(line, widen(a));
   std::wstring folder = launch.working_folder.wstring();
 
   PROCESS_INFORMATION info{};

@@ -2,6 +2,7 @@
 
 #include "address_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -60,6 +61,11 @@ tw::Result<TcpSocket, std::string> TcpSocket::duplicate() const {
 bool TcpSocket::set_no_delay() {
   int on = 1;
   return ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
+bool TcpSocket::wait_readable(std::chrono::milliseconds limit) const {
+  pollfd p{fd_.get(), POLLIN, 0};
+  return ::poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(limit.count(), 0))) > 0;
 }
 
 tw::Result<std::size_t, std::string> TcpSocket::read_some(std::span<std::uint8_t> out) {

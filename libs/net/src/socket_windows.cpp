@@ -64,6 +64,11 @@ bool TcpSocket::set_no_delay() {
                       sizeof on) == 0;
 }
 
+bool TcpSocket::wait_readable(std::chrono::milliseconds limit) const {
+  WSAPOLLFD p{static_cast<SOCKET>(fd_.get()), POLLRDNORM, 0};
+  return ::WSAPoll(&p, 1, static_cast<INT>(std::max<std::chrono::milliseconds::rep>(limit.count(), 0))) > 0;
+}
+
 tw::Result<std::size_t, std::string> TcpSocket::read_some(std::span<std::uint8_t> out) {
   // A shutdown through another handle does not end a waiting recv here: wait
   // for data in slices, and end the stream once the socket is shut down.

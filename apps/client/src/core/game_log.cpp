@@ -158,6 +158,13 @@ void rotate_game_log(LogFile& file) {
   std::filesystem::path target = file.path.parent_path() / PREVIOUS_LOG_FILE_NAME;
   std::error_code ec;
   std::filesystem::rename(file.path, target, ec);
+  if (ec) {
+    // Windows does not move a file that is open: close it and try once more,
+    // rather than start the log afresh and lose what it held.
+    file.handle = AppendFile();
+    ec.clear();
+    std::filesystem::rename(file.path, target, ec);
+  }
   auto reopened = AppendFile::open(file.path, /*truncate=*/static_cast<bool>(ec));
   if (reopened) file.handle = std::move(*reopened);
   file.size = 0;

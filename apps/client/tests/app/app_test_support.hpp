@@ -4,11 +4,6 @@
 // time, and a fake connection whose two channel ends the test holds.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -27,6 +22,7 @@
 #include "tw/client/net/server_connection.hpp"
 #include "tw/client/palette/palette.hpp"
 #include "tw/engine/time/time.hpp"
+#include "tw/testing/child_process.hpp"
 #include "tw/world/loader.hpp"
 
 namespace tw::client::apptest {
@@ -106,67 +102,21 @@ class ChildProcess {
  public:
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
                const std::map<std::string, std::string>& env, const std::filesystem::path& cwd)
-      : out_file_(cwd / ".child-stdout"), err_file_(cwd / ".child-stderr") {
-    std::vector<std::string> env_texts;
-    for (const char* keep : {"PATH", "HOME"}) {
-      if (const char* v = std::getenv(keep); v && env.count(keep) == 0)
-        env_texts.push_back(std::string(keep) + "=" + v);
-    }
-    for (const auto& [k, v] : env) env_texts.push_back(k + "=" + v);
-    std::vector<std::string> argv_texts{program};
-    argv_texts.insert(argv_texts.end(), args.begin(), args.end());
-    std::vector<char*> envp;
-    for (auto& e : env_texts) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (auto& a : argv_texts) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-      int o = ::open(out_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int e = ::open(err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(o, 1);
-      ::dup2(e, 2);
-      ::execve(program.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-  ~ChildProcess() { kill_now(); }
+      : out_file_(cwd / ".child-stdout"),
+        err_file_(cwd / ".child-stderr"),
+        child_(program, args, tw::testing::child_environment(env, {"PATH", "HOME"}), cwd, out_file_, err_file_) {}
 
-  pid_t pid() const { return pid_; }
-
-  // The exit status once the child has ended within `limit`; none while it runs.
-  std::optional<int> wait_for(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      if (status_) return status_;
-      int status = 0;
-      if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-        return status_;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-  void kill_now() {
-    if (pid_ <= 0 || status_) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    status_ = status;
-  }
+  int pid() const { return child_.pid(); }
+  // How the child ended, once it has within `limit`; none while it runs.
+  std::optional<tw::testing::ExitStatus> wait_for(std::chrono::milliseconds limit) { return child_.wait_for(limit); }
+  void kill_now() { child_.kill_now(); }
   std::string out() const { return test::read_all(out_file_); }
   std::string err() const { return test::read_all(err_file_); }
 
  private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
   std::filesystem::path out_file_;
   std::filesystem::path err_file_;
+  tw::testing::ChildProcess child_;
 };
 
 // The client program this build made, when the build names it.
@@ -198,10 +148,12 @@ inline bool file_shows(const std::filesystem::path& file, std::string_view text,
 
 // Runs one test of this program in a child process and gives its exit
 // status, or none when it did not end within `limit` (it is then killed).
-inline std::optional<int> run_self_bounded(const std::string& test_name, std::map<std::string, std::string> env,
-                                           const std::filesystem::path& cwd, std::chrono::milliseconds limit,
-                                           std::string* output = nullptr) {
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+inline std::optional<tw::testing::ExitStatus> run_self_bounded(const std::string& test_name,
+                                                               std::map<std::string, std::string> env,
+                                                               const std::filesystem::path& cwd,
+                                                               std::chrono::milliseconds limit,
+                                                               std::string* output = nullptr) {
+  const std::string self = tw::testing::self_program().string();
   if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && env.count("ASAN_OPTIONS") == 0)
     env["ASAN_OPTIONS"] = asan;
   ChildProcess child(self, {"--gtest_filter=" + test_name}, env, cwd);

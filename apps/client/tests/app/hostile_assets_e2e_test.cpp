@@ -123,16 +123,16 @@ TEST(HostileAssetsE2e, EachFileIsRefusedWithOneLineAndTheGameRunsOn) {
     const bool running = !client.wait_for(0ms).has_value();
     ::kill(client.pid(), a.stop_signal);
     // Generous: on a loaded machine the software rasteriser's teardown is slow.
-    const std::optional<int> status = client.wait_for(60s);
+    const auto status = client.wait_for(60s);
     const std::string log = test::read_all(log_file);
     std::cout << "[ attack ] " << a.name << ": first frame after " << first_frame_s << " s, peak " << peak
-              << " MiB, exit " << (status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1) << "\n";
+              << " MiB, exit " << (status && status->exited ? status->code : -1) << "\n";
 
     ASSERT_TRUE(framed) << log << client.err();
     EXPECT_TRUE(running) << client.err();
     // The stop signal is a close request: the run ends cleanly, with its EXIT line.
     ASSERT_TRUE(status.has_value()) << "the client did not end after the stop signal\n" << log << client.err();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << client.err();
+    EXPECT_TRUE(status->ended_with(0)) << status->code << client.err();
     const auto exits = lines_with_tag(log, "EXIT");
     ASSERT_EQ(exits.size(), 1u) << log;
     EXPECT_EQ(exits[0].rfind("code 0 clean", 0), 0u) << exits[0];
@@ -180,9 +180,9 @@ TEST(WindowE2e, NoScreenEndsTheStartWithCodeTwoAndOneReason) {
     std::vector<std::string> args = {"--world", (dir / "world").string(), "--assets", (dir / "assets").string()};
     args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
     ChildProcess client(CLIENT_EXE, args, env, dir.path());
-    const std::optional<int> status = client.wait_for(30s);
+    const auto status = client.wait_for(30s);
     ASSERT_TRUE(status.has_value()) << "the client runs on without a window";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status << client.err();
+    EXPECT_TRUE(status->ended_with(2)) << status->code << client.err();
     const std::string err = client.err();
     EXPECT_NE(err.find("cannot open the window: "), std::string::npos) << err;
     EXPECT_EQ(err.find("cannot open the window: cannot open the window"), std::string::npos) << err;
@@ -209,7 +209,7 @@ TEST(DataFolderE2e, ARefusedDataFolderIsSaidOnStandardError) {
                       {"--world", (dir / "world").string(), "--assets", (dir / "assets").string(), "--map-png",
                        (dir / "map.png").string()},
                       refused_env, dir.path());
-  const std::optional<int> status = client.wait_for(30s);
+  const auto status = client.wait_for(30s);
   ASSERT_TRUE(status.has_value());
   const std::string err = client.err();
   EXPECT_NE(err.find("TW_DATA_DIR " + (dir / "not-a-folder").string() + " refused: cannot create it"),
@@ -241,9 +241,9 @@ TEST(DisplayLossE2e, ALostDisplayConnectionLeavesAnExitLine) {
   ASSERT_TRUE(file_shows(log_file, " STAGE login (first frame after ", 60s))
       << test::read_all(log_file) << client.err();
   xvfb.kill_now();
-  const std::optional<int> status = client.wait_for(20s);
+  const auto status = client.wait_for(20s);
   ASSERT_TRUE(status.has_value()) << "the client runs on without its display";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  EXPECT_TRUE(status->ended_with(1)) << status->code;
   const auto exits = lines_with_tag(test::read_all(log_file), "EXIT");
   ASSERT_EQ(exits.size(), 1u) << test::read_all(log_file);
   EXPECT_EQ(exits[0].rfind("code 1 the connection to the display was lost", 0), 0u) << exits[0];

@@ -59,8 +59,8 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
 std::optional<std::string> run_on(const std::string& program, const std::vector<std::string>& args,
                                   const std::string& display, const std::filesystem::path& cwd) {
   ChildProcess p(program, args, {{"DISPLAY", display}}, cwd);
-  const std::optional<int> status = p.wait_for(20s);
-  if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+  const auto status = p.wait_for(20s);
+  if (!status || !status->ended_with(0)) return std::nullopt;
   return p.out();
 }
 
@@ -267,9 +267,9 @@ TEST(HudE2e, ChatMapMenuAndQuitUnderARealXServer) {
   EXPECT_EQ(client.out().find("send Logout"), std::string::npos);
   ASSERT_TRUE(send_close_message(display, std::stoul(window)));
   EXPECT_TRUE(out_shows("send Logout")) << client.out();
-  const std::optional<int> status = client.wait_for(20s);
+  const auto status = client.wait_for(20s);
   ASSERT_TRUE(status.has_value()) << "the client kept running after the quit";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(status->ended_with(0));
   const std::string log = test::read_all(log_file);
   EXPECT_NE(log.find("quit: Logout sent"), std::string::npos) << log;
   EXPECT_NE(log.find("quit: ending (the server answered)"), std::string::npos) << log;

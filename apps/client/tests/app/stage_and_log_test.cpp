@@ -62,7 +62,7 @@ TEST(AppStage, WritesStageLinesOnChangesAndEngineEventsAsLogLines) {
       run_self_bounded("AppStageChild.RunsThroughTheStages", {{CHILD_SWITCH, "1"}, {DATA_DIR, dir.path().string()}},
                        dir.path(), 10s, &output);
   ASSERT_TRUE(status.has_value()) << "the child did not end in time\n" << output;
-  ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output;
+  ASSERT_TRUE(status->ended_with(0)) << output;
   ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 
   const std::string log = test::read_all(dir / "game.log");

@@ -54,6 +54,10 @@ TEST(AppWindowChild, RunsUntilTheWindowIsClosed) {
 }
 
 TEST(AppWindow, CloseRequestEndsTheRunCleanly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the off-screen video driver needs EGL, which Windows does not have; the Windows checks open "
+                  "the client's window on an X display instead";
+#endif
   test::TempDir dir;
   std::string output;
   const auto status = run_self_bounded("AppWindowChild.RunsUntilTheWindowIsClosed",
@@ -65,7 +69,7 @@ TEST(AppWindow, CloseRequestEndsTheRunCleanly) {
                                         {"ASAN_OPTIONS", "detect_leaks=0"}},
                                        dir.path(), 10s, &output);
   ASSERT_TRUE(status.has_value()) << "the child did not end in time\n" << output;
-  ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output;
+  ASSERT_TRUE(status->ended_with(0)) << output;
   ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 
   const std::string log = test::read_all(dir / "game.log");

@@ -132,7 +132,7 @@ inline bool xdo(const std::string& display, const fs::path& cwd, std::vector<std
   fs::create_directories(cwd);
   ChildProcess p(program, args, {{"DISPLAY", display}}, cwd);
   const auto status = p.wait_for(15s);
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  return status && status->ended_with(0);
 }
 
 }  // namespace tw::client::apptest

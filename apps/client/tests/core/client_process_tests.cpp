@@ -70,7 +70,8 @@ TEST_F(ClientRun, StartLinesNameVersionExecutableArgumentsAndLog) {
   EXPECT_TRUE(std::regex_match(lines[0].rest, std::regex(R"(Tarnwick client 0\.1\.0 protocol 11 [a-z]+/[a-z0-9_]+)")))
       << lines[0].rest;
   EXPECT_EQ(lines[1].rest, "exe " + std::filesystem::canonical(TW_CLIENT_EXE).string());
-  EXPECT_EQ(lines[2].rest, std::string("args ") + TW_CLIENT_EXE + " --account ann --api-token=<redacted> x");
+  EXPECT_EQ(lines[2].rest,
+            "args " + test::program_as_started(TW_CLIENT_EXE) + " --account ann --api-token=<redacted> x");
   EXPECT_EQ(lines[3].rest, "log " + (data() / "game.log").string());
 }
 
@@ -107,9 +108,9 @@ TEST_F(ClientRun, PanicSwitchWritesPanicCrashAndExitLinesAndAReport) {
       "pid: " +
       panic.pid +
       ", up \\d+\\.\\d s, 0 frames, stage boot\n"
-      "args: .*tw_client\n"
+      "args: .*tw_client(\\.exe)?\n"
       "game log: " +
-      (data() / "game.log").string() +
+      test::regex_literal((data() / "game.log").string()) +
       "\n"
       "thread: 'main' at .*startup\\.cpp:\\d+:\\d+\n"
       "panic: TW_CRASH_TEST=panic: a test panic at boot\n"
@@ -146,7 +147,12 @@ TEST_F(ClientRun, PasswordNeverReachesTheLogTheReportOrTheOutputs) {
 
 TEST_F(ClientRun, AbortSwitchEndsWithoutExitLine) {
   auto r = run({}, {{"TW_CRASH_TEST", "abort"}});
+#ifdef _WIN32
+  // The C runtime's abort ends a Windows program with code 3.
+  EXPECT_TRUE(r.exited && r.code == 3) << r.code;
+#else
   EXPECT_FALSE(r.exited && (r.code == 0 || r.code == 3)) << r.code;
+#endif
   EXPECT_EQ(log().back().rest, "TW_CRASH_TEST=abort: aborting without an EXIT line");
   EXPECT_EQ(tags().back(), "LOG");
 }
@@ -211,7 +217,9 @@ TEST_F(ClientRun, ALinkedCrashesFolderIsNotUsed) {
   std::filesystem::create_directories(elsewhere);
   for (int i = 1; i <= 12; ++i) test::write_all(elsewhere / ("client-" + std::to_string(i) + ".txt"), "mine");
   std::filesystem::create_directories(data());
-  std::filesystem::create_directory_symlink(elsewhere, data() / "crashes");
+  std::error_code link_error;
+  std::filesystem::create_directory_symlink(elsewhere, data() / "crashes", link_error);
+  if (link_error) GTEST_SKIP() << "this system makes no symbolic links: " << link_error.message();
   auto r = run({}, {{"TW_CRASH_TEST", "panic"}});
   EXPECT_EQ(r.code, 101);
   std::size_t files = 0;

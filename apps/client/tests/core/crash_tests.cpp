@@ -79,7 +79,9 @@ TEST(CrashReports, PruningTouchesOnlyRegularReportFilesInARealFolder) {
   write_all(dir / "elsewhere" / "precious.txt", "p");
   // A link with the oldest report name is neither counted nor deleted, and
   // never followed.
-  std::filesystem::create_symlink(dir / "elsewhere" / "precious.txt", dir / "reports" / "client-1.txt");
+  std::error_code link_error;
+  std::filesystem::create_symlink(dir / "elsewhere" / "precious.txt", dir / "reports" / "client-1.txt", link_error);
+  if (link_error) GTEST_SKIP() << "this system makes no symbolic links: " << link_error.message();
   for (int i = 2; i <= 12; ++i) write_all(dir / "reports" / ("client-" + std::to_string(i) + ".txt"), "r");
   prune_crash_reports(dir / "reports");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "reports" / "client-1.txt"));

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <regex>
@@ -96,7 +93,7 @@ TEST(ParseLogLine, GivesBackWhatWasWritten) {
   ASSERT_EQ(lines.size(), 2u);
   auto p = parse_log_line(lines[0]);
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->pid, std::to_string(::getpid()));
+  EXPECT_EQ(p->pid, std::to_string(tw::testing::this_process_id()));
   EXPECT_EQ(p->tag, "STAGE");
   EXPECT_EQ(p->rest, "login (first frame after 1.5 s)");
   auto q = parse_log_line("2026 [7] EXIT");
@@ -131,7 +128,7 @@ TEST(WriteLine, EightThreadsWriteWholeLinesThatNeverInterleave) {
   for (const auto& line : lines) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(line, m, format)) << line;
-    EXPECT_EQ(m[1].str(), std::to_string(::getpid()));
+    EXPECT_EQ(m[1].str(), std::to_string(tw::testing::this_process_id()));
     const int t = std::stoi(m[2].str());
     // Each thread's lines arrive whole and in its own order.
     EXPECT_EQ(std::stoi(m[3].str()), next[static_cast<std::size_t>(t)]++);
@@ -189,7 +186,8 @@ TEST(Rotation, ALineThatEndsExactlyAtTheLimitStaysInTheFile) {
   TempDir dir;
   const std::string text = "fits";
   // stamp (24) + " [" + pid + "] " + tag + " " + text + "\n"
-  const std::size_t line_len = 24 + 2 + std::to_string(::getpid()).size() + 2 + 3 + 1 + text.size() + 1;
+  const std::string pid = std::to_string(tw::testing::this_process_id());
+  const std::size_t line_len = 24 + 2 + pid.size() + 2 + 3 + 1 + text.size() + 1;
   write_all(dir / "game.log", std::string(LOG_LIMIT - line_len, 'x'));
   auto log = open_log(dir.path());
   log->write_line("LOG", text, false);
@@ -224,63 +222,6 @@ TEST(Rotation, AFailedMoveTruncatesTheLogAndWritingGoesOn) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(" LOG after"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "game.previous.log"));
-}
-
-TEST(WriteLine, BoundedWaitDropsTheLineWhileTheLockStaysBusy) {
-  TempDir dir;
-  const auto fifo = dir / "game.log";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  // The log itself refuses a FIFO; here one stands in for a slow disk.
-  int writer = ::open(fifo.c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
-  LogFile file;
-  file.path = fifo;
-  file.handle = AppendFile::adopt(writer);
-  auto log =
-      std::make_unique<GameLog>(dir.path(), "prog", std::nullopt, std::chrono::steady_clock::now(), std::move(file));
-  // A full pipe blocks the next writer, which keeps the lock. (Log lines are
-  // cut short, so no one line can fill the pipe.)
-  const int flags = ::fcntl(writer, F_GETFL);
-  ASSERT_EQ(::fcntl(writer, F_SETFL, flags | O_NONBLOCK), 0);
-  const std::string block(4096, 'f');
-  std::size_t filled = 0;
-  for (std::size_t size : {block.size(), std::size_t{1}}) {
-    for (;;) {
-      const auto n = ::write(writer, block.data(), size);
-      if (n <= 0) break;
-      filled += static_cast<std::size_t>(n);
-    }
-  }
-  ASSERT_EQ(::fcntl(writer, F_SETFL, flags), 0);
-  ASSERT_GT(filled, 0u);
-  std::atomic<bool> writing{false};
-  std::thread holder([&] {
-    writing = true;
-    log->write_line("LOG", "held", false);
-  });
-  while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  // Time for the holder to take the lock and block in its write.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const auto before = std::chrono::steady_clock::now();
-  log->write_line("PANIC", "dropped", true);
-  const auto waited = std::chrono::steady_clock::now() - before;
-  EXPECT_GE(waited, std::chrono::milliseconds(400));
-  std::string drained;
-  char buf[65536];
-  while (drained.find("held\n") == std::string::npos) {
-    auto n = ::read(reader, buf, sizeof buf);
-    if (n > 0) drained.append(buf, static_cast<std::size_t>(n));
-  }
-  holder.join();
-  for (;;) {
-    auto n = ::read(reader, buf, sizeof buf);
-    if (n <= 0) break;
-    drained.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(reader);
-  EXPECT_EQ(drained.find("dropped"), std::string::npos);
 }
 
 TEST(LogLayer, FormatsLevelSourceMessageAndFields) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "test_support.hpp"
+#include "tw/common/utf8_path.hpp"
 #include "tw/client/app/startup.hpp"
 #include "tw/client/core/audio_settings.hpp"
 #include "tw/client/core/options.hpp"
@@ -88,6 +89,19 @@ TEST(FindOptionDir, OptionThenCurrentFolderThenProgramAncestorsThenDefault) {
             cwd / "assets");
 }
 
+#ifdef _WIN32
+TEST(ConfigDir, OwnVariableThenRoamingApplicationData) {
+  ScopedEnv own("TW_CONFIG_DIR", "rel/config");
+  ScopedEnv appdata("APPDATA", "C:\\Users\\Zoë\\AppData\\Roaming");
+  EXPECT_EQ(config_dir(), std::filesystem::path("rel/config"));
+  {
+    ScopedEnv empty("TW_CONFIG_DIR", "");
+    EXPECT_EQ(config_dir(), tw::path_from_utf8("C:\\Users\\Zoë\\AppData\\Roaming\\Tarnwick"));
+    ScopedEnv no_appdata("APPDATA", nullptr);
+    EXPECT_FALSE(config_dir());
+  }
+}
+#else
 TEST(ConfigDir, OwnVariableThenXdgThenHome) {
   ScopedEnv own("TW_CONFIG_DIR", "rel/config");
   ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
@@ -102,6 +116,7 @@ TEST(ConfigDir, OwnVariableThenXdgThenHome) {
     EXPECT_FALSE(config_dir());
   }
 }
+#endif
 
 TEST(AudioSettings, ReadsVolumeAndMuteLineByLine) {
   struct Case {

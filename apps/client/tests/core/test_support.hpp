@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the client tests: fresh temporary folders, whole-file
-// reads and writes, and running the client program as a child process.
+// reads and writes, environment variables, and running the client program
+// as a child process.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,13 +9,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tw/testing/child_process.hpp"
+#include "tw/testing/env.hpp"
 #include "tw/testing/temp_dir.hpp"
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tw::client::test {
 
@@ -27,6 +27,42 @@ inline std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The text of a console stream with Windows' CR LF line ends as LF (the C
+// runtime's text mode adds the CR there); unchanged elsewhere.
+inline std::string without_carriage_returns(std::string text) {
+#ifdef _WIN32
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+#else
+  return text;
+#endif
+}
+
+// The program's path as the started program sees it (its first argument):
+// the child helper starts a Windows program by its absolute path.
+inline std::string program_as_started(const std::string& program) {
+#ifdef _WIN32
+  return std::filesystem::absolute(program).string();
+#else
+  return program;
+#endif
+}
+
+// `text` with every character that a regular expression reads specially
+// escaped (paths hold backslashes and dots).
+inline std::string regex_literal(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
   return out;
 }
 
@@ -43,41 +79,14 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
                                  const std::map<std::string, std::string>& env, const std::filesystem::path& cwd) {
   const std::filesystem::path out_file = cwd / ".stdout";
   const std::filesystem::path err_file = cwd / ".stderr";
-  std::vector<std::string> env_texts;
-  for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char* v = std::getenv(keep); v && env.count(keep) == 0) env_texts.push_back(std::string(keep) + "=" + v);
-  }
-  for (const auto& [k, v] : env) env_texts.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : env_texts) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_texts{program};
-  argv_texts.insert(argv_texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_texts) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    int o = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int e = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    ::execve(program.c_str(), argv.data(), envp.data());
-    ::_exit(127);
-  }
+  const tw::testing::ExitStatus status = tw::testing::run_to_end(
+      program, args, tw::testing::child_environment(env, {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"}), cwd,
+      out_file, err_file);
   ProcessResult r;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) {
-    r.exited = true;
-    r.code = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    r.code = WTERMSIG(status);
-  }
-  r.out = read_all(out_file);
-  r.err = read_all(err_file);
+  r.exited = status.exited;
+  r.code = status.code;
+  r.out = without_carriage_returns(read_all(out_file));
+  r.err = without_carriage_returns(read_all(err_file));
   std::filesystem::remove(out_file);
   std::filesystem::remove(err_file);
   return r;
@@ -89,16 +98,16 @@ class ScopedEnv {
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value) {
-      ::setenv(name, value, 1);
+      tw::testing::set_env(name, value);
     } else {
-      ::unsetenv(name);
+      tw::testing::unset_env(name);
     }
   }
   ~ScopedEnv() {
     if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
+      tw::testing::set_env(name_.c_str(), old_->c_str());
     } else {
-      ::unsetenv(name_.c_str());
+      tw::testing::unset_env(name_.c_str());
     }
   }
 

@@ -3,15 +3,10 @@
 // server by hand, frame reading and writing on raw sockets, waiting for
 // network events with a time limit, a tiny world folder, and the test
 // server as a child process.
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,14 +16,12 @@
 #include "tw/client/net/server_connection.hpp"
 #include "tw/net/listener.hpp"
 #include "tw/net/socket.hpp"
-#include "tw/net/unique_fd.hpp"
 #include "tw/protocol/framing.hpp"
+#include "tw/testing/child_process.hpp"
 
 namespace tw::client::nettest {
 
 using namespace std::chrono_literals;
-
-using net::UniqueFd;
 
 // A loopback listener that plays the server; a failure to open it fails
 // the test.
@@ -83,8 +76,7 @@ inline std::vector<protocol::C2S> read_c2s(net::TcpSocket& peer, std::size_t cou
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd p{peer.native_handle(), POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    if (!peer.wait_readable(left)) break;
     std::uint8_t chunk[4096];
     const auto n = peer.read_some(chunk);
     if (!n || *n == 0) break;
@@ -100,8 +92,7 @@ inline bool sees_end_of_stream(net::TcpSocket& peer, std::chrono::milliseconds l
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    pollfd p{peer.native_handle(), POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (!peer.wait_readable(left)) return false;
     std::uint8_t chunk[256];
     const auto n = peer.read_some(chunk);
     if (!n || *n == 0) return true;
@@ -147,68 +138,46 @@ inline constexpr const char* TEST_SERVER_EXE = TW_TEST_SERVER_EXE;
 inline constexpr const char* TEST_SERVER_EXE = nullptr;
 #endif
 
-// The test server as a child process; killed when the object goes.
+// The test server as a child process; killed when the object goes. Its
+// output goes to a file of its own, where the first line names the port.
 class TestServerProcess {
  public:
   explicit TestServerProcess(const std::vector<std::string>& args) {
-    int pipe_fds[2];
-    if (TEST_SERVER_EXE == nullptr || ::pipe(pipe_fds) != 0) return;
-    std::vector<std::string> texts{TEST_SERVER_EXE};
-    texts.insert(texts.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& t : texts) argv.push_back(t.data());
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(pipe_fds[1], 1);
-      ::close(pipe_fds[0]);
-      ::close(pipe_fds[1]);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(pipe_fds[1]);
-    out_.reset(pipe_fds[0]);
-    const std::string line = read_line(10000ms);
+    if (TEST_SERVER_EXE == nullptr || folder_.path().empty()) return;
+    child_ = std::make_unique<tw::testing::ChildProcess>(TEST_SERVER_EXE, args,
+                                                         tw::testing::child_environment({}, {"PATH", "HOME"}),
+                                                         folder_.path(), folder_ / "out.txt", folder_ / "err.txt");
+    const std::string line = first_line(10000ms);
     const auto colon = line.rfind(':');
     if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos) {
       port_ = static_cast<std::uint16_t>(std::stoul(line.substr(colon + 1)));
-    }
-  }
-  TestServerProcess(const TestServerProcess&) = delete;
-  TestServerProcess& operator=(const TestServerProcess&) = delete;
-  ~TestServerProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
     }
   }
   std::uint16_t port() const { return port_; }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
-  std::string read_line(std::chrono::milliseconds limit) {
-    std::string line;
+  // The first whole line of the server's output, once it is there.
+  std::string first_line(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out_.get(), POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char c = 0;
-      if (::read(out_.get(), &c, 1) != 1) break;
-      if (c == '\n') break;
-      line += c;
+      const std::string out = test::read_all(folder_ / "out.txt");
+      if (const auto end = out.find('\n'); end != std::string::npos) return out.substr(0, end);
+      if (child_->wait_for(0ms)) break;
+      std::this_thread::sleep_for(20ms);
     }
-    return line;
+    return {};
   }
 
-  pid_t pid_ = -1;
-  UniqueFd out_;
+  test::TempDir folder_{"tw-test-server-"};
+  std::unique_ptr<tw::testing::ChildProcess> child_;
   std::uint16_t port_ = 0;
 };
 
 // Runs one test of this program in a child process with extra environment.
 inline test::ProcessResult run_self(const std::string& test_name, std::map<std::string, std::string> env,
                                     const std::filesystem::path& cwd) {
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string self = tw::testing::self_program().string();
   return test::run_process(self, {"--gtest_filter=" + test_name}, env, cwd);
 }
 

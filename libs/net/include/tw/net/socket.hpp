@@ -37,6 +37,9 @@ class TcpSocket {
   tw::Result<TcpSocket, std::string> duplicate() const;
   // Switches Nagle's algorithm off; false when the platform refuses.
   bool set_no_delay();
+  // True when a read would not wait: data, the end of the stream or an
+  // error arrived within `limit`.
+  bool wait_readable(std::chrono::milliseconds limit) const;
   // Up to out.size() bytes; 0 when the peer has ended the stream.
   tw::Result<std::size_t, std::string> read_some(std::span<std::uint8_t> out);
   // Writes everything, however many calls it takes.
