@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bench_world_sample.hpp"
+#include "bench_world_view.hpp"
 #include "kit_fixture.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
@@ -131,58 +132,30 @@ BENCHMARK(BM_HudSystemsEveryTextChanges)->Unit(benchmark::kMicrosecond);
 
 void spawn_view(engine::Commands commands, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                 engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
-  const auto sky = palette_color(nullptr);
-  spawn_sky_dome(commands, meshes.write(), materials.write(), engine::Vec3{0.8f, 0.7f, 0.45f}, sky);
-  engine::DistanceFog fog;
-  fog.color = engine::Color::srgb(sky[0], sky[1], sky[2]);
-  const engine::Vec3 eye{512.0f, 30.0f, 600.0f};
-  commands.spawn(
-      engine::Camera3d{}, engine::Camera{},
-      engine::Transform::from_translation(eye).looking_at(eye + engine::Vec3{0.0f, -20.0f, -120.0f}, {0, 1, 0}), fog,
-      engine::AmbientLight{engine::Color::srgb(0.78f, 0.80f, 0.88f), 360.0f});
+  bench::spawn_camera_view(commands, meshes.write(), materials.write(), engine::Vec3{512.0f, 30.0f, 600.0f},
+                           engine::Vec3{0.0f, -20.0f, -120.0f});
 }
 
 // The in-world frame on the renderer, with or without the HUD over it.
 void world_frame(benchmark::State& state, bool with_hud) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  static const std::shared_ptr<const tw::world::World> world = [] {
-    auto loaded = tw::world::load_world_without_spawns(tw::world::bench::sample_world_dir());
-    return std::make_shared<const tw::world::World>(std::move(*loaded));
-  }();
   engine::App app;
-  engine::DefaultPlugins plugins;
-  plugins.window.title = "in-world frame";
-  plugins.window.width = 1600;
-  plugins.window.height = 900;
-  plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
-  plugins.assets.root = "build/release/assets";
-  app.add_plugins(plugins);
+  app.add_plugins(bench::world_view_window("in-world frame"));
   app.add_plugins(engine::ui::UiPlugin{}, engine::ui::UiRenderPlugin{});
   if (auto* fonts = app.world().get_resource_unmarked<engine::ui::FontSet>()) ui::load_ui_fonts(*fonts);
-  app.insert_resource(engine::ClearColor{CLEAR_COLOR});
-  app.insert_resource(WorldHandle{world});
-  app.insert_resource(AssetDir{"build/release/assets"});
+  bench::add_world_view(app);
   GameState gs = make_game_state({}, {}, {});
   fill_busy_state(gs);
   gs.own_pos = P2{512.0f, 480.0f};
   app.insert_resource(std::move(gs));
-  app.insert_resource(ModelCache{});
   app.insert_resource(OverUi{});
   app.insert_resource(OverUiOrChat{});
   app.add_systems(engine::Startup, engine::chain(sys<spawn_view>, sys<build_world_scenery>));
-  app.add_systems(engine::Update, engine::chain(sys<update_veil_walls>, sys<generate_mipmaps>));
-  app.add_systems(engine::Update, sys<follow_camera_sky>);
-  app.add_systems(engine::Update, sys<animate_water_uv>);
   if (with_hud) {
     app.add_systems(engine::Startup, engine::chain(sys<hud::setup_hud>, sys<hud::draw_map_icons>));
     add_hud_systems(app);
   }
-  for (int i = 0; i < 3; ++i) app.update();
-  for (int i = 0; i < 2000 && app.world().get_resource<engine::AssetServer>()->pending() > 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    app.update();
-  }
-  app.update();
+  bench::settle_world_view(app);
   // llvmpipe rasterises on its own threads: processor time per frame is the work done.
   const std::clock_t cpu_start = std::clock();
   for (auto _ : state) app.update();

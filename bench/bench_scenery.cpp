@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "bench_world_sample.hpp"
+#include "bench_world_view.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
@@ -76,25 +77,8 @@ BENCHMARK(BM_TerrainRegion)->Unit(benchmark::kMillisecond);
 
 void spawn_town_view(engine::Commands commands, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                      engine::ResMut<engine::Assets<engine::StandardMaterial>> materials) {
-  const auto sky = palette_color(nullptr);
-  spawn_sky_dome(commands, meshes.write(), materials.write(), engine::Vec3{0.8f, 0.7f, 0.45f}, sky);
-  engine::DistanceFog fog;
-  fog.color = engine::Color::srgb(sky[0], sky[1], sky[2]);
-  const engine::Vec3 eye{512.0f, 80.0f, 700.0f};
-  commands.spawn(
-      engine::Camera3d{}, engine::Camera{},
-      engine::Transform::from_translation(eye).looking_at(eye + engine::Vec3{0.0f, -70.0f, -188.0f}, {0, 1, 0}), fog,
-      engine::AmbientLight{engine::Color::srgb(0.78f, 0.80f, 0.88f), 360.0f});
-}
-
-engine::DefaultPlugins town_view_window() {
-  engine::DefaultPlugins plugins;
-  plugins.window.title = "town view";
-  plugins.window.width = 1600;
-  plugins.window.height = 900;
-  plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
-  plugins.assets.root = "build/release/assets";
-  return plugins;
+  bench::spawn_camera_view(commands, meshes.write(), materials.write(), engine::Vec3{512.0f, 80.0f, 700.0f},
+                           engine::Vec3{0.0f, -70.0f, -188.0f});
 }
 
 struct FrameCost {
@@ -117,7 +101,7 @@ FrameCost time_frames(engine::App& app, int frames) {
 // scene (clear, tone map, present).
 FrameCost empty_frame_cost() {
   engine::App app;
-  app.add_plugins(town_view_window());
+  app.add_plugins(bench::world_view_window("town view"));
   app.insert_resource(engine::ClearColor{CLEAR_COLOR});
   app.world().spawn(engine::Camera3d{}, engine::Camera{}, engine::Transform{});
   for (int i = 0; i < 3; ++i) app.update();
@@ -137,29 +121,13 @@ double resident_mb() {
 void BM_TownViewFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const FrameCost floor = empty_frame_cost();
-  static const std::shared_ptr<const tw::world::World> world = [] {
-    auto loaded = tw::world::load_world_without_spawns(tw::world::bench::sample_world_dir());
-    return std::make_shared<const tw::world::World>(std::move(*loaded));
-  }();
   engine::App app;
-  app.add_plugins(town_view_window());
-  app.insert_resource(engine::ClearColor{CLEAR_COLOR});
-  app.insert_resource(WorldHandle{world});
-  app.insert_resource(AssetDir{"build/release/assets"});
+  app.add_plugins(bench::world_view_window("town view"));
+  bench::add_world_view(app);
   app.insert_resource(make_game_state({}, {}, {}));
-  app.insert_resource(ModelCache{});
   app.add_systems(engine::Startup, engine::chain(engine::sys<spawn_town_view>, engine::sys<build_world_scenery>));
-  app.add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
-  app.add_systems(engine::Update, engine::sys<follow_camera_sky>);
-  app.add_systems(engine::Update, engine::sys<animate_water_uv>);
   const auto warm_start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 3; ++i) app.update();  // start-up, uploads, mip chains
-  // The ground textures arrive from the loader thread; the frames measured have them.
-  for (int i = 0; i < 2000 && app.world().get_resource<engine::AssetServer>()->pending() > 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    app.update();
-  }
-  app.update();
+  bench::settle_world_view(app);
   const double warm_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warm_start).count();
   // llvmpipe rasterises on its own threads: the process's processor time per

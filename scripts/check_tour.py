@@ -138,6 +138,11 @@ def check_bounds(tour, text):
                 problems.append(f"no slot measurement for {shot}")
         if not re.search(r"^hotbar: 05_quit_dialog: dialog title ", text, re.M):
             problems.append("no quit dialog title measured")
+        if re.search(r"^scenario: hotbar: casting ", text, re.M) and not re.search(
+                r'^hotbar: 03_cooldown: cooldown \d+ "\d+s" .* shown true ', text, re.M):
+            problems.append("the cast skill's slot shows no cooldown")
+        if not re.search(r'^hotbar: 04_iconless_names: name \d+ "[^"]+" .* shown true ', text, re.M):
+            problems.append("no slot shows a name in place of its icon")
     return problems
 
 

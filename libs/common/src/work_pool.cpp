@@ -1,5 +1,7 @@
 #include "tw/common/work_pool.hpp"
 
+#include "tw/common/signal_stack.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -59,6 +61,7 @@ struct WorkPool::Shared {
   }
 
   void helper_loop() {
+    ensure_signal_stack();
     std::uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {

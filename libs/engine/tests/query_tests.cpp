@@ -219,18 +219,25 @@ TEST(Query, AMutHeldAcrossAStructuralChangeIsCaught) {
 #endif
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-TEST(QueryDeathTest, APlainReferenceHeldAcrossGrowthIsAUseAfterFree) {
+#ifndef NDEBUG
+// A system that holds what its query handed out across a spawn of the same
+// type, then writes through it: the storage has grown and moved. The
+// engine's own check must end the run naming the type, before the write
+// lands in freed memory (which a build without the check would only show
+// under a sanitizer, if at all).
+TEST(QueryDeathTest, AMutOfAQueryHeldAcrossASpawnEndsTheRunNamingTheType) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto keep_alias = [] {
+  auto misuse = []() noexcept {
     World w;
     Entity e = w.spawn(A{1});
-    const A& alias = *w.get<A>(e);
-    for (int i = 0; i < 64; ++i) w.spawn(A{i});  // the storage grows and moves
-    volatile int v = alias.v;
-    (void)v;
+    Query<A> q(w, 0, w.change_tick());
+    for (auto a : q) {
+      for (int i = 0; i < 64; ++i) w.spawn(A{i});  // the storage grows and moves
+      a.write().v = 2;
+    }
+    (void)e;
   };
-  EXPECT_DEATH(keep_alias(), "heap-use-after-free");
+  EXPECT_DEATH(misuse(), "a reference to a .*A was used after its storage changed");
 }
 #endif
 

@@ -226,9 +226,7 @@ int client_entry(int argc, char** argv) {
     write_log_line("START", fmt::format("log {}", tw::utf8_of(log_path)));
     if (report) write_log_line("PREVIOUS", *report);
 
-    install_panic_hook(crash_panic_hook);
-    install_terminate_report();
-    install_crash_filter();
+    install_crash_reports();
     try {
       std::thread([] { run_thread_body("tw-heartbeat", watchdog_thread); }).detach();
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "tw/catalog/fingerprint.hpp"
 #include "tw/client/core/compat_value.hpp"
 #include "tw/client/core/console.hpp"
+#include "tw/client/core/crash_filter.hpp"
 #include "tw/client/maps/map_png.hpp"
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/panic.hpp"
@@ -44,7 +45,7 @@ void honour_crash_test_switch() {
   if (*value == "panic") panic("TW_CRASH_TEST=panic: a test panic at boot");
   if (*value == "abort") {
     write_log_line("LOG", "TW_CRASH_TEST=abort: aborting without an EXIT line");
-    std::abort();
+    abort_without_crash_report();
   }
 }
 

@@ -2,7 +2,24 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
+#include <cstdlib>
+
+#include "tw/client/core/crash.hpp"
+#include "tw/client/core/panic.hpp"
+
 namespace tw::client {
+
+void install_crash_reports() {
+  install_panic_hook(crash_panic_hook);
+  install_terminate_report();
+  install_crash_filter();
+}
+
+void abort_without_crash_report() {
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
 
 std::string system_exception_text(std::uint32_t code, std::uintptr_t address) {
   const char* name = nullptr;

@@ -78,6 +78,34 @@ std::string utc_stamp(std::chrono::system_clock::time_point t) {
                      (rem / 60) % 60, rem % 60, millis);
 }
 
+void write_utc_stamp(std::uint64_t unix_ms, char* out) {
+  const std::uint64_t secs = unix_ms / 1000;
+  const CivilDate date = civil_from_days(static_cast<std::int64_t>(secs / 86400));
+  const std::uint64_t rem = secs % 86400;
+  auto digits = [&out](std::uint64_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      out[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    out += count;
+  };
+  auto mark = [&out](char c) { *out++ = c; };
+  digits(static_cast<std::uint64_t>(date.year), 4);
+  mark('-');
+  digits(date.month, 2);
+  mark('-');
+  digits(date.day, 2);
+  mark('T');
+  digits(rem / 3600, 2);
+  mark(':');
+  digits((rem / 60) % 60, 2);
+  mark(':');
+  digits(rem % 60, 2);
+  mark('.');
+  digits(unix_ms % 1000, 3);
+  mark('Z');
+}
+
 bool is_secret_key(std::string_view key) {
   std::string lowered(key);
   for (char& c : lowered) {

@@ -8,7 +8,9 @@
 
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/core/console.hpp"
+#include "tw/client/core/crash_filter.hpp"
 #include "tw/client/core/process_info.hpp"
+#include "tw/common/signal_stack.hpp"
 
 namespace tw::client {
 namespace {
@@ -47,7 +49,8 @@ PanicInfo info_of(const std::exception_ptr& error, bool& already_reported) {
     report_panic(PanicInfo{std::string("std::terminate was called"), std::nullopt});
   }
   std::fflush(stderr);
-  std::abort();
+  // Reported above: the abort must not report it a second time.
+  abort_without_crash_report();
 }
 
 }  // namespace
@@ -76,6 +79,8 @@ void report_escaped_exception(std::exception_ptr error) {
 
 bool run_thread_body(std::string_view thread_name, const std::function<void()>& body) {
   set_current_thread_name(thread_name);
+  // A stack overflow of this thread can then still be reported.
+  tw::ensure_signal_stack();
   try {
     body();
     return true;

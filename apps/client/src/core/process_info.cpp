@@ -1,5 +1,6 @@
 #include "tw/client/core/process_info.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -13,6 +14,8 @@
 namespace tw::client {
 namespace {
 thread_local std::string t_thread_name;
+// The same name in a fixed buffer, which a signal handler may read.
+thread_local char t_thread_name_fixed[64] = {};
 }
 
 std::uint64_t process_id() {
@@ -73,7 +76,14 @@ std::string_view arch_name() {
 
 std::string current_thread_name() { return t_thread_name.empty() ? std::string("unnamed") : t_thread_name; }
 
-void set_current_thread_name(std::string_view name) { t_thread_name = std::string(name); }
+void set_current_thread_name(std::string_view name) {
+  t_thread_name = std::string(name);
+  const std::size_t n = std::min(name.size(), sizeof t_thread_name_fixed - 1);
+  t_thread_name_fixed[n] = '\0';
+  name.copy(t_thread_name_fixed, n);
+}
+
+const char* thread_name_for_signal() { return t_thread_name_fixed[0] != '\0' ? t_thread_name_fixed : "unnamed"; }
 
 std::optional<std::string> env_value(const char* name) {
   const char* v = std::getenv(name);

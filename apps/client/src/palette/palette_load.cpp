@@ -7,6 +7,7 @@
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/file_access.hpp"
 #include "tw/client/core/game_log.hpp"
+#include "tw/engine/assets/asset_file.hpp"
 #include "tw/common/utf8.hpp"
 #include "tw/common/utf8_path.hpp"
 
@@ -51,15 +52,20 @@ std::array<float, 3> palette_color(const Palette* palette) {
 Palette load_palette(const std::filesystem::path& assets_folder) {
   const std::filesystem::path path = assets_folder / std::filesystem::path(std::string(PALETTE_FILE));
   std::string error;
-  auto bytes = read_file_bytes(path);
-  if (!bytes) {
-    error = bytes.error();
-  } else if (!tw::utf8_valid(*bytes)) {
-    error = "the data is not valid UTF-8";
+  // Through the guarded reader of asset files: a folder, a pipe or a device
+  // in its place is refused at once instead of stalling the start.
+  auto read = tw::engine::read_asset_file_problem(path, MAX_PALETTE_FILE_BYTES);
+  if (!read) {
+    error = read.error();
   } else {
-    auto parsed = parse_palette(*bytes);
-    if (parsed) return std::move(*parsed);
-    error = parsed.error();
+    const std::string_view text(reinterpret_cast<const char*>(read->data()), read->size());
+    if (!tw::utf8_valid(text)) {
+      error = "the data is not valid UTF-8";
+    } else {
+      auto parsed = parse_palette(text);
+      if (parsed) return std::move(*parsed);
+      error = parsed.error();
+    }
   }
   const std::string message =
       fmt::format("{} not used ({}); the built-in colours apply", tw::utf8_of(path), error);

@@ -20,23 +20,6 @@ constexpr std::uint16_t ASLEEP = 0x10;
 using engine::KeyCode;
 using engine::LogicalKey;
 
-// The common frame of a tour: its name, its time-out, the capture scale,
-// the World phase and the clock. Gives the step to act, if any.
-std::optional<std::uint64_t> tour_frame(std::string_view name, double limit, engine::ResMut<ScenarioState>& state,
-                                        const GameState& gs, PrimaryWindows& windows, const CaptureTarget* capture,
-                                        engine::EventWriter<engine::AppExit>& exit) {
-  if (state->scenario != name) return std::nullopt;
-  if (gs.clock > limit) {
-    fail_run(exit, fmt::format("scenario: {} tour timed out at step {}", name, state->step));
-    return std::nullopt;
-  }
-  if (!primary_window(windows)) return std::nullopt;
-  apply_capture_scale(windows, capture, false);
-  if (gs.phase != GamePhase::World || gs.clock < state->next_step_at) return std::nullopt;
-  ScenarioState& st = state.write();
-  return take_step(st.step, st.next_step_at, gs.clock);
-}
-
 void orbit(CameraRig& rig, float yaw, float pitch, float distance) {
   rig.yaw = yaw;
   rig.pitch = pitch;
@@ -50,7 +33,7 @@ void run_hero_tour(engine::Commands commands, engine::ResMut<ScenarioState> stat
                    engine::Option<engine::Res<CaptureTarget>> capture, engine::ResMut<CameraRig> rig,
                    engine::ResMut<HeroInject> inject, PrimaryWindows windows,
                    engine::EventWriter<engine::KeyboardInput> keys, engine::EventWriter<engine::AppExit> exit) {
-  const auto s = tour_frame("hero", HERO_LIMIT_S, state, *game, windows, capture.get(), exit);
+  const auto s = tour_frame("hero", HERO_LIMIT_S, state, *game, &windows, capture.get(), exit);
   if (!s) return;
   const GameState& gs = *game;
   const engine::Entity window = *primary_window(windows);
@@ -151,7 +134,7 @@ void run_move_tour(engine::Commands commands, engine::ResMut<ScenarioState> stat
                    engine::Option<engine::Res<CaptureTarget>> capture, engine::ResMut<CameraRig> rig,
                    engine::Local<MoveTourMemory> memory, PrimaryWindows windows,
                    engine::EventWriter<engine::KeyboardInput> keys, engine::EventWriter<engine::AppExit> exit) {
-  const auto s = tour_frame("move", MOVE_LIMIT_S, state, *game, windows, capture.get(), exit);
+  const auto s = tour_frame("move", MOVE_LIMIT_S, state, *game, &windows, capture.get(), exit);
   if (!s) return;
   const GameState& gs = *game;
   const engine::Entity window = *primary_window(windows);

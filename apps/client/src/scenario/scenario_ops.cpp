@@ -93,6 +93,23 @@ void point_at(PrimaryWindows& windows, engine::Vec2 logical) {
   std::get<1>(*item).write().set_cursor_position(logical);
 }
 
+std::optional<std::uint64_t> tour_frame(std::string_view name, double limit, engine::ResMut<ScenarioState>& state,
+                                        const GameState& gs, PrimaryWindows* windows, const CaptureTarget* capture,
+                                        engine::EventWriter<engine::AppExit>& exit) {
+  if (state->scenario != name) return std::nullopt;
+  if (gs.clock > limit) {
+    fail_run(exit, fmt::format("scenario: {} tour timed out at step {}", name, state->step));
+    return std::nullopt;
+  }
+  if (windows != nullptr) {
+    if (!primary_window(*windows)) return std::nullopt;
+    apply_capture_scale(*windows, capture, false);
+  }
+  if (gs.phase != GamePhase::World || gs.clock < state->next_step_at) return std::nullopt;
+  ScenarioState& st = state.write();
+  return take_step(st.step, st.next_step_at, gs.clock);
+}
+
 void fail_run(engine::EventWriter<engine::AppExit>& exit, std::string_view line) {
   print_err_line(line);
   exit.send(engine::AppExit::error(1));

@@ -67,6 +67,23 @@ engine::EntityCommands centred(engine::ChildSpawner& s, std::string t, float siz
   return s.spawn(n, std::move(txt));
 }
 
+eui::Node sized(float width, float height) {
+  eui::Node n;
+  n.width = eui::px(width);
+  n.height = eui::px(height);
+  return n;
+}
+
+// A column of a fixed width that never shrinks.
+eui::Node fixed_column(float width, float gap) {
+  eui::Node column;
+  column.flex_direction = eui::FlexDirection::Column;
+  column.width = eui::px(width);
+  column.row_gap = eui::px(gap);
+  column.flex_shrink = 0.0f;
+  return column;
+}
+
 eui::ImageNode image_of(ImageRef image, Color tint = Color::srgb(1.0f, 1.0f, 1.0f)) {
   eui::ImageNode node;
   node.image = image;
@@ -96,9 +113,7 @@ void spawn_plate_text(engine::ChildSpawner& s, const SkinTextures& skin) {
 
 void origin_crest(engine::ChildSpawner& s, const SkinTextures& skin, const UiImages& images, Race race, float size,
                   bool lit) {
-  eui::Node n;
-  n.width = eui::px(size);
-  n.height = eui::px(size);
+  eui::Node n = sized(size, size);
   n.flex_shrink = 0.0f;
   n.align_items = eui::AlignItems::Center;
   n.justify_content = eui::JustifyContent::Center;
@@ -186,27 +201,27 @@ void build_entering_card(WindowBuilder& b, const GameState& gs, const LoginForm&
 
 namespace {
 
+// A card to choose from: raised and framed when chosen, clickable unless the
+// creation is waiting for the server's answer.
+engine::EntityCommands choice_card(WindowBuilder& b, engine::ChildSpawner& s, eui::Node card, bool chosen, bool pending,
+                                   UiAction act) {
+  card.flex_shrink = 0.0f;
+  if (chosen) card.top = eui::px(-4.0f);
+  engine::EntityCommands e = s.spawn(card, card_frame(b.skin, b.images, chosen));
+  if (!pending) e.insert(Interaction::None, std::move(act));
+  return e;
+}
+
 void origin_column(WindowBuilder& b, engine::ChildSpawner& s, const LoginForm& form, bool pending) {
-  eui::Node column;
-  column.flex_direction = eui::FlexDirection::Column;
-  column.width = eui::px(260.0f);
-  column.row_gap = eui::px(8.0f);
-  column.flex_shrink = 0.0f;
-  s.spawn(column).with_children([&](engine::ChildSpawner& c) {
+  s.spawn(fixed_column(260.0f, 8.0f)).with_children([&](engine::ChildSpawner& c) {
     text(c, "ORIGIN", 13.0f, TEXT_DIM);
     for (Race race : {Race::Human, Race::Orc}) {
       const bool chosen = form.race == race;
-      eui::Node card;
-      card.width = eui::px(260.0f);
-      card.height = eui::px(84.0f);
+      eui::Node card = sized(260.0f, 84.0f);
       card.padding = eui::UiRect::all(eui::px(10.0f));
       card.column_gap = eui::px(10.0f);
       card.align_items = eui::AlignItems::Center;
-      card.flex_shrink = 0.0f;
-      if (chosen) card.top = eui::px(-4.0f);
-      engine::EntityCommands e = c.spawn(card, card_frame(b.skin, b.images, chosen));
-      if (!pending) e.insert(Interaction::None, UiAction{action::Race{race}});
-      e.with_children([&](engine::ChildSpawner& k) {
+      choice_card(b, c, card, chosen, pending, UiAction{action::Race{race}}).with_children([&](engine::ChildSpawner& k) {
         origin_crest(k, b.skin, b.images, race, 64.0f, chosen);
         eui::Node names;
         names.flex_direction = eui::FlexDirection::Column;
@@ -231,17 +246,11 @@ void origin_column(WindowBuilder& b, engine::ChildSpawner& s, const LoginForm& f
 }
 
 void centre_column(WindowBuilder& b, engine::ChildSpawner& s, const LoginForm& form) {
-  eui::Node column;
-  column.flex_direction = eui::FlexDirection::Column;
-  column.width = eui::px(400.0f);
-  column.row_gap = eui::px(6.0f);
+  eui::Node column = fixed_column(400.0f, 6.0f);
   column.align_items = eui::AlignItems::Center;
-  column.flex_shrink = 0.0f;
   const ClassInfo& info = class_info(form.class_);
   s.spawn(column).with_children([&](engine::ChildSpawner& c) {
-    eui::Node box;
-    box.width = eui::px(384.0f);
-    box.height = eui::px(448.0f);
+    eui::Node box = sized(384.0f, 448.0f);
     box.flex_shrink = 0.0f;
     box.flex_direction = eui::FlexDirection::Column;
     box.justify_content = eui::JustifyContent::End;
@@ -250,14 +259,9 @@ void centre_column(WindowBuilder& b, engine::ChildSpawner& s, const LoginForm& f
       if (std::optional<ImageRef> portrait = ui_image(b.images, fmt::format("portrait_{}", info.key))) {
         const bool orc = form.race == Race::Orc;
         const float scale = orc ? 1.0f : 0.8928571f;
-        eui::Node picture;
-        picture.width = eui::px(384.0f * scale);
-        picture.height = eui::px(448.0f * scale);
-        p.spawn(picture, image_of(*portrait, orc ? ORC_PORTRAIT_TINT : Color::srgb(1.0f, 1.0f, 1.0f)));
+        p.spawn(sized(384.0f * scale, 448.0f * scale), image_of(*portrait, orc ? ORC_PORTRAIT_TINT : Color::srgb(1.0f, 1.0f, 1.0f)));
       } else if (std::optional<ImageRef> icon = ui_image(b.images, fmt::format("class_{}", info.key))) {
-        eui::Node picture;
-        picture.width = eui::px(256.0f);
-        picture.height = eui::px(256.0f);
+        eui::Node picture = sized(256.0f, 256.0f);
         picture.align_self = eui::AlignSelf::Center;
         p.spawn(picture, image_of(*icon));
       }
@@ -279,12 +283,7 @@ void centre_column(WindowBuilder& b, engine::ChildSpawner& s, const LoginForm& f
 }
 
 void class_column(WindowBuilder& b, engine::ChildSpawner& s, const LoginForm& form, bool pending) {
-  eui::Node column;
-  column.flex_direction = eui::FlexDirection::Column;
-  column.width = eui::px(436.0f);
-  column.row_gap = eui::px(8.0f);
-  column.flex_shrink = 0.0f;
-  s.spawn(column).with_children([&](engine::ChildSpawner& c) {
+  s.spawn(fixed_column(436.0f, 8.0f)).with_children([&](engine::ChildSpawner& c) {
     text(c, "CLASS", 13.0f, TEXT_DIM);
     eui::Node grid;
     grid.width = eui::px(436.0f);
@@ -295,22 +294,13 @@ void class_column(WindowBuilder& b, engine::ChildSpawner& s, const LoginForm& fo
       for (Class cls : {Class::Knight, Class::Cleric, Class::Warrior, Class::Wizard}) {
         const bool chosen = form.class_ == cls;
         const ClassInfo& info = class_info(cls);
-        eui::Node card;
-        card.width = eui::px(210.0f);
-        card.height = eui::px(190.0f);
+        eui::Node card = sized(210.0f, 190.0f);
         card.padding = eui::UiRect::all(eui::px(12.0f));
         card.flex_direction = eui::FlexDirection::Column;
         card.row_gap = eui::px(4.0f);
-        card.flex_shrink = 0.0f;
-        if (chosen) card.top = eui::px(-4.0f);
-        engine::EntityCommands e = g.spawn(card, card_frame(b.skin, b.images, chosen));
-        if (!pending) e.insert(Interaction::None, UiAction{action::Class{cls}});
-        e.with_children([&](engine::ChildSpawner& k) {
+        choice_card(b, g, card, chosen, pending, UiAction{action::Class{cls}}).with_children([&](engine::ChildSpawner& k) {
           if (std::optional<ImageRef> icon = ui_image(b.images, fmt::format("class_{}", info.key))) {
-            eui::Node picture;
-            picture.width = eui::px(48.0f);
-            picture.height = eui::px(48.0f);
-            k.spawn(picture, image_of(*icon, chosen ? Color::srgb(1.0f, 1.0f, 1.0f) : UNLIT));
+            k.spawn(sized(48.0f, 48.0f), image_of(*icon, chosen ? Color::srgb(1.0f, 1.0f, 1.0f) : UNLIT));
           }
           text(k, upper(class_display_name(cls)), 16.0f, chosen ? TEXT_GOLD : TEXT_DIM);
           text(k, std::string(info.role), 13.0f, TEXT_DIM);

@@ -3,12 +3,15 @@
 #include <thread>
 #include <utility>
 
+#include "tw/common/signal_stack.hpp"
+
 namespace tw::client::ui {
 
 void start_login_connect(LoginConnect& connect, std::string address) {
   auto slot = std::make_shared<LoginConnect::Slot>();
   connect.slot = slot;
   std::thread([slot, address = std::move(address)] {
+    tw::ensure_signal_stack();
     ConnectResult result = open_server_link(address);
     std::lock_guard<std::mutex> guard(slot->lock);
     slot->result.emplace(std::move(result));

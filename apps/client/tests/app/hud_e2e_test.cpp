@@ -6,54 +6,20 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "../net/net_test_support.hpp"
 #include "app_test_support.hpp"
-#include "tw/engine/image/png_write.hpp"
+#include "x_session.hpp"
 
 namespace tw::client {
 namespace {
 
 using namespace apptest;
 
-#ifdef TW_CLIENT_EXE
-constexpr const char* CLIENT_EXE = TW_CLIENT_EXE;
-#else
-constexpr const char* CLIENT_EXE = nullptr;
-#endif
-#ifdef TW_GENERATED_ASSETS_DIR
-constexpr const char* ASSETS_DIR = TW_GENERATED_ASSETS_DIR;
-#else
-constexpr const char* ASSETS_DIR = "assets";
-#endif
 #ifdef TW_TEST_OUTPUT_DIR
 constexpr const char* OUTPUT_DIR = TW_TEST_OUTPUT_DIR;
 #else
 constexpr const char* OUTPUT_DIR = "test-output";
 #endif
-
-std::optional<std::string> find_program(std::string_view name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    const std::filesystem::path p = std::filesystem::path(dir) / name;
-    if (::access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return std::nullopt;
-}
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return done();
-}
 
 // Runs a program on the display and gives its standard output (none when it failed).
 std::optional<std::string> run_on(const std::string& program, const std::vector<std::string>& args,
@@ -112,76 +78,21 @@ bool send_close_message(const std::string& display, unsigned long window) {
   return sent != 0;
 }
 
-std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-  return v;
-}
-
-// An xwd capture (32-bit true colour) as PNG; false when the capture has another form.
-bool xwd_to_png(const std::filesystem::path& xwd, const std::filesystem::path& png) {
-  const std::string d = test::read_all(xwd);
-  if (d.size() < 100) return false;
-  const std::uint32_t header = big_endian(d, 0);
-  const std::uint32_t width = big_endian(d, 16);
-  const std::uint32_t height = big_endian(d, 20);
-  const std::uint32_t byte_order = big_endian(d, 28);
-  const std::uint32_t bits = big_endian(d, 44);
-  const std::uint32_t line = big_endian(d, 48);
-  const std::uint32_t ncolors = big_endian(d, 76);
-  const std::size_t start = header + std::size_t{ncolors} * 12;
-  if (bits != 32 || d.size() < start + std::size_t{line} * height) return false;
-  std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::size_t at = start + std::size_t{y} * line + std::size_t{x} * 4;
-      auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(d[at + i]); };
-      // Little-endian pixels hold B, G, R, pad in memory order.
-      const bool lsb = byte_order == 0;
-      std::uint8_t* out = &rgba[(std::size_t{y} * width + x) * 4];
-      out[0] = lsb ? byte(2) : byte(1);
-      out[1] = lsb ? byte(1) : byte(2);
-      out[2] = lsb ? byte(0) : byte(3);
-      out[3] = 255;
-    }
-  }
-  const auto bytes = engine::encode_png_rgba8(width, height, rgba);
-  if (!bytes) return false;
-  std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                             static_cast<std::streamsize>(bytes->size()));
-  return true;
-}
-
 TEST(HudE2e, ChatMapMenuAndQuitUnderARealXServer) {
   if (CLIENT_EXE == nullptr || nettest::TEST_SERVER_EXE == nullptr) GTEST_SKIP() << "the programs are not named";
-  const auto xvfb = find_program("Xvfb");
-  const auto xdotool = find_program("xdotool");
-  const auto xwd = find_program("xwd");
-  if (!xvfb || !xdotool || !xwd) GTEST_SKIP() << "Xvfb, xdotool and xwd are needed (scripts/setup.sh installs them)";
+  const std::string xdotool = program_on_path("xdotool");
+  const std::string xwd = program_on_path("xwd");
+  if (xdotool.empty() || xwd.empty()) GTEST_SKIP() << "xdotool and xwd are needed (scripts/setup.sh installs them)";
   test::TempDir dir;
   load_tiny_world(dir / "world");
-
-  // A display of its own: Xvfb names the free display it took.
-  // Key repeat far off, so a late key-up on a loaded machine never types a letter twice.
-  ChildProcess x(*xvfb,
-                 {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-ardelay", "60000",
-                  "-arinterval", "60000"},
-                 {}, dir.path());
-  std::string display;
-  ASSERT_TRUE(eventually(
-      [&] {
-        const std::string out = x.out();
-        if (out.find('\n') == std::string::npos) return false;
-        display = ":" + out.substr(0, out.find('\n'));
-        return true;
-      },
-      10s))
-      << x.err();
+  const std::optional<XServer> x = start_x_server(dir.path());
+  if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
+  const std::string& display = x->display;
 
   nettest::TestServerProcess server({"--world", (dir / "world").string(), "--hero", "Alda", "--max-seconds", "120"});
   ASSERT_NE(server.port(), 0);
   ChildProcess client(CLIENT_EXE,
-                      {"--world", (dir / "world").string(), "--assets", ASSETS_DIR, "--size", "1280x720", "--server",
+                      {"--world", (dir / "world").string(), "--assets", ASSETS, "--size", "1280x720", "--server",
                        "127.0.0.1:" + std::to_string(server.port()), "--account", "ann", "--character", "Alda"},
                       {{"DISPLAY", display},
                        {"TW_PASSWORD", "secret"},
@@ -194,36 +105,36 @@ TEST(HudE2e, ChatMapMenuAndQuitUnderARealXServer) {
                        {"ASAN_OPTIONS", "detect_leaks=0"}},
                       dir.path());
   const auto log_file = dir / "data" / "game.log";
-  ASSERT_TRUE(eventually([&] { return test::read_all(log_file).find(" STAGE world") != std::string::npos; }, 120s))
+  ASSERT_TRUE(wait_until([&] { return test::read_all(log_file).find(" STAGE world") != std::string::npos; }, 120s))
       << test::read_all(log_file) << client.err();
 
   const std::optional<std::string> found =
-      run_on(*xdotool, {"search", "--sync", "--name", "Tarnwick"}, display, dir.path());
+      run_on(xdotool, {"search", "--sync", "--name", "Tarnwick"}, display, dir.path());
   ASSERT_TRUE(found && !found->empty());
   const std::string window = found->substr(0, found->find('\n'));
-  run_on(*xdotool, {"windowfocus", "--sync", window}, display, dir.path());
+  run_on(xdotool, {"windowfocus", "--sync", window}, display, dir.path());
   auto keys = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "--delay");
     args.insert(args.begin() + 1, "60");
     args.insert(args.begin(), "key");
-    return run_on(*xdotool, args, display, dir.path()).has_value();
+    return run_on(xdotool, args, display, dir.path()).has_value();
   };
   auto type = [&](const std::string& text) {
-    return run_on(*xdotool, {"type", "--delay", "60", text}, display, dir.path()).has_value();
+    return run_on(xdotool, {"type", "--delay", "60", text}, display, dir.path()).has_value();
   };
   const std::filesystem::path shots = std::filesystem::path(OUTPUT_DIR) / "hud_e2e";
   std::filesystem::create_directories(shots);
   auto capture = [&](const std::string& name) {
     const auto raw = dir / (name + ".xwd");
-    run_on(*xwd, {"-silent", "-id", window, "-out", raw.string()}, display, dir.path());
+    run_on(xwd, {"-silent", "-id", window, "-out", raw.string()}, display, dir.path());
     return xwd_to_png(raw, shots / (name + ".png"));
   };
   auto out_shows = [&](const std::string& text) {
-    return eventually([&] { return client.out().find(text) != std::string::npos; }, 20s);
+    return wait_until([&] { return client.out().find(text) != std::string::npos; }, 20s);
   };
   // The open window as the trace last printed it.
   auto window_becomes = [&](const std::string& text) {
-    return eventually(
+    return wait_until(
         [&] {
           const std::string out = client.out();
           const std::size_t at = out.rfind(" window ");

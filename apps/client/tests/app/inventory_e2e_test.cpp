@@ -6,13 +6,10 @@
 // folder.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app_test_support.hpp"
-#include "tw/engine/image/png_write.hpp"
 #include "x_session.hpp"
 
 namespace tw::client {
@@ -33,45 +30,6 @@ constexpr int SWORD_X = 947, SWORD_Y = 420;    // second backpack cell
 constexpr int WEAPON_X = 887, WEAPON_Y = 282;  // worn weapon cell
 constexpr int GROCER_X = 638, GROCER_Y = 225;  // the grocer's head
 constexpr int BUY_X = 1117, BUY_Y = 153;       // "Buy" of the first grocer line
-
-std::uint32_t be32(const std::string& d, std::size_t at) {
-  return (std::uint32_t{static_cast<unsigned char>(d[at])} << 24) |
-         (std::uint32_t{static_cast<unsigned char>(d[at + 1])} << 16) |
-         (std::uint32_t{static_cast<unsigned char>(d[at + 2])} << 8) | std::uint32_t{static_cast<unsigned char>(d[at + 3])};
-}
-
-// An xwd dump of the screen (24 or 32 bits a pixel, least significant byte
-// first) cut to the window, as a PNG. False when the dump is not of that form.
-bool xwd_window_to_png(const fs::path& xwd, const fs::path& png, int left, int top, int width, int height) {
-  const std::string d = test::read_all(xwd);
-  if (d.size() < 100) return false;
-  const std::uint32_t header = be32(d, 0), screen_w = be32(d, 16), screen_h = be32(d, 20), byte_order = be32(d, 28),
-                      bits = be32(d, 44), line = be32(d, 48), colours = be32(d, 76);
-  const std::uint32_t bytes = bits / 8;
-  if (byte_order != 0 || (bytes != 3 && bytes != 4) || left < 0 || top < 0 ||
-      static_cast<std::uint32_t>(left + width) > screen_w || static_cast<std::uint32_t>(top + height) > screen_h) {
-    return false;
-  }
-  const std::size_t pixels = header + std::size_t{colours} * 12;
-  if (d.size() < pixels + std::size_t{line} * screen_h) return false;
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  for (int y = top; y < top + height; ++y) {
-    for (int x = left; x < left + width; ++x) {
-      const std::size_t at = pixels + std::size_t{line} * static_cast<std::size_t>(y) + std::size_t{bytes} * static_cast<std::size_t>(x);
-      rgba.push_back(static_cast<std::uint8_t>(d[at + 2]));
-      rgba.push_back(static_cast<std::uint8_t>(d[at + 1]));
-      rgba.push_back(static_cast<std::uint8_t>(d[at]));
-      rgba.push_back(255);
-    }
-  }
-  const auto file =
-      engine::encode_png_rgba8(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rgba);
-  if (!file) return false;
-  std::ofstream out(png, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file->data()), static_cast<std::streamsize>(file->size()));
-  return static_cast<bool>(out);
-}
 
 class InventoryE2e : public ::testing::Test {
  protected:
@@ -102,7 +60,7 @@ class InventoryE2e : public ::testing::Test {
     fs::create_directories(SHOTS);
     const fs::path png = fs::path(SHOTS) / ("inventory_e2e_" + name + ".png");
     // The window stands centred on the 1920 × 1080 screen.
-    EXPECT_TRUE(xwd_window_to_png(xwd, png, 320, 180, 1280, 720)) << png;
+    EXPECT_TRUE(xwd_to_png(xwd, png, PixelRect{320, 180, 1280, 720})) << png;
   }
 
   test::TempDir dir_;

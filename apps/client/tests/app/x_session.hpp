@@ -2,11 +2,13 @@
 // What the end-to-end tests share beside app_test_support.hpp: the test
 // server program and the assets folder, waiting for a file or a condition,
 // an X server of their own (Xvfb), xdotool against it, and the project's
-// test server on a free port.
+// test server on a free port, and captures of the X screen (xwd) as PNG.
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app_test_support.hpp"
+#include "tw/engine/image/png_write.hpp"
 
 namespace tw::client::apptest {
 
@@ -133,6 +136,57 @@ inline bool xdo(const std::string& display, const fs::path& cwd, std::vector<std
   ChildProcess p(program, args, {{"DISPLAY", display}}, cwd);
   const auto status = p.wait_for(15s);
   return status && status->ended_with(0);
+}
+
+// A rectangle of pixels: left, top, width, height.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// An xwd dump (24 or 32 bits a pixel, either byte order) as a PNG: the part
+// `part` of it, or all of it. False when the dump is not of that form or the
+// part does not lie inside it.
+inline bool xwd_to_png(const fs::path& xwd, const fs::path& png, std::optional<PixelRect> part = std::nullopt) {
+  const std::string d = test::read_all(xwd);
+  if (d.size() < 100) return false;
+  auto be32 = [&d](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(d[at + i]);
+    return v;
+  };
+  const std::uint32_t header = be32(0), width = be32(16), height = be32(20), byte_order = be32(28), bits = be32(44),
+                      line = be32(48), colours = be32(76);
+  const std::uint32_t bytes = bits / 8;
+  const PixelRect r = part.value_or(PixelRect{0, 0, static_cast<int>(width), static_cast<int>(height)});
+  if ((bytes != 3 && bytes != 4) || r.left < 0 || r.top < 0 || r.width <= 0 || r.height <= 0 ||
+      static_cast<std::uint32_t>(r.left + r.width) > width || static_cast<std::uint32_t>(r.top + r.height) > height) {
+    return false;
+  }
+  const std::size_t pixels = header + std::size_t{colours} * 12;
+  if (d.size() < pixels + std::size_t{line} * height) return false;
+  // Least significant byte first, a pixel reads B, G, R (pad); most
+  // significant first, (pad,) R, G, B.
+  const bool lsb = byte_order == 0;
+  const std::size_t red = lsb ? 2 : bytes - 3, green = lsb ? 1 : bytes - 2, blue = lsb ? 0 : bytes - 1;
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) * 4);
+  for (int y = r.top; y < r.top + r.height; ++y) {
+    for (int x = r.left; x < r.left + r.width; ++x) {
+      const std::size_t at =
+          pixels + std::size_t{line} * static_cast<std::size_t>(y) + std::size_t{bytes} * static_cast<std::size_t>(x);
+      for (std::size_t channel : {red, green, blue}) rgba.push_back(static_cast<std::uint8_t>(d[at + channel]));
+      rgba.push_back(255);
+    }
+  }
+  const auto file =
+      engine::encode_png_rgba8(static_cast<std::uint32_t>(r.width), static_cast<std::uint32_t>(r.height), rgba);
+  if (!file) return false;
+  std::ofstream out(png, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file->data()), static_cast<std::streamsize>(file->size()));
+  return static_cast<bool>(out);
 }
 
 }  // namespace tw::client::apptest

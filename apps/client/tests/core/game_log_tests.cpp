@@ -44,6 +44,10 @@ TEST(UtcStamp, FormatsProlepticGregorianDatesInUtc) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utc_stamp(system_clock::time_point(milliseconds(c.ms))), c.text) << c.ms;
+    // The form written without allocating (for a signal handler) is the same.
+    char fixed[UTC_STAMP_CHARS];
+    write_utc_stamp(c.ms < 0 ? 0 : static_cast<std::uint64_t>(c.ms), fixed);
+    EXPECT_EQ(std::string(fixed, sizeof fixed), c.text) << c.ms;
   }
   // Sub-millisecond parts are cut, not rounded.
   EXPECT_EQ(utc_stamp(system_clock::time_point(nanoseconds(1999999))), "1970-01-01T00:00:00.001Z");

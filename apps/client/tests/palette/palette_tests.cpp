@@ -244,7 +244,8 @@ TEST(LoadPalette, FallsBackToTheBuiltInPaletteWithOneLine) {
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(missing, default_palette());
   const std::string path = (dir / "look/palette.ron").string();
-  EXPECT_EQ(err, "palette: " + path + " not used (No such file or directory); the built-in colours apply\n");
+  EXPECT_EQ(err, "palette: " + path +
+                     " not used (cannot open the file (No such file or directory)); the built-in colours apply\n");
 
   write_all(dir / "look/palette.ron", "Palette(version: 1, signal: Signal(gold: \"\xE9\"))");
   ::testing::internal::CaptureStderr();

@@ -109,6 +109,17 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
   auto none = [](GameState&, LoginForm&, ShopPlan&) {};
   auto in_world = [](GameState& gs, LoginForm&, ShopPlan&) { gs.phase = GamePhase::World; };
   auto nothing = [](const GameState&, const LoginForm&, const ShopPlan&) {};
+  // A trade in which 50 of the own 600 crowns are on offer.
+  auto offering_50_of_600 = [](GameState& gs, LoginForm&, ShopPlan&) {
+    gs.trade = TradeState{};
+    gs.trade->my_money = 50;
+    gs.own_stats.crowns = 600;
+  };
+  // Hero creation is left: its form closes and its notice is cleared.
+  auto creation_left = [](const GameState& gs, const LoginForm& f, const ShopPlan&) {
+    EXPECT_FALSE(f.creating);
+    EXPECT_EQ(gs.notice, "");
+  };
   const std::vector<Case> cases{
       {"Friends",
        action::Friends{},
@@ -177,10 +188,7 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          gs.notice = "That name is taken.";
        },
        {},
-       [](auto& gs, auto& f, auto&) {
-         EXPECT_FALSE(f.creating);
-         EXPECT_EQ(gs.notice, "");
-       }},
+       creation_left},
       {"Race",
        action::Race{catalog::Race::Orc},
        [](GameState&, LoginForm& f, ShopPlan&) { f.texts[FIELD_HERO_NAME] = "Bo"; },
@@ -215,10 +223,7 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
          gs.notice = "x";
        },
        {},
-       [](auto& gs, auto& f, auto&) {
-         EXPECT_FALSE(f.creating);
-         EXPECT_EQ(gs.notice, "");
-       }},
+       creation_left},
       {"Slot 0 without a target",
        action::Slot{0},
        in_world,
@@ -338,11 +343,7 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
        [](auto&, auto&, auto& p) { EXPECT_EQ(p.lines[1].price, 27u); }},
       {"TradeMoney",
        action::TradeMoney{-100},
-       [](GameState& gs, LoginForm&, ShopPlan&) {
-         gs.trade = TradeState{};
-         gs.trade->my_money = 50;
-         gs.own_stats.crowns = 600;
-       },
+       offering_50_of_600,
        {C2S{c2s::TradeOffer{{}, 0}}},
        nothing},
       {"TradeMoney up to the own crowns",
@@ -352,11 +353,7 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
        nothing},
       {"TradeMoney 0 resets",
        action::TradeMoney{0},
-       [](GameState& gs, LoginForm&, ShopPlan&) {
-         gs.trade = TradeState{};
-         gs.trade->my_money = 50;
-         gs.own_stats.crowns = 600;
-       },
+       offering_50_of_600,
        {C2S{c2s::TradeOffer{{}, 0}}},
        nothing},
       {"ShopAdd",

@@ -14,6 +14,7 @@
 #include "tw/engine/assets/asset_file.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/log/log.hpp"
+#include "tw/common/signal_stack.hpp"
 #include "tw/common/utf8_path.hpp"
 
 namespace tw::engine {
@@ -93,6 +94,7 @@ struct AssetServer::Impl {
   }
 
   void run() {
+    tw::ensure_signal_stack();
     for (;;) {
       std::function<void()> job;
       {

@@ -182,6 +182,14 @@ void drop_skill_image(UiImages& registry, std::string_view skill_id) {
   if (std::optional<std::string_view> key = skill_key(skill_id)) registry.images.erase(std::string(*key));
 }
 
+void strip_skill_icons(engine::Commands& commands, std::vector<std::string> skill_ids) {
+  commands.add([ids = std::move(skill_ids)](engine::World& world) {
+    auto registry = world.get_resource_mut<UiImages>();
+    if (!registry) return;
+    for (const std::string& id : ids) drop_skill_image(registry->write(), id);
+  });
+}
+
 std::optional<ImageRef> crowns_image(const UiImages& registry) { return ui_image(registry, CROWNS_KEY); }
 
 std::optional<ImageRef> shop_kind_image(const UiImages& registry, protocol::ShopKind kind) {

@@ -24,6 +24,11 @@ inline constexpr std::string_view REDACTED = "<redacted>";
 
 // "YYYY-MM-DDTHH:MM:SS.mmmZ" in UTC; times before 1970 read as 1970-01-01T00:00:00.000Z.
 std::string utc_stamp(std::chrono::system_clock::time_point t);
+// The same stamp of a time in milliseconds since 1970, written into `out`
+// (UTC_STAMP_CHARS characters, no terminating zero) without allocating, for
+// code that may not allocate: a fatal-signal handler. Years up to 9999.
+inline constexpr std::size_t UTC_STAMP_CHARS = 24;
+void write_utc_stamp(std::uint64_t unix_ms, char* out);
 // Milliseconds since 1970-01-01T00:00:00Z, 0 before that.
 std::uint64_t unix_millis(std::chrono::system_clock::time_point t);
 std::uint64_t unix_millis();

@@ -27,6 +27,9 @@ std::string_view arch_name();
 // thread that runs the client's entry), or "unnamed".
 std::string current_thread_name();
 void set_current_thread_name(std::string_view name);
+// The same name (at most 63 bytes of it) as a zero-terminated text that a
+// signal handler may read: no allocation, no lock.
+const char* thread_name_for_signal();
 
 // The value of an environment variable, when it is set.
 std::optional<std::string> env_value(const char* name);

@@ -2,6 +2,7 @@
 // Reading the palette file "look/palette.ron" under the assets folder, with
 // the built-in palette as the fallback, and the sky colour.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 namespace tw::client {
 
 inline constexpr std::string_view PALETTE_FILE = "look/palette.ron";
+// A palette of a few dozen colours is a few kilobytes; a larger file is
+// damaged or not a palette.
+inline constexpr std::uint64_t MAX_PALETTE_FILE_BYTES = 1024 * 1024;
 
 // The palette of a whole text, or the reader's error "span: problem".
 tw::Result<Palette, std::string> parse_palette(std::string_view text);

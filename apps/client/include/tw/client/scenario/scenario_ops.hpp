@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "tw/client/core/app_resources.hpp"
+#include "tw/client/game/game_state.hpp"
 #include "tw/client/net/server_connection.hpp"
+#include "tw/client/scenario/scenario_state.hpp"
 #include "tw/client/screens/tour_services.hpp"
 #include "tw/engine/app/app_exit.hpp"
 #include "tw/engine/ecs/commands.hpp"
@@ -58,6 +60,14 @@ void key_event(engine::EventWriter<engine::KeyboardInput>& keys, engine::Entity 
                engine::LogicalKey logical, engine::ButtonState state);
 // Points at a logical position: sets the window's cursor (marking the window changed).
 void point_at(PrimaryWindows& windows, engine::Vec2 logical);
+
+// The common frame of a timed tour: its name, its time-out ("scenario: NAME
+// tour timed out at step N"), the capture scale when `windows` is given (and
+// then nothing without a primary window), the World phase and the clock.
+// Gives the step to act, counted, if any.
+std::optional<std::uint64_t> tour_frame(std::string_view name, double limit, engine::ResMut<ScenarioState>& state,
+                                        const GameState& gs, PrimaryWindows* windows, const CaptureTarget* capture,
+                                        engine::EventWriter<engine::AppExit>& exit);
 
 // Prints the failure line on standard error and ends the run with code 1.
 void fail_run(engine::EventWriter<engine::AppExit>& exit, std::string_view line);

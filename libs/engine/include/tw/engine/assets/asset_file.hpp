@@ -24,5 +24,9 @@ inline constexpr std::uint64_t MAX_SOUND_FILE_BYTES = 64ull * 1024 * 1024;
 // The whole file, or "{file}: {problem}".
 tw::Result<std::vector<std::uint8_t>, std::string> read_asset_file(const std::filesystem::path& file,
                                                                    std::uint64_t max_bytes);
+// The same with the problem alone, for a caller that names the file in a
+// message of its own.
+tw::Result<std::vector<std::uint8_t>, std::string> read_asset_file_problem(const std::filesystem::path& file,
+                                                                           std::uint64_t max_bytes);
 
 }  // namespace tw::engine

@@ -17,6 +17,7 @@
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
+#include "tw/engine/ecs/commands.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/ui/image_node.hpp"
 #include "tw/protocol/records.hpp"
@@ -85,6 +86,9 @@ std::optional<ItemIcon> item_icon(const UiImages& registry, std::string_view ite
 std::optional<std::string_view> skill_key(std::string_view skill_id);
 std::optional<ImageRef> skill_image(const UiImages& registry, std::string_view skill_id);
 void drop_skill_image(UiImages& registry, std::string_view skill_id);
+// Queues the removal of the skills' icons from the registry (when there is
+// one): their hotbar slots and skill rows then show names instead.
+void strip_skill_icons(engine::Commands& commands, std::vector<std::string> skill_ids);
 std::optional<ImageRef> crowns_image(const UiImages& registry);
 std::optional<ImageRef> shop_kind_image(const UiImages& registry, protocol::ShopKind kind);
 std::optional<std::string> target_frame_key(const protocol::EntityKind& kind);
