@@ -3,7 +3,12 @@
 // SDL_VIDEODRIVER=offscreen), with its triangles and draw calls. The town
 // frame is also given against the machine's floor, an empty frame at the same
 // size measured in the same run (wall_vs_empty, cpu_vs_empty), and with the
-// process's resident memory once the view is up.
+// process's resident memory once the view is up. The town is drawn three
+// ways: with every prop on its own as the client draws it (props:0), with the
+// static props joined per material, view distance and cell (props:1), and
+// without its static props at all (props:2), the most that joining them could
+// save; each with the landmarks' stand-in shapes (models:0) and with the prop
+// models of the asset pack, as the client shows them (models:1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "bench_world_sample.hpp"
 #include "bench_world_view.hpp"
@@ -20,6 +26,7 @@
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/palette/palette_load.hpp"
+#include "tw/client/terrain/prop_merge.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/terrain_mesh.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
@@ -125,9 +132,24 @@ void BM_TownViewFrame(benchmark::State& state) {
   app.add_plugins(bench::world_view_window("town view"));
   bench::add_world_view(app);
   app.insert_resource(make_game_state({}, {}, {}));
-  app.add_systems(engine::Startup, engine::chain(engine::sys<spawn_town_view>, engine::sys<build_world_scenery>));
+  const bool models = state.range(1) != 0;
+  if (models) {
+    app.add_systems(engine::Startup, engine::chain(engine::sys<load_model_catalog>, engine::sys<spawn_town_view>,
+                                                   engine::sys<build_world_scenery>));
+  } else {
+    app.add_systems(engine::Startup, engine::chain(engine::sys<spawn_town_view>, engine::sys<build_world_scenery>));
+  }
+  const bool merged = state.range(0) == 1;
+  if (merged) app.add_systems(engine::Update, engine::sys<merge_static_props>);
   const auto warm_start = std::chrono::steady_clock::now();
   bench::settle_world_view(app);
+  if (state.range(0) == 2) {
+    // The town without its static scenery: what joining props could save at the most.
+    const auto& marked = app.world().storage<StaticProp>()->entities();
+    const std::vector<engine::Entity> props(marked.begin(), marked.end());
+    for (engine::Entity e : props) app.world().despawn(e);
+    app.update();
+  }
   const double warm_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warm_start).count();
   // llvmpipe rasterises on its own threads: the process's processor time per
@@ -152,7 +174,14 @@ void BM_TownViewFrame(benchmark::State& state) {
   state.counters["wall_vs_empty"] = (wall_ms / frames) / floor.wall_ms;
   state.counters["cpu_vs_empty"] = (cpu_ms / frames) / floor.cpu_ms;
   state.counters["resident_mb"] = resident_mb();
+  state.counters["wall_ms"] = wall_ms / frames;
+  const auto* joined = app.world().storage<MergedProps>();
+  state.counters["merged_meshes"] = joined ? static_cast<double>(joined->size()) : 0.0;
 }
-BENCHMARK(BM_TownViewFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TownViewFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"props", "models"});
 
 }  // namespace

@@ -136,8 +136,13 @@ def check_bounds(tour, text):
         for shot in ("01_new_character", "02_level_cap", "03_cooldown", "04_iconless_names", "05_quit_dialog"):
             if not re.search(rf"^hotbar: {shot}: slot 1 rect ", text, re.M):
                 problems.append(f"no slot measurement for {shot}")
-        if not re.search(r"^hotbar: 05_quit_dialog: dialog title ", text, re.M):
+        title = re.search(r"^hotbar: 05_quit_dialog: dialog title .* lines (\d+) .* rect [-\d.]+ ([-\d.]+) [-\d.]+ "
+                          r"([-\d.]+) bar [-\d.]+ ([-\d.]+) [-\d.]+ ([-\d.]+)$", text, re.M)
+        if not title:
             problems.append("no quit dialog title measured")
+        elif title.group(1) != "1" or not (float(title.group(4)) <= (float(title.group(2)) + float(title.group(3))) / 2
+                                           <= float(title.group(5))):
+            problems.append("the quit dialog's title does not stand on one line inside its bar")
         if re.search(r"^scenario: hotbar: casting ", text, re.M) and not re.search(
                 r'^hotbar: 03_cooldown: cooldown \d+ "\d+s" .* shown true ', text, re.M):
             problems.append("the cast skill's slot shows no cooldown")

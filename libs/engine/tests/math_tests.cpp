@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "../src/render/sort_key.hpp"
 #include "../src/render/view_slice.hpp"
 #include "tw/engine/app/app.hpp"
+#include "tw/engine/render/mesh_bounds.hpp"
 #include "tw/engine/render/render_plugin.hpp"
 #include "tw/engine/window/window_plugin.hpp"
 
@@ -220,11 +222,16 @@ TEST(ViewSlice, BoxesInsideTouchingAndApart) {
   for (const Case& c : cases) EXPECT_EQ(slice.overlaps(c.box, 0.05f), c.overlaps) << c.what;
 }
 
-TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
-  App app;
+// The scene's systems without a window or GPU.
+void add_headless_scene(App& app) {
   WindowPlugin window;
   window.headless = true;
   app.add_plugins(window, RenderPlugin{});
+}
+
+TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
+  App app;
+  add_headless_scene(app);
   World& w = app.world();
   Entity root = w.spawn(Transform{{10, 0, 0}, Quat::rotation_y(PI / 2), {2, 2, 2}}, Visibility::Hidden);
   Entity mid = w.spawn(Transform::from_xyz(1, 0, 0));
@@ -248,6 +255,106 @@ TEST(SceneHeadless, TransformsAndVisibilityPropagateWithoutAGpu) {
   expect_near(w.get<GlobalTransform>(leaf)->translation(), {0, 2, -2}, 1e-5f);
 }
 
+// What a camera sees is decided in the visibility set, with or without a
+// GPU: its frustum over the mesh's box, the visibility range from the
+// camera, the hierarchy's visibility; and a mesh whose arrays are gone
+// keeps the box taken before.
+TEST(SceneHeadless, CamerasSeeByFrustumRangeAndVisibilityWithoutAGpu) {
+  App app;
+  add_headless_scene(app);
+  World& w = app.world();
+  Handle<Image> target = w.get_resource_unmarked<Assets<Image>>()->add(Image::new_render_target(64, 36));
+  Camera cam;
+  cam.target = ImageTarget{target};
+  w.spawn(Camera3d{}, cam, Transform::from_xyz(0, 0, 10).looking_at({0, 0, 0}, {0, 1, 0}));
+  auto& meshes = *w.get_resource_unmarked<Assets<Mesh>>();
+  const Handle<Mesh> cube = meshes.add(box_mesh(1, 1, 1));
+  const Handle<Mesh> empty = meshes.add(Mesh{});
+  struct Case {
+    const char* what;
+    Handle<Mesh> mesh;
+    Vec3 at;
+    std::optional<VisibilityRange> range;
+    bool hidden;
+    bool no_culling;
+    bool seen;
+  };
+  const std::vector<Case> cases = {
+      {"in front", cube, {0, 0, 0}, std::nullopt, false, false, true},
+      {"behind the camera", cube, {0, 0, 20}, std::nullopt, false, false, false},
+      {"far off to the side", cube, {60, 0, 0}, std::nullopt, false, false, false},
+      {"off to the side, never culled", cube, {60, 0, 0}, std::nullopt, false, true, true},
+      {"centre outside, box reaching in", cube, {7.8f, 0, 0}, std::nullopt, false, false, true},
+      {"in front, beyond its range", cube, {0, 0, 0}, VisibilityRange::abrupt(0.0f, 9.0f), false, false, false},
+      {"in front, within its range", cube, {0, 0, 0}, VisibilityRange::abrupt(0.0f, 20.0f), false, false, true},
+      {"in front, nearer than its range", cube, {0, 0, 0}, VisibilityRange::abrupt(11.0f, 20.0f), false, false, false},
+      {"hidden", cube, {0, 0, 0}, std::nullopt, true, false, false},
+      {"a mesh without vertices", empty, {0, 0, 0}, std::nullopt, false, false, false},
+  };
+  std::vector<Entity> entities;
+  for (const Case& c : cases) {
+    Entity e = w.spawn(Mesh3d{c.mesh}, Transform::from_translation(c.at));
+    if (c.range) w.insert(e, *c.range);
+    if (c.hidden) w.insert(e, Visibility::Hidden);
+    if (c.no_culling) w.insert(e, NoFrustumCulling{});
+    entities.push_back(e);
+  }
+  app.update();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    ASSERT_NE(w.get<ViewVisibility>(entities[i]), nullptr) << cases[i].what;
+    EXPECT_EQ(w.get<ViewVisibility>(entities[i])->visible, cases[i].seen) << cases[i].what;
+  }
+  // The arrays go (as the renderer frees them after an upload, recording the
+  // box): the cube in front stays seen, and a new entity of that mesh is too.
+  *meshes.get_mut(cube) = Mesh{};
+  auto& bounds = *w.get_resource_unmarked<MeshBounds>();
+  bounds.by_mesh[cube.id] = MeshBoundsEntry{meshes.version(cube), Aabb{{0, 0, 0}, {0.5f, 0.5f, 0.5f}}, false};
+  Entity late = w.spawn(Mesh3d{cube}, Transform::from_xyz(0, 1, 0));
+  app.update();
+  EXPECT_TRUE(w.get<ViewVisibility>(entities[0])->visible);
+  EXPECT_TRUE(w.get<ViewVisibility>(late)->visible);
+  // Moving out of view is seen in the same frame.
+  w.get_mut<Transform>(entities[0])->write().translation = {0, 0, 30};
+  app.update();
+  EXPECT_FALSE(w.get<ViewVisibility>(entities[0])->visible);
+}
+
+// Sorting by the packed keys gives the drawing order: opaque groups by
+// background, fog, material, mesh, kind and shadow reads in that order of
+// weight; depths order as numbers, negative ones included.
+TEST(RenderSortKeys, PackedKeysOrderAsTheirFields) {
+  using render::opaque_key;
+  struct Case {
+    const char* what;
+    std::uint64_t lower;
+    std::uint64_t higher;
+  };
+  const std::vector<Case> cases = {
+      {"background last", opaque_key(false, true, 9, 9, true, true), opaque_key(true, false, 0, 0, false, false)},
+      {"fog-only after shaded", opaque_key(false, false, 9, 9, true, true),
+       opaque_key(false, true, 0, 0, false, false)},
+      {"material before mesh", opaque_key(false, false, 1, 9, true, true),
+       opaque_key(false, false, 2, 0, false, false)},
+      {"largest ranks keep their place", opaque_key(false, false, render::MAX_RANK, render::MAX_RANK, true, true),
+       opaque_key(false, true, 0, 0, false, false)},
+      {"mesh before kind", opaque_key(false, false, 1, 1, true, true), opaque_key(false, false, 1, 2, false, false)},
+      {"kind before shadow reads", opaque_key(false, false, 1, 1, false, true),
+       opaque_key(false, false, 1, 1, true, false)},
+      {"transparent: farther first", render::back_to_front_key(12.5f), render::back_to_front_key(3.0f)},
+      {"transparent: behind the eye last", render::back_to_front_key(0.5f), render::back_to_front_key(-2.0f)},
+      {"batches: nearer first", render::front_to_back_key(false, -1.0f), render::front_to_back_key(false, 0.25f)},
+      {"batches: background last", render::front_to_back_key(false, 1e6f), render::front_to_back_key(true, -5.0f)},
+  };
+  for (const Case& c : cases) EXPECT_LT(c.lower, c.higher) << c.what;
+  EXPECT_EQ(render::ordered_bits(-0.0f), render::ordered_bits(0.0f));
+  std::vector<std::uint64_t> ids = {40, 7, 40, 1000, 7};
+  render::RankTable ranks;
+  ranks.build(ids);
+  EXPECT_EQ(ranks.rank(7), 0u);
+  EXPECT_EQ(ranks.rank(40), 1u);
+  EXPECT_EQ(ranks.rank(1000), 2u);
+}
+
 // The entities whose GlobalTransform changed in the last frame.
 struct Restamped {
   std::vector<Entity> entities;
@@ -261,9 +368,7 @@ void record_restamped(Query<Entity, Changed<GlobalTransform>> changed, ResMut<Re
 // kind of change reaches the entities below it.
 TEST(SceneHeadless, TransformPropagationFollowsWhatChanged) {
   App app;
-  WindowPlugin window;
-  window.headless = true;
-  app.add_plugins(window, RenderPlugin{});
+  add_headless_scene(app);
   app.init_resource<Restamped>();
   app.add_systems(PostUpdate, sys<record_restamped>.after(sets::TransformPropagation));
   World& w = app.world();
@@ -300,18 +405,31 @@ TEST(SceneHeadless, TransformPropagationFollowsWhatChanged) {
     Vec3 c_at;
   };
   const Step steps[] = {
-      {"a leaf moves alone", [&] { w.get_mut<Transform>(c)->write().translation = {0, 0, 2}; }, {c}, {1, 1, 2}},
-      {"a parent moves its subtree", [&] { w.get_mut<Transform>(a)->write().translation = {2, 0, 0}; }, {a, b, c},
+      {"a leaf moves alone",
+       [&] {
+         w.get_mut<Transform>(c)->write().translation = {0, 0, 2};
+       },
+       {c},
+       {1, 1, 2}},
+      {"a parent moves its subtree",
+       [&] {
+         w.get_mut<Transform>(a)->write().translation = {2, 0, 0};
+       },
+       {a, b, c},
        {2, 1, 2}},
       {"a write of the same value marks nothing", [&] { w.get_mut<Transform>(d)->set_changed(); }, {}, {2, 1, 2}},
       {"a reparented branch hangs from its new parent", [&] { w.set_parent(link, d); }, {c}, {5, 0, 2}},
       {"an unparented branch stands on its own", [&] { w.remove_parent(link); }, {c}, {0, 0, 2}},
-      {"a removed Transform lets its children through", [&] {
+      {"a removed Transform lets its children through",
+       [&] {
          w.set_parent(link, b);
          w.remove<Transform>(b);
        },
-       {c}, {2, 0, 2}},
-      {"a GlobalTransform written by hand is put right", [&] { w.get_mut<GlobalTransform>(c)->set(GlobalTransform{}); }, {c},
+       {c},
+       {2, 0, 2}},
+      {"a GlobalTransform written by hand is put right",
+       [&] { w.get_mut<GlobalTransform>(c)->set(GlobalTransform{}); },
+       {c},
        {2, 0, 2}},
   };
   for (const Step& step : steps) {

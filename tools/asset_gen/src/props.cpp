@@ -11,14 +11,13 @@
 #include "mesh_builder.hpp"
 #include "output.hpp"
 #include "rng.hpp"
-#include "tw/client/models/prop_extents.hpp"
+#include "tw/asset_manifest/props.hpp"
 
 namespace tw::asset_gen {
 namespace {
 
-using client::FERNHOLD_PROPS;
-using client::HEXAGON_PROPS;
-using client::PropRow;
+using asset_manifest::PropPack;
+using asset_manifest::PropRow;
 
 const Rgba PLASTER = rgb(0.93f, 0.87f, 0.74f);
 const Rgba ROOF_RED = rgb(0.72f, 0.2f, 0.16f);
@@ -304,10 +303,11 @@ std::vector<std::uint8_t> build_prop(const PropRow& row, std::uint64_t seed, boo
 }  // namespace
 
 void generate_props(Output& out) {
-  for (const PropRow& r : HEXAGON_PROPS)
-    out.write("mossbell/hexagon/" + std::string(r.key) + ".gltf", build_prop(r, out.seed, true));
-  for (const PropRow& r : FERNHOLD_PROPS)
-    out.write("fernhold/props/" + std::string(r.key) + ".glb", build_prop(r, out.seed, false));
+  // The hexagon pack is written as text glTF, the other as binary.
+  for (const PropPack& pack : asset_manifest::PROP_PACKS) {
+    const bool text_gltf = pack.extension == ".gltf";
+    for (const PropRow& r : pack.rows) out.write(prop_file(pack, r.key), build_prop(r, out.seed, text_gltf));
+  }
 }
 
 }  // namespace tw::asset_gen

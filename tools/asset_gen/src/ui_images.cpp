@@ -10,7 +10,7 @@
 #include "image.hpp"
 #include "output.hpp"
 #include "rng.hpp"
-#include "tw/client/ui/skin/ui_image_keys.hpp"
+#include "tw/asset_manifest/ui_images.hpp"
 #include "ui_icons.hpp"
 
 #include <algorithm>
@@ -18,10 +18,11 @@
 namespace tw::asset_gen {
 namespace {
 
-using client::ui::KIND_KEYS;
-using client::ui::OWN_ITEM_ICONS;
-using client::ui::SKILL_KEYS;
-using client::ui::TARGET_FRAME_KINDS;
+using asset_manifest::icon_file;
+using asset_manifest::KIND_KEYS;
+using asset_manifest::OWN_ITEM_ICONS;
+using asset_manifest::SKILL_KEYS;
+using asset_manifest::TARGET_FRAME_KINDS;
 
 bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 bool starts(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
@@ -246,17 +247,18 @@ Image frame(int w, int h, Rgba top, Rgba bottom, Rgba edge, float border, float 
   return img;
 }
 
-void write_png(Output& out, const std::string& path, const Image& img) { out.write(path, img.png()); }
+void write_png(Output& out, std::string_view path, const Image& img) { out.write(std::string(path), img.png()); }
 
 void skin_images(Output& out) {
   Rgba top = rgb8(42, 36, 48), bottom = rgb8(28, 24, 34);
-  write_png(out, "ui/skin/panel_bg.png", frame(64, 64, top, bottom, BORDER, 2, 6, Rgba{1, 1, 1, 0.08f}));
-  write_png(out, "ui/skin/panel_header.png",
+  write_png(out, asset_manifest::SKIN_PANEL_BG, frame(64, 64, top, bottom, BORDER, 2, 6, Rgba{1, 1, 1, 0.08f}));
+  write_png(out, asset_manifest::SKIN_PANEL_HEADER,
             frame(64, 32, rgb8(70, 56, 44), rgb8(48, 38, 32), BORDER, 2, 4, Rgba{1, 0.9f, 0.6f, 0.2f}));
-  write_png(out, "ui/skin/button.png",
+  write_png(out, asset_manifest::SKIN_BUTTON,
             frame(48, 32, rgb8(96, 78, 58), rgb8(58, 46, 36), rgb8(160, 128, 80), 2, 5, Rgba{1, 1, 1, 0.2f}));
-  write_png(out, "ui/skin/slot.png", frame(32, 32, rgb8(20, 18, 24), rgb8(32, 28, 36), rgb8(92, 76, 56), 1, 4, CLEAR));
-  write_png(out, "ui/skin/text_plate.png",
+  write_png(out, asset_manifest::SKIN_SLOT,
+            frame(32, 32, rgb8(20, 18, 24), rgb8(32, 28, 36), rgb8(92, 76, 56), 1, 4, CLEAR));
+  write_png(out, asset_manifest::SKIN_TEXT_PLATE,
             frame(32, 32, Rgba{0.08f, 0.07f, 0.1f, 0.8f}, Rgba{0.05f, 0.04f, 0.06f, 0.8f},
                   Rgba{0.54f, 0.43f, 0.27f, 0.9f}, 1, 6, CLEAR));
   struct Cell {
@@ -477,7 +479,7 @@ void target_frames(Output& out, const Lettering& font) {
     std::size_t us = k.find('_');
     label += us == std::string::npos ? k[1] : static_cast<char>(k[us + 1] - 'a' + 'A');
     font.draw(img, label, 64, 104, 26, WHITE, INK);
-    write_png(out, "ui/targetframe/" + k + ".png", img);
+    write_png(out, asset_manifest::target_frame_file(k), img);
   }
 }
 
@@ -485,16 +487,14 @@ void target_frames(Output& out, const Lettering& font) {
 
 void generate_ui_images(Output& out) {
   Lettering font(out.font);
-  for (std::string_view k : KIND_KEYS)
-    write_png(out, "ui/icons/" + std::string(k) + ".png", icon(kind_plan(std::string(k)), font, 64, false));
+  for (std::string_view k : KIND_KEYS) write_png(out, icon_file(k), icon(kind_plan(std::string(k)), font, 64, false));
   for (std::string_view k : OWN_ITEM_ICONS)
-    write_png(out, "ui/icons/" + std::string(k) + ".png", icon(item_plan(std::string(k)), font, 64, false));
-  for (std::string_view k : SKILL_KEYS)
-    write_png(out, "ui/icons/" + std::string(k) + ".png", icon(skill_plan(std::string(k)), font, 64, true));
+    write_png(out, icon_file(k), icon(item_plan(std::string(k)), font, 64, false));
+  for (std::string_view k : SKILL_KEYS) write_png(out, icon_file(k), icon(skill_plan(std::string(k)), font, 64, true));
   Image crowns_img(32, 32);
   draw_glyph(crowns_img, Glyph::Coin, 0, 4, 26, GOLD, INK);
   draw_glyph(crowns_img, Glyph::Coin, 6, 0, 26, GOLD, INK);
-  write_png(out, "ui/icons/crowns.png", crowns_img);
+  write_png(out, icon_file(asset_manifest::CROWNS_KEY), crowns_img);
   skin_images(out);
   slot_images(out);
   create_images(out, font);

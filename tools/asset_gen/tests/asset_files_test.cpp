@@ -21,6 +21,19 @@ TEST(AssetFiles, EveryFileTheClientNamesExistsAndIsNotEmpty) {
   EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << (missing.empty() ? "" : missing[0]);
 }
 
+TEST(AssetFiles, GeneratorWritesNothingTheManifestLacks) {
+  const std::vector<std::string> listed = all_files();
+  const std::set<std::string> known(listed.begin(), listed.end());
+  std::vector<std::string> extra;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(assets_dir())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string rel = entry.path().lexically_relative(assets_dir()).generic_string();
+    if (known.count(rel) == 0) extra.push_back(rel);
+  }
+  EXPECT_TRUE(extra.empty()) << extra.size()
+                             << " files outside the manifest, first: " << (extra.empty() ? "" : extra[0]);
+}
+
 TEST(AssetFiles, TableSizesMatchTheClientsLists) {
   // 15 models, 26 + 25 props, 5 hero weapons, 13 clips, 2 tracks, 6 ground
   // textures, 159 icons and 81 other interface images.

@@ -1,15 +1,17 @@
 // The files the client looks up in its assets folder, and what it expects of
-// them, written out here on their own so that the tests do not trust the
-// generator's tables.
+// them, read from the asset manifest that the client loads by: the tests
+// check the generated folder against it.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tw/asset_manifest/models.hpp"
+
 namespace tw::asset_gen::test {
 
-enum class Family { Mossbell, Wolf, Monster, Hero };
+using Family = asset_manifest::ClipFamily;
 
 struct ModelFile {
   std::string key;

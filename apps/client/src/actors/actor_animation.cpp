@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "tw/asset_manifest/clips.hpp"
 #include "tw/catalog/item.hpp"
 #include "tw/catalog/monster.hpp"
 #include "tw/engine/log/log.hpp"
@@ -14,24 +15,17 @@ namespace {
 
 constexpr std::string_view TARGET = "actors";
 
-constexpr std::array<std::string_view, 18> STANDARD{"Idle",
-                                                    "Running_A",
-                                                    "Walking_A",
-                                                    "1H_Melee_Attack_Chop",
-                                                    "2H_Melee_Attack_Slice",
-                                                    "Spellcast_Shoot",
-                                                    "Spellcasting",
-                                                    "Spellcast_Long",
-                                                    "Death_A",
-                                                    "Hit_A",
-                                                    "Sit_Floor_Idle",
-                                                    "Lie_Idle",
-                                                    "Cheer",
-                                                    "Unarmed_Idle",
-                                                    "2H_Melee_Idle",
-                                                    "Gallop",
-                                                    "Attack",
-                                                    "Death"};
+// The standard vocabulary: the adventurer pack's clip names, then the wolf's
+// own three.
+constexpr std::array<std::string_view, 18> standard_names() {
+  std::array<std::string_view, 18> names{};
+  std::size_t n = 0;
+  for (std::string_view c : asset_manifest::MOSSBELL_CLIPS) names[n++] = c;
+  for (std::string_view c : {"Gallop", "Attack", "Death"}) names[n++] = c;
+  return names;
+}
+constexpr std::array<std::string_view, 18> STANDARD = standard_names();
+static_assert(asset_manifest::MOSSBELL_CLIPS.size() + 3 == STANDARD.size());
 
 constexpr float HERO_FIT_S = 0.25f;
 

@@ -195,42 +195,35 @@ void spawn_actor(engine::Commands& commands, ActorVisuals& visuals, ActorAssets&
 
 }  // namespace
 
-void sync_actor_visuals(
-    engine::Commands commands, engine::ResMut<ActorVisuals> visuals_res, engine::ResMut<ActorAssets> assets_res,
-    engine::Res<GameState> game, engine::Option<engine::Res<WorldHandle>> world,
-    engine::Option<engine::ResMut<engine::AssetServer>> server,
-    engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
-    engine::Query<engine::Entity, const Visual, engine::Transform, engine::Option<const Animated>,
-                  engine::Without<TargetRing>>
-        roots,
-    engine::Query<const engine::Parent, engine::Visibility, engine::With<Pillar>, engine::Without<TargetRing>> pillars,
-    engine::Query<engine::Transform, engine::Visibility, engine::With<TargetRing>, engine::Without<Visual>,
-                  engine::Without<Pillar>>
-        target_ring) {
-  const GameState& gs = *game;
-  ActorVisuals& visuals = visuals_res.bypass_change_detection();
+namespace {
 
-  // 1. Roots of entities that left the table.
+// Roots of entities that left the table go, with all their children.
+void remove_vanished_roots(engine::Commands& commands, ActorVisuals& visuals, const GameState& gs) {
   for (std::uint64_t id : vanished_entity_ids(visuals, gs)) {
     auto it = visuals.roots.find(id);
     if (it == visuals.roots.end()) continue;
     commands.entity(it->second).despawn_recursive();
     visuals.roots.erase(it);
   }
+}
 
-  // 2. A root for each new entity, once per id.
-  if (!gs.entities.empty()) {
-    engine::AssetServer* srv = server ? &(*server).bypass_change_detection() : nullptr;
-    for (const auto& [eid, entry] : gs.entities) {
-      if (visuals.roots.count(eid.value) != 0) continue;
-      spawn_actor(commands, visuals, assets_res.bypass_change_detection(), srv, materials.write(), eid.value, entry);
-    }
+// A root for each entity new to the table, once per id. The material store is
+// marked changed only when a root is spawned.
+void spawn_new_roots(engine::Commands& commands, ActorVisuals& visuals, ActorAssets& assets,
+                     engine::AssetServer* server, engine::ResMut<engine::Assets<engine::StandardMaterial>>& materials,
+                     const GameState& gs) {
+  for (const auto& [eid, entry] : gs.entities) {
+    if (visuals.roots.count(eid.value) != 0) continue;
+    spawn_actor(commands, visuals, assets, server, materials.write(), eid.value, entry);
   }
+}
 
-  // 3. Placement.
+// Every root to where its entity stands; gives the roots of escaping heroes.
+std::unordered_set<engine::Entity> place_roots(ActorRootQuery& roots, const GameState& gs,
+                                               const engine::Option<engine::Res<WorldHandle>>& world) {
   std::unordered_set<engine::Entity> escaping;
+  if (gs.entities.empty()) return escaping;
   for (auto [e, visual, transform, animated] : roots) {
-    if (gs.entities.empty()) break;
     auto it = gs.entities.find(protocol::EntityId{visual.id});
     if (it == gs.entities.end()) continue;
     const EntityEntry& entry = it->second;
@@ -259,14 +252,20 @@ void sync_actor_visuals(
     transform.set(Transform{{x, y, z}, rotation, {1.0f, sy, 1.0f}});
     if ((flags & FLAG_ESCAPING) != 0) escaping.insert(e);
   }
+  return escaping;
+}
 
-  // 4. Pillars of escaping heroes.
+// A hero's pillar shows while that hero escapes.
+void show_escape_pillars(PillarQuery& pillars, const std::unordered_set<engine::Entity>& escaping) {
   for (auto [parent, visibility] : pillars) {
     const auto want = escaping.count(parent.entity) != 0 ? engine::Visibility::Inherited : engine::Visibility::Hidden;
     visibility.set_if_changed(want);
   }
+}
 
-  // 5. The target ring.
+// The ring under the current target, hidden when there is none in the table.
+void place_target_ring(TargetRingQuery& target_ring, const GameState& gs,
+                       const engine::Option<engine::Res<WorldHandle>>& world) {
   auto ring = target_ring.begin();
   if (ring == target_ring.end()) return;
   auto [ring_transform, ring_visibility] = *ring;
@@ -283,6 +282,25 @@ void sync_actor_visuals(
   ring_transform.set(
       Transform{{pose.pos.x, ground_height(world, pose.pos.x, pose.pos.z) + 0.08f, pose.pos.z}, {}, {s, s, s}});
   ring_visibility.set_if_changed(engine::Visibility::Inherited);
+}
+
+}  // namespace
+
+void sync_actor_visuals(engine::Commands commands, engine::ResMut<ActorVisuals> visuals_res,
+                        engine::ResMut<ActorAssets> assets_res, engine::Res<GameState> game,
+                        engine::Option<engine::Res<WorldHandle>> world,
+                        engine::Option<engine::ResMut<engine::AssetServer>> server,
+                        engine::ResMut<engine::Assets<engine::StandardMaterial>> materials, ActorRootQuery roots,
+                        PillarQuery pillars, TargetRingQuery target_ring) {
+  const GameState& gs = *game;
+  ActorVisuals& visuals = visuals_res.bypass_change_detection();
+  remove_vanished_roots(commands, visuals, gs);
+  if (!gs.entities.empty()) {
+    engine::AssetServer* srv = server ? &(*server).bypass_change_detection() : nullptr;
+    spawn_new_roots(commands, visuals, assets_res.bypass_change_detection(), srv, materials, gs);
+  }
+  show_escape_pillars(pillars, place_roots(roots, gs, world));
+  place_target_ring(target_ring, gs, world);
 }
 
 }  // namespace tw::client

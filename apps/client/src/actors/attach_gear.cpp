@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tw/asset_manifest/clips.hpp"
 #include "tw/client/actors/actor_animation.hpp"
 #include "tw/engine/math/transform.hpp"
 #include "tw/engine/render/visibility.hpp"
@@ -8,14 +9,7 @@
 namespace tw::client {
 namespace {
 
-constexpr std::array<std::string_view, 22> GEAR_NODES{"1H_Sword_Offhand", "Badge_Shield",   "Rectangle_Shield",
-                                                      "Round_Shield",     "Spike_Shield",   "1H_Sword",
-                                                      "2H_Sword",         "1H_Axe_Offhand", "Barbarian_Round_Shield",
-                                                      "1H_Axe",           "2H_Axe",         "Mug",
-                                                      "Spellbook",        "Spellbook_open", "1H_Wand",
-                                                      "2H_Staff",         "Knife_Offhand",  "1H_Crossbow",
-                                                      "2H_Crossbow",      "Knife",          "Throwable",
-                                                      "Knight_Helmet"};
+using asset_manifest::GEAR_NODES;
 
 // The entity itself and at most `limit - 1` ancestors, up to the first model root.
 template <class Roots>

@@ -110,47 +110,35 @@ float plate_font_size(float camera_distance) {
 
 float float_text_alpha(float t) { return std::min(1.4f - t, 1.0f); }
 
-void update_plates(
-    engine::Commands commands, engine::Res<GameState> game, engine::EventReader<FloatTextRequest> new_texts,
-    engine::Option<engine::Res<WorldHandle>> world,
-    engine::Option<engine::Res<ui::SkinTextures>> skin,
-    engine::Query<const engine::Camera, const engine::GlobalTransform,
-                  engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>
-        cameras,
-    engine::Query<engine::Entity, const Plate, eui::Node, engine::Visibility, engine::Option<const engine::Children>,
-                  engine::Option<const eui::ComputedNode>, eui::ImageNode, engine::Without<FloatText>>
-        plates,
-    engine::Query<eui::Text, engine::With<PlateText>, engine::Without<FloatText>> plate_texts,
-    engine::Query<engine::Entity, const FloatText, eui::Node, eui::Text, engine::Without<Plate>,
-                  engine::Without<PlateText>>
-        float_texts,
-    engine::Local<PlateMap> map) {
-  // 1. Exactly one 3D camera, else nothing this frame.
-  auto only = cameras.single();
-  if (!only) return;
-  const auto& [cam_ref, cam_tf_ref, cam_proj] = *only;
-  const PlateCamera cam{&cam_ref, &cam_tf_ref, cam_proj};
-  const engine::Vec3 eye = cam.transform->translation();
-  const GameState& gs = *game;
+namespace {
 
-  // 2-3. The plate set; plates of actors outside it go.
+// The ids of the entries that show a plate this frame.
+std::unordered_set<std::uint64_t> plate_set(const GameState& gs) {
   std::unordered_set<std::uint64_t> wanted;
   for (const auto& [id, entry] : gs.entities) {
     if (wants_plate(gs, id, entry)) wanted.insert(id.value);
   }
-  for (auto it = map->plates.begin(); it != map->plates.end();) {
+  return wanted;
+}
+
+// Plates of actors outside the set go, with their text.
+void remove_unwanted_plates(engine::Commands& commands, PlateMap& map,
+                            const std::unordered_set<std::uint64_t>& wanted) {
+  for (auto it = map.plates.begin(); it != map.plates.end();) {
     if (wanted.count(it->first) == 0) {
       commands.entity(it->second).despawn_recursive();
-      it = map->plates.erase(it);
+      it = map.plates.erase(it);
     } else {
       ++it;
     }
   }
-  // 4. New plates.
-  // The skin's text plate, nine-sliced; before the skin is loaded plates show no backdrop.
-  const engine::Handle<engine::Image> bg = skin ? (*skin)->text_plate : engine::Handle<engine::Image>{};
+}
+
+// A plate for each actor of the set that has none; placed from the next frame on.
+void create_plates(engine::Commands& commands, PlateMap& map, const std::unordered_set<std::uint64_t>& wanted,
+                   engine::Handle<engine::Image> bg) {
   for (std::uint64_t id : wanted) {
-    if (map->plates.count(id) != 0) continue;
+    if (map.plates.count(id) != 0) continue;
     eui::Node node;
     node.position_type = eui::PositionType::Absolute;
     node.padding = eui::UiRect::px(8.0f, 8.0f, 4.0f, 4.0f);
@@ -160,10 +148,15 @@ void update_plates(
     image.slicer = eui::TextureSlicer::all(8.0f);
     auto root = commands.spawn(node, eui::GlobalZIndex{-1}, std::move(image), engine::Visibility::Inherited, Plate{id});
     commands.spawn(eui::Node{}, eui::Text::plain("", 14.0f, Color::WHITE()), SHADOW, PlateText{}).set_parent(root.id());
-    map->plates.emplace(id, root.id());
+    map.plates.emplace(id, root.id());
   }
+}
 
-  // 5. Plate update.
+// Each plate over its actor: label, colours and size written only when they change.
+void update_plate_nodes(PlateQuery& plates, PlateTextQuery& plate_texts, const GameState& gs,
+                        const engine::Option<engine::Res<WorldHandle>>& world, const PlateCamera& cam,
+                        engine::Handle<engine::Image> bg) {
+  const engine::Vec3 eye = cam.transform->translation();
   const std::uint8_t own_level = gs.own_stats.level;
   for (auto [e, plate, node, visibility, children, computed, image] : plates) {
     auto it = gs.entities.find(protocol::EntityId{plate.id});
@@ -210,18 +203,23 @@ void update_plates(
     n.top = eui::px(at->y - hgt - 2.0f);
     node.set_if_changed(n);
   }
+}
 
-  // 6. New floating texts.
+// The floating texts sent this frame become text nodes.
+void spawn_float_texts(engine::Commands& commands, engine::EventReader<FloatTextRequest>& new_texts) {
   for (const FloatTextRequest& r : new_texts.read()) {
     eui::Node node;
     node.position_type = eui::PositionType::Absolute;
     commands.spawn(node, eui::Text::plain(r.text, 20.0f, r.colour), SHADOW,
                    FloatText{r.born, r.anchor.x, r.anchor.y, r.anchor.z});
   }
+}
 
-  // 7. Floating texts rise 1.5 m/s and fade out over their last second.
+// Floating texts rise 1.5 m/s and fade out over their last second.
+void update_float_texts(engine::Commands& commands, FloatTextQuery& float_texts, double clock,
+                        const engine::Option<engine::Res<WorldHandle>>& world, const PlateCamera& cam) {
   for (auto [e, ft, node, text] : float_texts) {
-    const float t = static_cast<float>(game->clock - ft.start);
+    const float t = static_cast<float>(clock - ft.start);
     if (t > 1.4f) {
       commands.entity(e).despawn();
       continue;
@@ -238,6 +236,29 @@ void update_plates(
       if (text->spans[0].color.a != a) text.write().spans[0].color.a = a;
     }
   }
+}
+
+}  // namespace
+
+void update_plates(engine::Commands commands, engine::Res<GameState> game,
+                   engine::EventReader<FloatTextRequest> new_texts, engine::Option<engine::Res<WorldHandle>> world,
+                   engine::Option<engine::Res<ui::SkinTextures>> skin,
+                   PlateCameraQuery cameras, PlateQuery plates, PlateTextQuery plate_texts, FloatTextQuery float_texts,
+                   engine::Local<PlateMap> map) {
+  // Exactly one 3D camera, else nothing this frame.
+  auto only = cameras.single();
+  if (!only) return;
+  const auto& [cam_ref, cam_tf_ref, cam_proj] = *only;
+  const PlateCamera cam{&cam_ref, &cam_tf_ref, cam_proj};
+  // The skin's text plate, nine-sliced; before the skin is loaded plates show no backdrop.
+  const engine::Handle<engine::Image> bg = skin ? (*skin)->text_plate : engine::Handle<engine::Image>{};
+
+  const std::unordered_set<std::uint64_t> wanted = plate_set(*game);
+  remove_unwanted_plates(commands, *map, wanted);
+  create_plates(commands, *map, wanted, bg);
+  update_plate_nodes(plates, plate_texts, *game, world, cam, bg);
+  spawn_float_texts(commands, new_texts);
+  update_float_texts(commands, float_texts, game->clock, world, cam);
 }
 
 }  // namespace tw::client

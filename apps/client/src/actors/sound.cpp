@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "tw/asset_manifest/sounds.hpp"
 #include "tw/client/core/options.hpp"
 #include "tw/common/shortest_float.hpp"
 #include "tw/engine/ecs/world.hpp"
@@ -16,24 +17,19 @@
 namespace tw::client {
 namespace {
 
-constexpr std::array<SfxCueRow, 13> CUES{{
-    {"swing", "audio/sfx/swing__swish__swish-5.ogg", 0.4f},
-    {"hit", "audio/sfx/hit__impact__impactPunch_medium_000.ogg", 0.79f},
-    {"block", "audio/sfx/block__impact__impactMetal_heavy_000.ogg", 0.71f},
-    {"miss", "audio/sfx/miss__swish__swish-2.ogg", 0.36f},
-    {"monster_hit", "audio/sfx/monster_hit__rpg80__creature_hurt_01.ogg", 0.71f},
-    {"death", "audio/sfx/death__rpg80__creature_die_01.ogg", 0.63f},
-    {"level_up", "audio/sfx/level_up__digital__powerUp1.ogg", 0.7f},
-    {"scroll_tick", "audio/sfx/scroll_tick__iface__tick_001.ogg", 0.3f},
-    {"scroll_arrival", "audio/sfx/scroll_arrival__digital__phaseJump1.ogg", 0.7f},
-    {"ui_click", "audio/sfx/ui_click__iface__click_001.ogg", 0.18f},
-    {"open_bag", "audio/sfx/open_bag__rpg__clothBelt.ogg", 0.25f},
-    {"open_shop", "audio/sfx/open_shop__rpg__bookOpen.ogg", 0.25f},
-    {"coin", "audio/sfx/coin__rpg__handleCoins.ogg", 0.45f},
-}};
+using asset_manifest::MUSIC_TRACKS;
+using asset_manifest::SOUND_EFFECTS;
 
-constexpr std::array<std::string_view, 2> TRACKS{"audio/music/menu_theme_loop.ogg",
-                                                 "audio/music/ambient_town_loop.ogg"};
+// Gains in cue order; the names and files come from the asset manifest.
+constexpr std::array<float, SOUND_EFFECTS.size()> CUE_GAINS{0.4f, 0.79f, 0.71f, 0.36f, 0.71f, 0.63f, 0.7f,
+                                                            0.3f, 0.7f,  0.18f, 0.25f, 0.25f, 0.45f};
+
+constexpr std::array<SfxCueRow, SOUND_EFFECTS.size()> cue_rows() {
+  std::array<SfxCueRow, SOUND_EFFECTS.size()> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = {SOUND_EFFECTS[i].name, SOUND_EFFECTS[i].file, CUE_GAINS[i]};
+  return rows;
+}
+constexpr std::array<SfxCueRow, SOUND_EFFECTS.size()> CUES = cue_rows();
 
 std::string_view cue_name(SfxCue c) {
   const auto i = static_cast<std::size_t>(c);
@@ -43,7 +39,7 @@ std::string_view cue_name(SfxCue c) {
 }  // namespace
 
 std::span<const SfxCueRow> sfx_cue_table() { return CUES; }
-std::span<const std::string_view> music_track_paths() { return TRACKS; }
+std::span<const std::string_view> music_track_paths() { return MUSIC_TRACKS; }
 
 std::vector<SfxCue> cues_to_play(std::vector<SfxCue> queue) {
   std::sort(queue.begin(), queue.end(), [](SfxCue a, SfxCue b) { return cue_name(a) < cue_name(b); });
@@ -131,8 +127,8 @@ void load_music(engine::World& world) {
   auto* music = world.get_resource_unmarked<MusicPlayer>();
   if (music == nullptr || !(music->volume > 0.0f)) return;
   std::vector<std::pair<std::uint8_t, engine::Handle<engine::AudioClip>>> tracks;
-  for (std::size_t i = 0; i < TRACKS.size(); ++i) {
-    tracks.emplace_back(static_cast<std::uint8_t>(i), engine::load_audio_clip(world, TRACKS[i]));
+  for (std::size_t i = 0; i < MUSIC_TRACKS.size(); ++i) {
+    tracks.emplace_back(static_cast<std::uint8_t>(i), engine::load_audio_clip(world, MUSIC_TRACKS[i]));
   }
   world.get_resource_unmarked<MusicPlayer>()->tracks = std::move(tracks);
 }

@@ -7,9 +7,9 @@
 namespace tw::client {
 namespace {
 
-void add_props(ModelCache& cache, const ModelLoader& loader, std::span<const PropRow> rows, const char* pattern) {
-  for (const PropRow& row : rows) {
-    const std::string path = fmt::format(fmt::runtime(pattern), row.key);
+void add_props(ModelCache& cache, const ModelLoader& loader, const asset_manifest::PropPack& pack) {
+  for (const PropRow& row : pack.rows) {
+    const std::string path = asset_manifest::prop_file(pack, row.key);
     PropEntry entry;
     entry.mesh = loader.load_mesh(path + "#Mesh0/Primitive0");
     entry.material = loader.load_material(fmt::format("{}#Material0/std", path));
@@ -31,8 +31,7 @@ void fill_model_cache(ModelCache& cache, const ModelLoader& loader) {
       cache.models.insert_or_assign(std::string(row.key), std::move(entry));
     }
   }
-  add_props(cache, loader, hexagon_prop_table(), "mossbell/hexagon/{}.gltf");
-  add_props(cache, loader, fernhold_prop_table(), "fernhold/props/{}.glb");
+  for (const asset_manifest::PropPack& pack : asset_manifest::PROP_PACKS) add_props(cache, loader, pack);
 }
 
 ModelLoader reserving_loader(engine::Assets<engine::Mesh>& meshes,

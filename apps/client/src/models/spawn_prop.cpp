@@ -38,7 +38,7 @@ bool spawn_prop(engine::Commands& commands, const ModelCache& cache, std::string
   const PropEntry& prop = it->second;
   const engine::Vec3 native{prop.size[0], prop.size[1], prop.size[2]};
   auto entity = commands.spawn(engine::Mesh3d{prop.mesh}, engine::MeshMaterial3d{prop.material},
-                               prop_transform(native, prop.lift, position, yaw, size, fit));
+                               prop_transform(native, prop.lift, position, yaw, size, fit), StaticProp{});
   if (view_distance > 0.0f) entity.insert(engine::VisibilityRange::abrupt(0.0f, view_distance));
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tw/client/models/spawn_prop.hpp"
 #include "tw/common/float_order.hpp"
 #include "tw/engine/math/transform.hpp"
 #include "tw/engine/render/components.hpp"
@@ -161,7 +162,8 @@ void spawn_landmark_shape(engine::Commands& commands, const ShapeKit& kit, const
     t.translation = ground + rotation * part.offset;
     t.rotation = rotation;
     t.scale = part.scale;
-    commands.spawn(engine::Mesh3d{kit.mesh(part.mesh)}, engine::MeshMaterial3d{kit.material(part.material)}, t);
+    commands.spawn(engine::Mesh3d{kit.mesh(part.mesh)}, engine::MeshMaterial3d{kit.material(part.material)}, t,
+                   StaticProp{});
   }
 }
 
@@ -170,7 +172,7 @@ void spawn_intersection_marker(engine::Commands& commands, const ShapeKit& kit, 
   t.translation = ground + engine::Vec3{0.0f, 0.05f, 0.0f};
   t.scale = engine::Vec3{6.0f, 0.1f, 6.0f};
   commands.spawn(engine::Mesh3d{kit.mesh(ShapeMesh::Cylinder)}, engine::MeshMaterial3d{kit.material(Swatch::CoolGlow)},
-                 t);
+                 t, StaticProp{});
 }
 
 }  // namespace tw::client

@@ -130,7 +130,7 @@ SceneryCounts build_scenery(engine::Commands& commands, const tw::world::World& 
   TerrainTextures terrain_textures;
   std::map<LayerKey, engine::Handle<engine::StandardMaterial>> table;
   for (std::size_t k = 0; k < TERRAIN_MATERIAL_COUNT; ++k) {
-    const auto texture = textures(GROUND_TEXTURES[k]);
+    const auto texture = textures(std::string(GROUND_TEXTURES[k]));
     terrain_textures.images.push_back(texture);
     const auto m = static_cast<TerrainMaterial>(k);
     table[LayerKey{m, false}] = materials.add(terrain_material(m, false, texture));

@@ -1,6 +1,7 @@
 // Clip choice by family, graph building, the clip each actor plays, gear on
 // models, and the whole chain from a glTF file written here to a moving bone.
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <numbers>
 
 #include "actor_test_support.hpp"
+#include "tw/asset_manifest/clips.hpp"
 #include "tw/catalog/item.hpp"
 #include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/gltf/scene.hpp"
@@ -22,6 +24,28 @@ namespace {
 
 using namespace test;
 using engine::Entity;
+
+// The clip a family plays for any standard name must be one its files carry.
+TEST(ClipForFamily, EveryClipChosenIsOneTheManifestListsForThatFamily) {
+  using asset_manifest::ClipFamily;
+  const std::pair<ModelFamily, ClipFamily> families[] = {
+      {ModelFamily::mossbell(), ClipFamily::Mossbell},
+      {ModelFamily::wolf(), ClipFamily::Wolf},
+      {ModelFamily::monster(), ClipFamily::Monster},
+      {ModelFamily::hero(HeroStyle::Warden), ClipFamily::Hero},
+      {ModelFamily::hero(HeroStyle::Champion), ClipFamily::Hero},
+      {ModelFamily::hero(HeroStyle::Battlemage), ClipFamily::Hero},
+  };
+  for (const auto& [family, files] : families) {
+    const auto carried = asset_manifest::clips_of(files);
+    for (std::string_view name : standard_clip_names()) {
+      const std::optional<ClipPick> pick = clip_for_family(family, name);
+      if (!pick) continue;
+      EXPECT_NE(std::find(carried.begin(), carried.end(), pick->clip), carried.end())
+          << family_text(family) << " plays " << pick->clip << " for " << name << ", which its files lack";
+    }
+  }
+}
 
 TEST(ClipForFamily, Table) {
   struct Case {

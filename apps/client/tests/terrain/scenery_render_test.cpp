@@ -1,9 +1,12 @@
 // The sample world's scenery rendered off-screen at the game's window size:
 // the town from the start-up camera, the road beside water, and a sealed
-// region behind its veil. Pictures go to test-output/scenery for review.
+// region behind its veil; and the town with its real props drawn with every
+// prop on its own and with the static props joined. Pictures go to
+// test-output/scenery for review.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "tw/client/game/game_state.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/palette/palette_load.hpp"
+#include "tw/client/terrain/prop_merge.hpp"
 #include "tw/client/terrain/sky.hpp"
 #include "tw/client/terrain/veil_and_mips.hpp"
 #include "tw/client/terrain/water.hpp"
@@ -211,6 +215,124 @@ TEST_F(SceneryRender, SealedRegionBehindItsVeil) {
     bare += luma(open.at(x, H / 2));
   }
   EXPECT_GT(veiled, bare + 100 * 15);
+}
+
+// The town with its real props, drawn by a fresh app of its own at a smaller
+// size, with or without the static props joined.
+constexpr std::uint32_t MW = 800;
+constexpr std::uint32_t MH = 450;
+
+struct View {
+  Vec3 eye;
+  Vec3 target;
+};
+
+struct Drawn {
+  engine::Image picture;
+  std::size_t mesh_entities = 0;
+  std::size_t merged_meshes = 0;
+};
+
+Drawn draw_town(const std::shared_ptr<const tw::world::World>& world, View view, bool merge) {
+  engine::App app;
+  engine::DefaultPlugins plugins;
+  plugins.window.title = "scenery render test";
+  plugins.window.width = MW;
+  plugins.window.height = MH;
+  plugins.window.present_mode = engine::PresentMode::AutoNoVsync;
+  plugins.assets.root = TW_ASSETS_DIR;
+  app.add_plugins(plugins);
+  app.insert_resource(engine::ClearColor{CLEAR_COLOR});
+  app.insert_resource(WorldHandle{world});
+  app.insert_resource(AssetDir{TW_ASSETS_DIR});
+  app.insert_resource(make_game_state({}, {}, {}));
+  app.insert_resource(ModelCache{});
+  app.add_systems(engine::Startup, engine::chain(engine::sys<load_model_catalog>, engine::sys<spawn_view>,
+                                                 engine::sys<build_world_scenery>));
+  app.add_systems(engine::Update, engine::chain(engine::sys<update_veil_walls>, engine::sys<generate_mipmaps>));
+  app.add_systems(engine::Update, engine::sys<follow_camera_sky>);
+  if (merge) app.add_systems(engine::Update, engine::sys<merge_static_props>);
+  app.update();
+  // Prop models and ground textures load in the background: wait for them (bounded).
+  for (int i = 0; i < 4000 && app.world().get_resource<engine::AssetServer>()->pending() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    app.update();
+  }
+  for (engine::Entity e : app.world().storage<engine::Camera3d>()->entities())
+    app.world().get_mut<engine::Transform>(e)->set(
+        engine::Transform::from_translation(view.eye).looking_at(view.target, {0, 1, 0}));
+  app.update();
+  auto out = std::make_shared<engine::Image>();
+  app.world().spawn(engine::Screenshot{engine::WindowTarget{}},
+                    engine::ScreenshotHandler{[out](const engine::Image& img) { *out = img; }});
+  app.update();
+  Drawn d;
+  d.picture = *out;
+  d.mesh_entities = app.world().storage<engine::Mesh3d>()->size();
+  if (const auto* joined = app.world().storage<MergedProps>()) d.merged_meshes = joined->size();
+  return d;
+}
+
+void save_picture(const engine::Image& image, const std::string& name) {
+  const auto dir = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "scenery";
+  std::filesystem::create_directories(dir);
+  auto written = engine::write_png_file(dir / (name + ".png"), image);
+  EXPECT_TRUE(written.has_value()) << written.error();
+}
+
+struct Difference {
+  std::size_t pixels = 0;  // pixels whose largest channel difference exceeds 8 levels
+  int largest = 0;         // largest channel difference anywhere
+  engine::Image map;       // white where a pixel differs by more than 8 levels
+};
+
+Difference compare(const engine::Image& a, const engine::Image& b) {
+  Difference d;
+  d.map = engine::Image::new_fill(a.width, a.height, a.format, {0, 0, 0, 255});
+  for (std::uint32_t y = 0; y < a.height; ++y)
+    for (std::uint32_t x = 0; x < a.width; ++x) {
+      const auto p = *a.pixel_rgba8(x, y);
+      const auto q = *b.pixel_rgba8(x, y);
+      int most = 0;
+      for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int{p[c]} - int{q[c]}));
+      d.largest = std::max(d.largest, most);
+      if (most > 8) {
+        ++d.pixels;
+        d.map.set_pixel_rgba8(x, y, {255, 255, 255, 255});
+      }
+    }
+  return d;
+}
+
+TEST(PropMergeRender, JoinedPropsDrawTheSameTown) {
+  const auto world = load_sample_world();
+  ASSERT_NE(world, nullptr);
+  const struct {
+    const char* name;
+    View view;
+  } views[] = {
+      {"start_camera", {{512.0f, 80.0f, 700.0f}, {512.0f, 10.0f, 512.0f}}},
+      {"street", {{470.0f, 22.0f, 590.0f}, {540.0f, 8.0f, 500.0f}}},
+  };
+  for (const auto& v : views) {
+    const Drawn alone = draw_town(world, v.view, false);
+    const Drawn joined = draw_town(world, v.view, true);
+    ASSERT_EQ(alone.picture.width, MW);
+    ASSERT_EQ(joined.picture.width, MW);
+    save_picture(alone.picture, std::string(v.name) + "_props_alone");
+    save_picture(joined.picture, std::string(v.name) + "_props_joined");
+    EXPECT_GT(joined.merged_meshes, 0u) << v.name;
+    EXPECT_LT(joined.mesh_entities + 100, alone.mesh_entities) << v.name << ": the town's props were not joined";
+    const Difference d = compare(alone.picture, joined.picture);
+    save_picture(d.map, std::string(v.name) + "_difference");
+    // Vertices moved on the processor instead of in the shader round a
+    // little differently: an edge pixel here and there, never an object.
+    EXPECT_LT(d.pixels, static_cast<std::size_t>(MW) * MH / 200) << v.name << ": largest channel step " << d.largest;
+    std::printf(
+        "%s: %zu of %u pixels differ by more than 8 levels, largest step %d; %zu mesh entities alone, "
+        "%zu joined (%zu joined meshes)\n",
+        v.name, d.pixels, MW * MH, d.largest, alone.mesh_entities, joined.mesh_entities, joined.merged_meshes);
+  }
 }
 
 }  // namespace

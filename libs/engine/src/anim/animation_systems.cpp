@@ -63,26 +63,22 @@ void blend_into(Blend& b, AnimatedProperty p, Vec4 v, float w) {
   }
 }
 
-void evaluate_animations(World& world) {
-  auto* players = world.storage<AnimationPlayer>();
-  auto* targets = world.storage<AnimationTarget>();
-  const auto* graphs = world.get_resource<Assets<AnimationGraph>>();
-  const auto* clips = world.get_resource<Assets<AnimationClip>>();
-  if (!players || !targets || !graphs || !clips || players->size() == 0) return;
+void evaluate_animations(Query<Entity, const AnimationPlayer, Option<const AnimationGraphHandle>> players,
+                         Query<Entity, const AnimationTarget> targets, Query<Transform> transforms,
+                         Option<Res<Assets<AnimationGraph>>> graph_store,
+                         Option<Res<Assets<AnimationClip>>> clip_store) {
+  const Assets<AnimationGraph>* graphs = graph_store.get();
+  const Assets<AnimationClip>* clips = clip_store.get();
+  if (!graphs || !clips || players.is_empty()) return;
   // Bones of each player by target id.
   std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, Entity>> bones;
-  for (std::size_t i = 0; i < targets->size(); ++i) {
-    const AnimationTarget& t = targets->value_at(i);
-    bones[t.player.to_bits()].emplace(t.id.value, targets->entities()[i]);
-  }
+  targets.for_each([&](Entity e, const AnimationTarget& t) { bones[t.player.to_bits()].emplace(t.id.value, e); });
+  if (bones.empty()) return;
   std::unordered_map<std::uint64_t, Blend> blends;
-  for (std::size_t i = 0; i < players->size(); ++i) {
-    Entity pe = players->entities()[i];
-    const AnimationPlayer& player = players->value_at(i);
-    const auto* gh = world.get<AnimationGraphHandle>(pe);
+  players.for_each([&](Entity pe, const AnimationPlayer& player, const AnimationGraphHandle* gh) {
     const AnimationGraph* graph = gh ? graphs->get(gh->graph) : nullptr;
     auto bit = bones.find(pe.to_bits());
-    if (!graph || bit == bones.end() || player.active.empty()) continue;
+    if (!graph || bit == bones.end() || player.active.empty()) return;
     blends.clear();
     for (const auto& [node, a] : player.active) {
       if (node >= graph->nodes.size() || !graph->nodes[node].clip) continue;
@@ -98,15 +94,14 @@ void evaluate_animations(World& world) {
     }
     for (const auto& [bits, b] : blends) {
       Entity e{static_cast<std::uint32_t>(bits & 0xffffffffu), static_cast<std::uint32_t>(bits >> 32)};
-      auto* ts = world.storage<Transform>();
-      Transform* t = ts ? ts->get(e) : nullptr;
+      auto t = transforms.get(e);
       if (!t) continue;
-      if (b.wt > 0.0f) t->translation = b.translation;
-      if (b.wr > 0.0f) t->rotation = b.rotation.normalize();
-      if (b.ws > 0.0f) t->scale = b.scale;
-      if (auto* ticks = ts->ticks(e)) ticks->changed = world.change_tick();
+      Transform& pose = t->write();
+      if (b.wt > 0.0f) pose.translation = b.translation;
+      if (b.wr > 0.0f) pose.rotation = b.rotation.normalize();
+      if (b.ws > 0.0f) pose.scale = b.scale;
     }
-  }
+  });
 }
 
 }  // namespace

@@ -126,6 +126,13 @@ struct AssetServer::Impl {
   }
 
   std::uint64_t request_gltf_label(std::string_view path, std::string default_label);
+  void answer_from_read_file(World& world, const std::string& file_key, const std::string& inner, std::uint64_t id);
+  void queue_gltf_read(const std::filesystem::path& rel, const std::string& file_key);
+  void apply_gltf_file(World& world, const std::string& file_key, std::optional<GltfContents> contents,
+                       const std::string& err);
+  std::map<std::string, std::uint64_t> labels_with_default_scene(World& world, const GltfFile& g,
+                                                                 const GltfContents& contents);
+  void settle_gltf_labels(World& world, const std::string& file_key, const GltfFile& g, const GltfContents& contents);
 };
 
 namespace {
@@ -147,6 +154,9 @@ void insert_labelled(World& world, const std::vector<std::pair<std::string, std:
 
 }  // namespace
 
+// A label of a glTF file: its own handle, answered from the file once read;
+// the file is read once, on the loader thread, whatever number of labels
+// ask for it.
 std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::string default_label) {
   std::string error;
   auto [file, inner] = split_label(path);
@@ -165,53 +175,63 @@ std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::
   if (f.done) {
     // The file is already read: answer on the next frame from what it held.
     ++in_flight;
-    finished.push_back([this, file_key, inner, id](World& world) {
-      GltfFile& g = gltf_files[file_key];
-      (void)world;
-      if (!g.contents) {
-        states[id] = LoadState::Failed;
-        errors[id] = g.error;
-        return;
-      }
-      // The stores already hold every sub-asset: point the new handle at its value.
-      bool found = false;
-      std::string want = inner;
-      if (want == "@scene" && g.contents->index.default_scene) {
-        for (auto& [scene_label, entry] : g.contents->scenes) {
-          if (entry.first == *g.contents->index.default_scene) want = scene_label;
-        }
-      }
-      auto copy = [&](auto& items, auto tag) {
-        using T = decltype(tag);
-        for (auto& [item_label, entry] : items) {
-          if (item_label == want) {
-            world.get_resource_unmarked<Assets<T>>()->insert(Handle<T>{id}, entry.second);
-            found = true;
-          }
-        }
-      };
-      copy(g.contents->scenes, Scene{});
-      copy(g.contents->animations, AnimationClip{});
-      copy(g.contents->meshes, Mesh{});
-      copy(g.contents->materials, StandardMaterial{});
-      if (inner.empty()) {
-        world.get_resource_unmarked<Assets<Gltf>>()->insert(Handle<Gltf>{id}, g.contents->index);
+    finished.push_back(
+        [this, file_key, inner, id](World& world) { answer_from_read_file(world, file_key, inner, id); });
+  } else if (!f.queued) {
+    f.queued = true;
+    queue_gltf_read(*rel, file_key);
+  }
+  return id;
+}
+
+// The label's value out of a file read before (the stores already hold every
+// sub-asset: the new handle points at its value).
+void AssetServer::Impl::answer_from_read_file(World& world, const std::string& file_key, const std::string& inner,
+                                              std::uint64_t id) {
+  GltfFile& g = gltf_files[file_key];
+  if (!g.contents) {
+    states[id] = LoadState::Failed;
+    errors[id] = g.error;
+    return;
+  }
+  bool found = false;
+  std::string want = inner;
+  if (want == "@scene" && g.contents->index.default_scene) {
+    for (auto& [scene_label, entry] : g.contents->scenes) {
+      if (entry.first == *g.contents->index.default_scene) want = scene_label;
+    }
+  }
+  auto copy = [&](auto& items, auto tag) {
+    using T = decltype(tag);
+    for (auto& [item_label, entry] : items) {
+      if (item_label == want) {
+        world.get_resource_unmarked<Assets<T>>()->insert(Handle<T>{id}, entry.second);
         found = true;
       }
-      states[id] = found ? LoadState::Loaded : LoadState::Failed;
-      if (!found) errors[id] = file_key + ": the file has no " + (inner == "@scene" ? std::string("scene") : inner);
-    });
-    return id;
+    }
+  };
+  copy(g.contents->scenes, Scene{});
+  copy(g.contents->animations, AnimationClip{});
+  copy(g.contents->meshes, Mesh{});
+  copy(g.contents->materials, StandardMaterial{});
+  if (inner.empty()) {
+    world.get_resource_unmarked<Assets<Gltf>>()->insert(Handle<Gltf>{id}, g.contents->index);
+    found = true;
   }
-  if (f.queued) return id;
-  f.queued = true;
-  std::filesystem::path full = root / *rel;
-  std::filesystem::path folder = rel->parent_path();
+  states[id] = found ? LoadState::Loaded : LoadState::Failed;
+  if (!found) errors[id] = file_key + ": the file has no " + (inner == "@scene" ? std::string("scene") : inner);
+}
+
+// Reads and parses the file on the loader thread (with the files it refers
+// to, which must lie inside the assets folder too); its sub-assets go into
+// the stores on the main thread.
+void AssetServer::Impl::queue_gltf_read(const std::filesystem::path& rel, const std::string& file_key) {
+  std::filesystem::path full = root / rel;
+  std::filesystem::path folder = rel.parent_path();
   enqueue([this, full, folder, file_key] {
     std::string err;
     std::optional<GltfContents> contents;
     if (auto bytes = read_file(full, MAX_GLTF_FILE_BYTES, &err)) {
-      // Files the glTF refers to must stay inside the assets folder too.
       GltfFileReader reader = [this, folder](const std::string& uri, std::string* e) {
         auto inner_rel = asset_relative_path((folder / uri).generic_string(), e);
         if (!inner_rel) return std::optional<std::vector<std::uint8_t>>{};
@@ -221,58 +241,77 @@ std::uint64_t AssetServer::Impl::request_gltf_label(std::string_view path, std::
     }
     std::lock_guard relock(mutex);
     finished.push_back([this, file_key, contents = std::move(contents), err](World& world) mutable {
-      GltfFile& g = gltf_files[file_key];
-      g.done = true;
-      if (!contents) {
-        g.error = err;
-        tw::log::error(LOG_TARGET, "cannot load a glTF file", {{"error", err}});
-        for (auto& [label_name, label_id] : g.labels) {
-          states[label_id] = LoadState::Failed;
-          errors[label_id] = err;
-        }
-        return;
-      }
-      for (const std::string& w : contents->warnings) tw::log::warn(LOG_TARGET, "glTF file", {{"warning", w}});
-      // A scene asked for without a label is the file's default scene.
-      std::map<std::string, std::uint64_t> requested = g.labels;
-      if (auto it = requested.find("@scene"); it != requested.end() && contents->index.default_scene) {
-        for (auto& [scene_label, entry] : contents->scenes) {
-          if (entry.first == *contents->index.default_scene) requested.emplace(scene_label, it->second);
-        }
-        if (requested.count("Scene0") && requested["Scene0"] != it->second) {
-          // Both were asked for: copy the default scene to the plain request too.
-          for (auto& [scene_label, entry] : contents->scenes) {
-            if (entry.first == *contents->index.default_scene) {
-              world.get_resource_unmarked<Assets<Scene>>()->insert(Handle<Scene>{it->second}, entry.second);
-              states[it->second] = LoadState::Loaded;
-            }
-          }
-        }
-      }
-      insert_labelled(world, contents->images, requested, states);
-      insert_labelled(world, contents->meshes, requested, states);
-      insert_labelled(world, contents->materials, requested, states);
-      insert_labelled(world, contents->skins, requested, states);
-      insert_labelled(world, contents->animations, requested, states);
-      insert_labelled(world, contents->scenes, requested, states);
-      for (auto& [label_name, label_id] : g.labels) {
-        if (label_name.empty()) {
-          world.get_resource_unmarked<Assets<Gltf>>()->insert(Handle<Gltf>{label_id}, contents->index);
-          states[label_id] = LoadState::Loaded;
-        } else if (states[label_id] == LoadState::Loading) {
-          bool default_scene = label_name == "@scene" && contents->index.default_scene;
-          states[label_id] = default_scene ? LoadState::Loaded : LoadState::Failed;
-          if (!default_scene) {
-            errors[label_id] =
-                file_key + ": the file has no " + (label_name == "@scene" ? std::string("scene") : label_name);
-            tw::log::error(LOG_TARGET, "cannot load an asset", {{"error", errors[label_id]}});
-          }
-        }
-      }
-      g.contents = std::move(contents);
+      apply_gltf_file(world, file_key, std::move(contents), err);
     });
   });
-  return id;
+}
+
+// A read file on the main thread: every sub-asset into its store, each label
+// asked for Loaded or Failed.
+void AssetServer::Impl::apply_gltf_file(World& world, const std::string& file_key, std::optional<GltfContents> contents,
+                                        const std::string& err) {
+  GltfFile& g = gltf_files[file_key];
+  g.done = true;
+  if (!contents) {
+    g.error = err;
+    tw::log::error(LOG_TARGET, "cannot load a glTF file", {{"error", err}});
+    for (auto& [label_name, label_id] : g.labels) {
+      states[label_id] = LoadState::Failed;
+      errors[label_id] = err;
+    }
+    return;
+  }
+  for (const std::string& w : contents->warnings) tw::log::warn(LOG_TARGET, "glTF file", {{"warning", w}});
+  const std::map<std::string, std::uint64_t> requested = labels_with_default_scene(world, g, *contents);
+  insert_labelled(world, contents->images, requested, states);
+  insert_labelled(world, contents->meshes, requested, states);
+  insert_labelled(world, contents->materials, requested, states);
+  insert_labelled(world, contents->skins, requested, states);
+  insert_labelled(world, contents->animations, requested, states);
+  insert_labelled(world, contents->scenes, requested, states);
+  settle_gltf_labels(world, file_key, g, *contents);
+  g.contents = std::move(contents);
+}
+
+// The labels asked for, with a scene asked for without a label standing for
+// the file's default scene.
+std::map<std::string, std::uint64_t> AssetServer::Impl::labels_with_default_scene(World& world, const GltfFile& g,
+                                                                                  const GltfContents& contents) {
+  std::map<std::string, std::uint64_t> requested = g.labels;
+  auto it = requested.find("@scene");
+  if (it == requested.end() || !contents.index.default_scene) return requested;
+  for (auto& [scene_label, entry] : contents.scenes) {
+    if (entry.first == *contents.index.default_scene) requested.emplace(scene_label, it->second);
+  }
+  if (requested.count("Scene0") && requested["Scene0"] != it->second) {
+    // Both were asked for: copy the default scene to the plain request too.
+    for (auto& [scene_label, entry] : contents.scenes) {
+      if (entry.first == *contents.index.default_scene) {
+        world.get_resource_unmarked<Assets<Scene>>()->insert(Handle<Scene>{it->second}, entry.second);
+        states[it->second] = LoadState::Loaded;
+      }
+    }
+  }
+  return requested;
+}
+
+// The file's own handle gets its index; a label the file lacks fails.
+void AssetServer::Impl::settle_gltf_labels(World& world, const std::string& file_key, const GltfFile& g,
+                                           const GltfContents& contents) {
+  for (auto& [label_name, label_id] : g.labels) {
+    if (label_name.empty()) {
+      world.get_resource_unmarked<Assets<Gltf>>()->insert(Handle<Gltf>{label_id}, contents.index);
+      states[label_id] = LoadState::Loaded;
+    } else if (states[label_id] == LoadState::Loading) {
+      bool default_scene = label_name == "@scene" && contents.index.default_scene;
+      states[label_id] = default_scene ? LoadState::Loaded : LoadState::Failed;
+      if (!default_scene) {
+        errors[label_id] =
+            file_key + ": the file has no " + (label_name == "@scene" ? std::string("scene") : label_name);
+        tw::log::error(LOG_TARGET, "cannot load an asset", {{"error", errors[label_id]}});
+      }
+    }
+  }
 }
 
 AssetServer::AssetServer(std::filesystem::path root) : impl_(std::make_shared<Impl>(std::move(root))) {}

@@ -227,7 +227,8 @@ void draw_batches(RenderState& s, const CameraView& view, const std::vector<Batc
       }
       if (features & shaders::NORMAL_MAP) {
         glActiveTexture(GL_TEXTURE0 + UNIT_NORMAL);
-        glBindTexture(GL_TEXTURE_2D, prepare_image(*s.images, images, *m.normal_map_texture, s.flat_normal_texture.get()));
+        glBindTexture(GL_TEXTURE_2D,
+                      prepare_image(*s.images, images, *m.normal_map_texture, s.flat_normal_texture.get()));
       }
       apply_cull(m);
       if (m.depth_bias != 0.0f) {
@@ -261,15 +262,18 @@ void draw_batches(RenderState& s, const CameraView& view, const std::vector<Batc
 
 }  // namespace
 
-void draw_frame(World& world) {
-  const GlContext* ctx = world.get_resource<GlContext>();
-  RenderState* s = render_state(world);
+void draw_frame(Option<Res<GlContext>> context, Option<ResMut<RenderStateResource>> state,
+                Option<Res<Assets<StandardMaterial>>> material_store, Option<Res<Assets<Image>>> image_store,
+                Option<ResMut<RenderStats>> counted) {
+  const GlContext* ctx = context.get();
+  // The GPU state and the counts are the renderer's own bookkeeping: nothing
+  // watches them change.
+  RenderState* s = state ? (*state).bypass_change_detection().state.get() : nullptr;
   if (!ctx || !s || !s->ready) return;
-  const auto* materials = world.get_resource<Assets<StandardMaterial>>();
-  const auto* images = world.get_resource<Assets<Image>>();
-  RenderStats* stats = world.get_resource_unmarked<RenderStats>();
+  const Assets<StandardMaterial>* materials = material_store.get();
+  const Assets<Image>* images = image_store.get();
   RenderStats local;
-  if (!stats) stats = &local;
+  RenderStats* stats = counted ? &(*counted).bypass_change_detection() : &local;
 
   for (const CameraView& view : s->views) {
     if (view.cascade_read[0] || view.cascade_read[1]) shadow_pass(*s, view, materials, images, *stats);
@@ -304,7 +308,7 @@ void draw_frame(World& world) {
     GLuint target_fbo = 0;
     std::uint32_t tw_ = ctx->drawable_width, th = ctx->drawable_height;
     if (const auto* it = std::get_if<ImageTarget>(&view.target)) {
-      GpuImage* g = prepare_target_image(*s->images, world.get_resource<Assets<Image>>(), it->image);
+      GpuImage* g = prepare_target_image(*s->images, images, it->image);
       if (!g) continue;
       target_fbo = g->fbo.get();
       tw_ = g->width;

@@ -95,7 +95,7 @@ bool init_render_state(RenderState& state) {
   return true;
 }
 
-GpuMesh* prepare_mesh(RenderState& state, Assets<Mesh>& meshes, Handle<Mesh> h) {
+GpuMesh* prepare_mesh(RenderState& state, Assets<Mesh>& meshes, Handle<Mesh> h, MeshBounds* bounds) {
   std::uint64_t version = meshes.version(h);
   if (version == 0) return nullptr;
   GpuMesh& g = state.meshes[h.id];
@@ -174,6 +174,7 @@ GpuMesh* prepare_mesh(RenderState& state, Assets<Mesh>& meshes, Handle<Mesh> h) 
     state.freed_mesh_bytes += mesh_bytes(*meshes.get(h));
     *meshes.get_mut(h) = Mesh{};
     g.version = meshes.version(h);
+    if (bounds) bounds->by_mesh[h.id] = MeshBoundsEntry{g.version, g.aabb, g.skinnable};
   }
   return &g;
 }

@@ -6,6 +6,7 @@
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/image/image.hpp"
 #include "tw/engine/render/mesh.hpp"
+#include "tw/engine/render/mesh_bounds.hpp"
 
 namespace tw::engine::render {
 
@@ -20,8 +21,8 @@ gpu::Program* shadow_program(RenderState& state, std::uint32_t features);
 
 // The uploaded mesh for a handle, uploading or replacing it when its version
 // changed; after the upload the mesh's arrays are freed unless it keeps them
-// (Mesh::keep_cpu_copy).
-GpuMesh* prepare_mesh(RenderState& state, Assets<Mesh>& meshes, Handle<Mesh> h);
+// (Mesh::keep_cpu_copy), and the mesh's box is kept in `bounds`.
+GpuMesh* prepare_mesh(RenderState& state, Assets<Mesh>& meshes, Handle<Mesh> h, MeshBounds* bounds);
 // Forgets uploads whose mesh is gone (cheap when nothing was removed).
 void drop_stale_meshes(RenderState& state, const Assets<Mesh>* meshes);
 

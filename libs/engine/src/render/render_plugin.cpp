@@ -4,7 +4,7 @@
 #include "image_cache.hpp"
 #include "render_state.hpp"
 #include "render_systems.hpp"
-#include "scene_systems.hpp"
+#include "../scene/scene_systems.hpp"
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/ecs/world.hpp"
 #include "tw/engine/render/skin.hpp"
@@ -31,9 +31,12 @@ void RenderPlugin::build(App& app) const {
   app.init_resource<ClearColor>();
   app.init_resource<DirectionalLightShadowMap>();
   app.init_resource<RenderStats>();
+  app.init_resource<MeshBounds>();
   app.add_systems(PostUpdate,
                   chain(sys<add_global_transforms>, sys<propagate_transforms>).in_set(sets::TransformPropagation));
-  app.add_systems(PostUpdate, chain(sys<compute_visibility>, sys<update_camera_targets>).in_set(sets::Visibility));
+  app.add_systems(PostUpdate, chain(sys<add_visibility_components>, sys<compute_visibility>,
+                                    sys<update_camera_targets>, sys<update_view_visibility>)
+                                  .in_set(sets::Visibility));
   app.add_systems(Render, sys<render::extract_frame>.in_set(sets::Extract));
   app.add_systems(Render, sys<render::draw_frame>.in_set(sets::Draw3d));
   app.add_systems(Render, sys<render::capture_screenshots>.in_set(sets::Capture));

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "draw_candidate.hpp"
 #include "image_cache.hpp"
 #include "tw/engine/render/gpu/gl_objects.hpp"
 #include "tw/engine/render/gpu/program.hpp"
@@ -88,6 +89,7 @@ struct CameraView {
   std::array<float, 2> cascade_texel{};
   std::array<bool, 2> cascade_read{};  // some surface in view reads the cascade
   std::array<std::vector<Batch>, 2> shadow_batches;
+  std::uint32_t visible_items = 0;  // drawn in the view (shadows aside)
 };
 
 struct Sun {
@@ -136,6 +138,7 @@ struct RenderState {
   std::vector<Mat4> instances;
   std::vector<Mat4> joints;
   std::vector<CameraView> views;
+  ExtractScratch scratch;
 };
 
 // The resource: the state lives behind a pointer so its GL names never move or copy.

@@ -248,6 +248,113 @@ void draw_text(Ctx& ctx, World& world, Entity e, const ComputedNode& cn, const T
   }
 }
 
+// The node's box shadows, each cut away inside the node's own box.
+void draw_box_shadows(Ctx& ctx, const BoxShadow& shadows, Vec2 size, const float (&radii)[4]) {
+  for (const ShadowStyle& s : shadows.shadows) {
+    float spread = s.spread * ctx.scale;
+    float blur = std::max(s.blur * ctx.scale, 0.0f);
+    float x0 = s.x_offset * ctx.scale - spread - blur;
+    float y0 = s.y_offset * ctx.scale - spread - blur;
+    float w = size.x + 2.0f * (spread + blur);
+    float h = size.y + 2.0f * (spread + blur);
+    if (w <= 0.0f || h <= 0.0f) continue;
+    UiQuad& q = push(ctx, x0, y0, w, h, QuadMode::Shadow, ctx.image);
+    set_color(q.color, s.color);
+    for (int i = 0; i < 4; ++i) q.radii[i] = radii[i] > 0.0f ? radii[i] + spread : 0.0f;
+    // The node's own box in the quad's local frame, where the shadow is cut away.
+    set4(q.border, -x0, -y0, -x0 + size.x, -y0 + size.y);
+    q.params[2] = blur;
+    q.params[3] = std::max(spread + blur, 0.0f);
+    // Radii of the cut-out box ride in the colour slots the mode leaves unused.
+    std::copy(std::begin(radii), std::end(radii), q.border_color);
+  }
+}
+
+// The fill and the borders, one quad.
+void draw_fill_and_border(Ctx& ctx, const BackgroundColor* bg, const BorderColor* bc, const Edges& b, Vec2 size,
+                          const float (&radii)[4]) {
+  const bool has_border = bc && (b.left > 0.0f || b.right > 0.0f || b.top > 0.0f || b.bottom > 0.0f);
+  if (!(bg && bg->color.a > 0.0f) && !has_border) return;
+  UiQuad& q = push(ctx, 0, 0, size.x, size.y, QuadMode::Box, ctx.image);
+  if (bg) set_color(q.color, bg->color);
+  std::copy(std::begin(radii), std::end(radii), q.radii);
+  if (has_border) {
+    set4(q.border, b.left, b.top, b.right, b.bottom);
+    set_color(q.border_color + 0, bc->top);
+    set_color(q.border_color + 4, bc->right);
+    set_color(q.border_color + 8, bc->bottom);
+    set_color(q.border_color + 12, bc->left);
+  }
+}
+
+// Linear gradients over the background, conic ones on the border ring.
+void draw_gradients(Ctx& ctx, const BackgroundGradient* background, const BorderGradient* border, const Edges& b,
+                    Vec2 size, const float (&radii)[4]) {
+  auto gradient_quad = [&](const auto& stops, QuadMode mode, float param) {
+    int row = add_ramp(ctx.out, stops);
+    UiQuad& q = push(ctx, 0, 0, size.x, size.y, mode, ctx.image);
+    std::copy(std::begin(radii), std::end(radii), q.radii);
+    set4(q.border, b.left, b.top, b.right, b.bottom);
+    q.params[1] = static_cast<float>(row);
+    q.params[2] = param;
+  };
+  if (background) {
+    for (const LinearGradient& g : background->gradients) gradient_quad(g.stops, QuadMode::Gradient, g.angle);
+  }
+  if (border) {
+    for (const ConicGradient& g : border->gradients) gradient_quad(g.stops, QuadMode::ConicRing, g.start);
+  }
+}
+
+// The outline: a ring outside the node's box, `offset` away from it.
+void draw_outline(Ctx& ctx, const Outline& o, Vec2 size, const float (&radii)[4]) {
+  float w = o.width * ctx.scale;
+  float off = o.offset * ctx.scale;
+  if (w <= 0.0f || o.color.a <= 0.0f) return;
+  float x0 = -off - w;
+  float ow = size.x + 2.0f * (off + w);
+  float oh = size.y + 2.0f * (off + w);
+  if (ow <= 0.0f || oh <= 0.0f) return;
+  if (!ctx.out.batches.empty()) ctx.image = ctx.out.batches.back().image;
+  UiQuad& q = push(ctx, x0, x0, ow, oh, QuadMode::Box, ctx.image);
+  for (int i = 0; i < 4; ++i) q.radii[i] = radii[i] > 0.0f ? std::max(radii[i] + off + w, 0.0f) : 0.0f;
+  set4(q.border, w, w, w, w);
+  for (int i = 0; i < 4; ++i) set_color(q.border_color + 4 * i, o.color);
+}
+
+// One node's quads, in painting order.
+void draw_node(World& world, Entity e, UiDrawList& out, TextPipeline& pipeline, const FontSet& fonts,
+               const Assets<Image>* images) {
+  const ComputedNode* cn = world.get<ComputedNode>(e);
+  const UiGlobalTransform* gt = world.get<UiGlobalTransform>(e);
+  if (!cn || !gt) return;
+  const Vec2 size = cn->size;
+  const float scale = cn->inverse_scale_factor > 0.0f ? 1.0f / cn->inverse_scale_factor : 1.0f;
+  Ctx ctx{out, scale, {-BIG, -BIG, BIG, BIG}, gt->matrix * Affine2::from_translation(size * -0.5f), Handle<Image>{}};
+  if (const CalculatedClip* clip = world.get<CalculatedClip>(e)) {
+    set4(ctx.clip, clip->min.x, clip->min.y, clip->max.x, clip->max.y);
+    if (clip->max.x <= clip->min.x || clip->max.y <= clip->min.y) return;
+  }
+  // Keep the current batch's image where a quad needs none, so glyphs
+  // and boxes do not split runs of one image.
+  if (!out.batches.empty()) ctx.image = out.batches.back().image;
+  float radii[4] = {0, 0, 0, 0};
+  radii_of(world.get<BorderRadius>(e), scale, size, radii);
+
+  if (const BoxShadow* shadows = world.get<BoxShadow>(e)) draw_box_shadows(ctx, *shadows, size, radii);
+  draw_fill_and_border(ctx, world.get<BackgroundColor>(e), world.get<BorderColor>(e), cn->border, size, radii);
+  draw_gradients(ctx, world.get<BackgroundGradient>(e), world.get<BorderGradient>(e), cn->border, size, radii);
+  if (const ImageNode* img = world.get<ImageNode>(e)) {
+    const Image* im = images ? images->get(img->image) : nullptr;
+    if (im) draw_image(ctx, *img, *im, size);
+  }
+  if (const TextLayoutInfo* info = world.get<TextLayoutInfo>(e)) {
+    if (!out.batches.empty()) ctx.image = out.batches.back().image;
+    draw_text(ctx, world, e, *cn, *info, pipeline, fonts);
+  }
+  if (const Outline* o = world.get<Outline>(e)) draw_outline(ctx, *o, size, radii);
+}
+
 }  // namespace
 
 void build_ui_draw_list(World& world, UiDrawList& out) {
@@ -260,108 +367,8 @@ void build_ui_draw_list(World& world, UiDrawList& out) {
   const FontSet& fonts = *world.get_resource<FontSet>();
   const Assets<Image>* images = world.get_resource<Assets<Image>>();
   pipeline.atlas.begin_frame(pipeline.frame);
-
   for (const UiStack::Entry& entry : stack->entries) {
-    if (!entry.visible) continue;
-    Entity e = entry.entity;
-    const ComputedNode* cn = world.get<ComputedNode>(e);
-    const UiGlobalTransform* gt = world.get<UiGlobalTransform>(e);
-    if (!cn || !gt) continue;
-    const Vec2 size = cn->size;
-    const float scale = cn->inverse_scale_factor > 0.0f ? 1.0f / cn->inverse_scale_factor : 1.0f;
-    Ctx ctx{out, scale, {-BIG, -BIG, BIG, BIG}, gt->matrix * Affine2::from_translation(size * -0.5f), Handle<Image>{}};
-    if (const CalculatedClip* clip = world.get<CalculatedClip>(e)) {
-      set4(ctx.clip, clip->min.x, clip->min.y, clip->max.x, clip->max.y);
-      if (clip->max.x <= clip->min.x || clip->max.y <= clip->min.y) continue;
-    }
-    // Keep the current batch's image where a quad needs none, so glyphs
-    // and boxes do not split runs of one image.
-    if (!out.batches.empty()) ctx.image = out.batches.back().image;
-    const BorderRadius* radius = world.get<BorderRadius>(e);
-    float radii[4] = {0, 0, 0, 0};
-    radii_of(radius, scale, size, radii);
-
-    if (const BoxShadow* shadows = world.get<BoxShadow>(e)) {
-      for (const ShadowStyle& s : shadows->shadows) {
-        float spread = s.spread * scale;
-        float blur = std::max(s.blur * scale, 0.0f);
-        float x0 = s.x_offset * scale - spread - blur;
-        float y0 = s.y_offset * scale - spread - blur;
-        float w = size.x + 2.0f * (spread + blur);
-        float h = size.y + 2.0f * (spread + blur);
-        if (w <= 0.0f || h <= 0.0f) continue;
-        UiQuad& q = push(ctx, x0, y0, w, h, QuadMode::Shadow, ctx.image);
-        set_color(q.color, s.color);
-        for (int i = 0; i < 4; ++i) q.radii[i] = radii[i] > 0.0f ? radii[i] + spread : 0.0f;
-        // The node's own box in the quad's local frame, where the shadow is cut away.
-        set4(q.border, -x0, -y0, -x0 + size.x, -y0 + size.y);
-        q.params[2] = blur;
-        q.params[3] = std::max(spread + blur, 0.0f);
-        // Radii of the cut-out box ride in the colour slots the mode leaves unused.
-        std::copy(std::begin(radii), std::end(radii), q.border_color);
-      }
-    }
-
-    const BackgroundColor* bg = world.get<BackgroundColor>(e);
-    const BorderColor* bc = world.get<BorderColor>(e);
-    const Edges& b = cn->border;
-    const bool has_border = bc && (b.left > 0.0f || b.right > 0.0f || b.top > 0.0f || b.bottom > 0.0f);
-    if ((bg && bg->color.a > 0.0f) || has_border) {
-      UiQuad& q = push(ctx, 0, 0, size.x, size.y, QuadMode::Box, ctx.image);
-      if (bg) set_color(q.color, bg->color);
-      std::copy(std::begin(radii), std::end(radii), q.radii);
-      if (has_border) {
-        set4(q.border, b.left, b.top, b.right, b.bottom);
-        set_color(q.border_color + 0, bc->top);
-        set_color(q.border_color + 4, bc->right);
-        set_color(q.border_color + 8, bc->bottom);
-        set_color(q.border_color + 12, bc->left);
-      }
-    }
-    if (const BackgroundGradient* grads = world.get<BackgroundGradient>(e)) {
-      for (const LinearGradient& g : grads->gradients) {
-        int row = add_ramp(out, g.stops);
-        UiQuad& q = push(ctx, 0, 0, size.x, size.y, QuadMode::Gradient, ctx.image);
-        std::copy(std::begin(radii), std::end(radii), q.radii);
-        set4(q.border, b.left, b.top, b.right, b.bottom);
-        q.params[1] = static_cast<float>(row);
-        q.params[2] = g.angle;
-      }
-    }
-    if (const BorderGradient* grads = world.get<BorderGradient>(e)) {
-      for (const ConicGradient& g : grads->gradients) {
-        int row = add_ramp(out, g.stops);
-        UiQuad& q = push(ctx, 0, 0, size.x, size.y, QuadMode::ConicRing, ctx.image);
-        std::copy(std::begin(radii), std::end(radii), q.radii);
-        set4(q.border, b.left, b.top, b.right, b.bottom);
-        q.params[1] = static_cast<float>(row);
-        q.params[2] = g.start;
-      }
-    }
-    if (const ImageNode* img = world.get<ImageNode>(e)) {
-      const Image* im = images ? images->get(img->image) : nullptr;
-      if (im) draw_image(ctx, *img, *im, size);
-    }
-    if (const TextLayoutInfo* info = world.get<TextLayoutInfo>(e)) {
-      if (!out.batches.empty()) ctx.image = out.batches.back().image;
-      draw_text(ctx, world, e, *cn, *info, pipeline, fonts);
-    }
-    if (const Outline* o = world.get<Outline>(e)) {
-      float w = o->width * scale;
-      float off = o->offset * scale;
-      if (w > 0.0f && o->color.a > 0.0f) {
-        float x0 = -off - w;
-        float ow = size.x + 2.0f * (off + w);
-        float oh = size.y + 2.0f * (off + w);
-        if (ow > 0.0f && oh > 0.0f) {
-          if (!out.batches.empty()) ctx.image = out.batches.back().image;
-          UiQuad& q = push(ctx, x0, x0, ow, oh, QuadMode::Box, ctx.image);
-          for (int i = 0; i < 4; ++i) q.radii[i] = radii[i] > 0.0f ? std::max(radii[i] + off + w, 0.0f) : 0.0f;
-          set4(q.border, w, w, w, w);
-          for (int i = 0; i < 4; ++i) set_color(q.border_color + 4 * i, o->color);
-        }
-      }
-    }
+    if (entry.visible) draw_node(world, entry.entity, out, pipeline, fonts, images);
   }
 }
 

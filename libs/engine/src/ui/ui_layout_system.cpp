@@ -25,6 +25,7 @@
 #include "tw/engine/ui/text.hpp"
 #include "tw/engine/ui/text_pipeline.hpp"
 #include "tw/engine/ui/ui_plugin.hpp"
+#include "ui_picking.hpp"
 #include "tw/engine/window/window.hpp"
 
 namespace tw::engine::ui {
@@ -585,18 +586,19 @@ void ui_layout_system(World& world) {
   write_results(world, sc, *target);
 }
 
+bool point_in_box(const ComputedNode& cn, const UiGlobalTransform& gt, const CalculatedClip* clip, Vec2 p) {
+  if (clip && !clip->contains(p)) return false;
+  auto inv = gt.matrix.inverse();
+  if (!inv) return false;
+  Vec2 local = inv->transform_point(p);
+  Vec2 half = cn.size * 0.5f;
+  return local.x >= -half.x && local.x < half.x && local.y >= -half.y && local.y < half.y;
+}
+
 bool node_contains_point(const World& world, Entity node, Vec2 p) {
   const ComputedNode* cn = world.get<ComputedNode>(node);
   const UiGlobalTransform* gt = world.get<UiGlobalTransform>(node);
-  if (!cn || !gt) return false;
-  if (const CalculatedClip* clip = world.get<CalculatedClip>(node)) {
-    if (!clip->contains(p)) return false;
-  }
-  auto inv = gt->matrix.inverse();
-  if (!inv) return false;
-  Vec2 local = inv->transform_point(p);
-  Vec2 half = cn->size * 0.5f;
-  return local.x >= -half.x && local.x < half.x && local.y >= -half.y && local.y < half.y;
+  return cn && gt && point_in_box(*cn, *gt, world.get<CalculatedClip>(node), p);
 }
 
 }  // namespace tw::engine::ui

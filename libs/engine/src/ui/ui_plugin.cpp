@@ -1,5 +1,7 @@
 #include "tw/engine/ui/ui_plugin.hpp"
 
+#include "ui_picking.hpp"
+
 #include "tw/engine/app/app.hpp"
 #include "tw/engine/assets/assets.hpp"
 #include "tw/engine/ui/embedded_fonts.hpp"

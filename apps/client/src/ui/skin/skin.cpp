@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "tw/asset_manifest/ui_images.hpp"
 #include "tw/client/core/panic.hpp"
 #include "tw/engine/log/log.hpp"
 
@@ -40,11 +41,11 @@ void load_ui_fonts(eui::FontSet& fonts) {
 
 SkinTextures load_skin_textures(const std::filesystem::path& assets, ImageStore& store, engine::AssetServer& server) {
   SkinTextures skin;
-  skin.panel_bg = load_skin_image(assets, "ui/skin/panel_bg.png", store, server);
-  skin.panel_header = load_skin_image(assets, "ui/skin/panel_header.png", store, server);
-  skin.button = load_skin_image(assets, "ui/skin/button.png", store, server);
-  skin.slot = load_skin_image(assets, "ui/skin/slot.png", store, server);
-  skin.text_plate = load_skin_image(assets, "ui/skin/text_plate.png", store, server);
+  skin.panel_bg = load_skin_image(assets, asset_manifest::SKIN_PANEL_BG, store, server);
+  skin.panel_header = load_skin_image(assets, asset_manifest::SKIN_PANEL_HEADER, store, server);
+  skin.button = load_skin_image(assets, asset_manifest::SKIN_BUTTON, store, server);
+  skin.slot = load_skin_image(assets, asset_manifest::SKIN_SLOT, store, server);
+  skin.text_plate = load_skin_image(assets, asset_manifest::SKIN_TEXT_PLATE, store, server);
   return skin;
 }
 

@@ -11,55 +11,6 @@
 
 namespace tw::client::ui {
 
-const std::array<KeyPath, 17> MAP_IMAGES{{
-    {"map_frame", "ui/map/frame.png"},
-    {"map_veil", "ui/map/veil.png"},
-    {"map_veil2", "ui/map/veil2.png"},
-    {"map_compass", "ui/map/compass.png"},
-    {"map_me", "ui/map/me.png"},
-    {"map_party", "ui/map/party.png"},
-    {"map_pin", "ui/map/pin.png"},
-    {"poi_square", "ui/map/poi_square.png"},
-    {"poi_shrine", "ui/map/poi_shrine.png"},
-    {"poi_gatekeeper", "ui/map/poi_gatekeeper.png"},
-    {"poi_warehouse", "ui/map/poi_warehouse.png"},
-    {"poi_smith", "ui/map/poi_smith.png"},
-    {"poi_grocer", "ui/map/poi_grocer.png"},
-    {"poi_notice_board", "ui/map/poi_notice_board.png"},
-    {"poi_waystone", "ui/map/poi_waystone.png"},
-    {"poi_spot", "ui/map/poi_spot.png"},
-    {"poi_fallen_pack", "ui/map/poi_fallen_pack.png"},
-}};
-
-const std::array<KeyPath, 18> SKIN_SLOT_IMAGES{{
-    {"slot_56", "ui/skin/slot_56.png"},
-    {"slot_56_hover", "ui/skin/slot_56_hover.png"},
-    {"slot_56_selected", "ui/skin/slot_56_selected.png"},
-    {"slot_56_drop_ok", "ui/skin/slot_56_drop_ok.png"},
-    {"slot_56_drop_no", "ui/skin/slot_56_drop_no.png"},
-    {"slot_weapon", "ui/slots/weapon.png"},
-    {"slot_offhand", "ui/slots/offhand.png"},
-    {"slot_head", "ui/slots/head.png"},
-    {"slot_body", "ui/slots/body.png"},
-    {"slot_legs", "ui/slots/legs.png"},
-    {"slot_gloves", "ui/slots/gloves.png"},
-    {"slot_feet", "ui/slots/feet.png"},
-    {"slot_neck", "ui/slots/neck.png"},
-    {"slot_earring", "ui/slots/earring.png"},
-    {"slot_ring", "ui/slots/ring.png"},
-    {"slot_lock", "ui/slots/lock.png"},
-    {"slot_pip", "ui/slots/pip.png"},
-    {"slot_trash", "ui/slots/trash.png"},
-}};
-
-std::vector<std::string_view> icon_keys() {
-  std::vector<std::string_view> keys(KIND_KEYS.begin(), KIND_KEYS.end());
-  keys.insert(keys.end(), OWN_ITEM_ICONS.begin(), OWN_ITEM_ICONS.end());
-  keys.insert(keys.end(), SKILL_KEYS.begin(), SKILL_KEYS.end());
-  keys.push_back(CROWNS_KEY);
-  return keys;
-}
-
 std::optional<engine::Color> tier_frame_colour(std::optional<catalog::Tier> tier) {
   if (!tier) return std::nullopt;
   switch (*tier) {
@@ -96,11 +47,11 @@ UiImages register_ui_images(const std::filesystem::path& assets, ImageStore& sto
   UiImages registry;
   for (std::string_view key : icon_keys()) {
     registry.images.insert_or_assign(std::string(key),
-                                     load_skin_image(assets, "ui/icons/" + std::string(key) + ".png", store, server));
+                                     load_skin_image(assets, asset_manifest::icon_file(key), store, server));
   }
   for (std::string_view key : CREATE_KEYS) {
     registry.images.insert_or_assign(std::string(key),
-                                     load_skin_image(assets, "ui/create/" + std::string(key) + ".png", store, server));
+                                     load_skin_image(assets, asset_manifest::create_file(key), store, server));
   }
   auto art = [&](std::string_view key, const std::string& path) {
     if (std::optional<ImageRef> image = read_png_image(assets, path, store)) {
@@ -112,7 +63,7 @@ UiImages register_ui_images(const std::filesystem::path& assets, ImageStore& sto
   for (const KeyPath& kp : MAP_IMAGES) art(kp.key, std::string(kp.path));
   for (const KeyPath& kp : SKIN_SLOT_IMAGES) art(kp.key, std::string(kp.path));
   for (std::string_view kind : TARGET_FRAME_KINDS) {
-    art("tf_" + std::string(kind), "ui/targetframe/" + std::string(kind) + ".png");
+    art("tf_" + std::string(kind), asset_manifest::target_frame_file(kind));
   }
   return registry;
 }

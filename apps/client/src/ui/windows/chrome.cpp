@@ -108,7 +108,11 @@ void spawn_title_bar(engine::ChildSpawner& header, const ChromeContext& ctx, con
             tt.text.spans[0].text = title.substr(0, title.size() - spec.subject->size());
             tt.text.spans.push_back(eui::TextSpan{*spec.subject, {BODY_FACE}, typed.normal_size, TEXT_GOLD});
           }
-          engine::EntityCommands text = g.spawn(eui::Node{}, std::move(tt.text), tt.typed);
+          // The ornaments give way down to their minimum before the title
+          // wraps: a title broken over two lines spills out of its 30 px bar.
+          eui::Node title_node;
+          title_node.flex_shrink = 0.0f;
+          engine::EntityCommands text = g.spawn(title_node, std::move(tt.text), tt.typed);
           if (dialog) text.insert(LargeRaise{2.0f});
           spawn_divider_half(g, ctx.images, false);
         });

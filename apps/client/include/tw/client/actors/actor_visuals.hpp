@@ -50,17 +50,20 @@ std::vector<BodyPart> primitive_body(const protocol::EntityInfo& info);
 void setup_actor_assets(engine::Commands commands, engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                         engine::ResMut<engine::Assets<engine::StandardMaterial>> materials);
 
-void sync_actor_visuals(
-    engine::Commands commands, engine::ResMut<ActorVisuals> visuals, engine::ResMut<ActorAssets> assets,
-    engine::Res<GameState> game, engine::Option<engine::Res<WorldHandle>> world,
-    engine::Option<engine::ResMut<engine::AssetServer>> server,
-    engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
-    engine::Query<engine::Entity, const Visual, engine::Transform, engine::Option<const Animated>,
-                  engine::Without<TargetRing>>
-        roots,
-    engine::Query<const engine::Parent, engine::Visibility, engine::With<Pillar>, engine::Without<TargetRing>> pillars,
-    engine::Query<engine::Transform, engine::Visibility, engine::With<TargetRing>, engine::Without<Visual>,
-                  engine::Without<Pillar>>
-        target_ring);
+// The roots that `sync_actor_visuals` places, the hero pillars and the target ring.
+using ActorRootQuery = engine::Query<engine::Entity, const Visual, engine::Transform, engine::Option<const Animated>,
+                                     engine::Without<TargetRing>>;
+using PillarQuery =
+    engine::Query<const engine::Parent, engine::Visibility, engine::With<Pillar>, engine::Without<TargetRing>>;
+using TargetRingQuery = engine::Query<engine::Transform, engine::Visibility, engine::With<TargetRing>,
+                                      engine::Without<Visual>, engine::Without<Pillar>>;
+
+// Runs, in order: removal, spawning, placement, pillars, target ring.
+void sync_actor_visuals(engine::Commands commands, engine::ResMut<ActorVisuals> visuals,
+                        engine::ResMut<ActorAssets> assets, engine::Res<GameState> game,
+                        engine::Option<engine::Res<WorldHandle>> world,
+                        engine::Option<engine::ResMut<engine::AssetServer>> server,
+                        engine::ResMut<engine::Assets<engine::StandardMaterial>> materials, ActorRootQuery roots,
+                        PillarQuery pillars, TargetRingQuery target_ring);
 
 }  // namespace tw::client

@@ -58,19 +58,22 @@ struct PlateCamera {
   const engine::PerspectiveProjection* projection = nullptr;
 };
 
-void update_plates(engine::Commands commands, engine::Res<GameState> game,
-                   engine::EventReader<FloatTextRequest> new_texts, engine::Option<engine::Res<WorldHandle>> world, engine::Option<engine::Res<ui::SkinTextures>> skin,
-                   engine::Query<const engine::Camera, const engine::GlobalTransform,
-                                 engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>
-                       cameras,
-                   engine::Query<engine::Entity, const Plate, engine::ui::Node, engine::Visibility,
+using PlateCameraQuery =
+    engine::Query<const engine::Camera, const engine::GlobalTransform,
+                  engine::Option<const engine::PerspectiveProjection>, engine::With<engine::Camera3d>>;
+using PlateQuery = engine::Query<engine::Entity, const Plate, engine::ui::Node, engine::Visibility,
                                  engine::Option<const engine::Children>, engine::Option<const engine::ui::ComputedNode>,
-                                 engine::ui::ImageNode, engine::Without<FloatText>>
-                       plates,
-                   engine::Query<engine::ui::Text, engine::With<PlateText>, engine::Without<FloatText>> plate_texts,
-                   engine::Query<engine::Entity, const FloatText, engine::ui::Node, engine::ui::Text,
-                                 engine::Without<Plate>, engine::Without<PlateText>>
-                       float_texts,
+                                 engine::ui::ImageNode, engine::Without<FloatText>>;
+using PlateTextQuery = engine::Query<engine::ui::Text, engine::With<PlateText>, engine::Without<FloatText>>;
+using FloatTextQuery = engine::Query<engine::Entity, const FloatText, engine::ui::Node, engine::ui::Text,
+                                     engine::Without<Plate>, engine::Without<PlateText>>;
+
+// Runs, in order: camera, plate set, removal, creation, plate update,
+// floating-text creation, floating-text update.
+void update_plates(engine::Commands commands, engine::Res<GameState> game,
+                   engine::EventReader<FloatTextRequest> new_texts, engine::Option<engine::Res<WorldHandle>> world,
+                   engine::Option<engine::Res<ui::SkinTextures>> skin,
+                   PlateCameraQuery cameras, PlateQuery plates, PlateTextQuery plate_texts, FloatTextQuery float_texts,
                    engine::Local<PlateMap> map);
 
 }  // namespace tw::client

@@ -10,6 +10,10 @@
 
 namespace tw::client {
 
+// Marks a prop placed by `spawn_prop` until the scenery has decided whether
+// it is drawn on its own or joined with its neighbours.
+struct StaticProp {};
+
 // The transform a prop of native size `native` and lift `lift` gets for the
 // requested size: uniform from the horizontal ratios with `fit` (at least
 // 0.01), per axis without; raised so its base sits at `position`.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "tw/asset_manifest/ground_textures.hpp"
 #include "tw/client/core/app_resources.hpp"
 #include "tw/client/models/model_cache.hpp"
 #include "tw/client/terrain/terrain_mesh.hpp"
@@ -21,9 +22,8 @@
 namespace tw::client {
 
 // Texture paths of the six terrain materials, in material code order.
-inline constexpr std::array<const char*, TERRAIN_MATERIAL_COUNT> GROUND_TEXTURES{
-    "fernhold/terrain/grass.png",     "fernhold/terrain/forest_floor.png", "fernhold/terrain/riverbank.png",
-    "fernhold/terrain/road_core.png", "fernhold/terrain/rock_cliff.png",   "fernhold/terrain/plaza_stone.png"};
+using asset_manifest::GROUND_TEXTURES;
+static_assert(GROUND_TEXTURES.size() == TERRAIN_MATERIAL_COUNT);
 
 // Starts loading an image (path relative to the assets folder) and returns
 // its handle at once; the image may arrive later, or never.

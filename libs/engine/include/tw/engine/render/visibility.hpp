@@ -16,12 +16,15 @@ enum class Visibility : std::uint8_t { Inherited, Hidden, Visible };
 struct InheritedVisibility {
   bool visible = true;
   bool get() const { return visible; }
+  friend bool operator==(InheritedVisibility, InheritedVisibility) = default;
 };
 
-// Whether any camera drew the entity in the last frame (frustum and range).
+// Whether some active camera sees the entity this frame (frustum and
+// range), decided in the visibility set.
 struct ViewVisibility {
   bool visible = false;
   bool get() const { return visible; }
+  friend bool operator==(ViewVisibility, ViewVisibility) = default;
 };
 
 struct Range {

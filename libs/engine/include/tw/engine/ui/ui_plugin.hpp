@@ -62,7 +62,6 @@ struct UiStack {
 
 // The systems, for apps that assemble their own schedules and for tests.
 void ui_layout_system(World& world);
-void ui_picking_system(World& world);
 
 // Whether a target point (physical px) lies in a laid-out node's border
 // box, under its transform and within its clip.

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tw/asset_manifest/ui_images.hpp"
 #include "tw/catalog/enums.hpp"
-#include "tw/client/ui/skin/ui_image_keys.hpp"
 #include "tw/engine/color/color.hpp"
 #include "tw/engine/assets/asset_server.hpp"
 #include "tw/engine/assets/assets.hpp"
@@ -31,22 +31,17 @@ using ImageStore = engine::Assets<engine::Image>;
 
 inline constexpr std::string_view LOG_TARGET_SKIN = "ui::skin";
 
-inline constexpr std::string_view CROWNS_KEY = "crowns";
-// Hero-creation art, read from "ui/create/{key}.png".
-inline constexpr std::array<std::string_view, 15> CREATE_KEYS{
-    "portrait_knight", "portrait_cleric", "portrait_warrior", "portrait_wizard", "class_knight",
-    "class_cleric",    "class_warrior",   "class_wizard",     "crest_human",     "crest_orc",
-    "card_selected",   "card_focus",      "button_primary",   "divider",         "scrim"};
-
-struct KeyPath {
-  std::string_view key;
-  std::string_view path;
-};
-extern const std::array<KeyPath, 17> MAP_IMAGES;
-extern const std::array<KeyPath, 18> SKIN_SLOT_IMAGES;
-
-// Every icon key in load order (kinds, own item icons, attack and skills, crowns).
-std::vector<std::string_view> icon_keys();
+// The keys and files of the asset manifest.
+using asset_manifest::CREATE_KEYS;
+using asset_manifest::CROWNS_KEY;
+using asset_manifest::icon_keys;
+using asset_manifest::KeyPath;
+using asset_manifest::KIND_KEYS;
+using asset_manifest::MAP_IMAGES;
+using asset_manifest::OWN_ITEM_ICONS;
+using asset_manifest::SKILL_KEYS;
+using asset_manifest::SKIN_SLOT_IMAGES;
+using asset_manifest::TARGET_FRAME_KINDS;
 
 // Key → image. Keys are compared as text.
 struct UiImages {

@@ -1,12 +1,13 @@
 #pragma once
 // The static props by key, with their native size in model units: the client
 // scales and places them by these sizes and the asset generator draws them to
-// exactly these sizes, so both read this one list. Kept free of engine and
-// game headers so that the generator can include it on its own.
+// exactly these sizes.
 #include <array>
+#include <span>
+#include <string>
 #include <string_view>
 
-namespace tw::client {
+namespace tw::asset_manifest {
 
 // A prop's native size in model units and the height by which it must be
 // raised so that its base rests on the ground (0 for the hexagon props).
@@ -77,4 +78,23 @@ inline constexpr std::array<PropRow, 25> FERNHOLD_PROPS{{
     {"well", 0.602f, 0.954f, 0.562f, 0.477f},
 }};
 
-}  // namespace tw::client
+// A pack of props: its rows and where their files lie ("{folder}{key}{extension}").
+struct PropPack {
+  std::span<const PropRow> rows;
+  std::string_view folder;
+  std::string_view extension;
+};
+
+inline constexpr std::array<PropPack, 2> PROP_PACKS{{
+    {HEXAGON_PROPS, "mossbell/hexagon/", ".gltf"},
+    {FERNHOLD_PROPS, "fernhold/props/", ".glb"},
+}};
+
+inline std::string prop_file(const PropPack& pack, std::string_view key) {
+  std::string path(pack.folder);
+  path += key;
+  path += pack.extension;
+  return path;
+}
+
+}  // namespace tw::asset_manifest

@@ -1,12 +1,12 @@
 #pragma once
-// The interface image keys that the client loads and the asset generator
-// draws: one list for both, so that a key cannot be drawn under one name and
-// asked for under another. Kept free of engine and game headers so that the
-// generator can include it on its own.
+// The interface images: keys the client asks the image registry for and the
+// files it reads them from, which the asset generator draws.
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
-namespace tw::client::ui {
+namespace tw::asset_manifest {
 
 // Icon keys, read from "ui/icons/{key}.png".
 inline constexpr std::array<std::string_view, 15> KIND_KEYS{
@@ -150,4 +150,83 @@ inline constexpr std::array<std::string_view, 26> TARGET_FRAME_KINDS{
     "fen_matron",   "tide_drowned",   "barrow_knight", "lich_acolyte",    "stone_sentinel",
     "lake_serpent"};
 
-}  // namespace tw::client::ui
+inline constexpr std::string_view CROWNS_KEY = "crowns";
+
+// Every icon key in load order (kinds, own item icons, attack and skills, crowns).
+inline std::vector<std::string_view> icon_keys() {
+  std::vector<std::string_view> keys(KIND_KEYS.begin(), KIND_KEYS.end());
+  keys.insert(keys.end(), OWN_ITEM_ICONS.begin(), OWN_ITEM_ICONS.end());
+  keys.insert(keys.end(), SKILL_KEYS.begin(), SKILL_KEYS.end());
+  keys.push_back(CROWNS_KEY);
+  return keys;
+}
+
+// Every icon file is "ui/icons/{key}.png".
+inline std::string icon_file(std::string_view key) { return "ui/icons/" + std::string(key) + ".png"; }
+
+// Hero-creation art, read from "ui/create/{key}.png".
+inline constexpr std::array<std::string_view, 15> CREATE_KEYS{
+    "portrait_knight", "portrait_cleric", "portrait_warrior", "portrait_wizard", "class_knight",
+    "class_cleric",    "class_warrior",   "class_wizard",     "crest_human",     "crest_orc",
+    "card_selected",   "card_focus",      "button_primary",   "divider",         "scrim"};
+inline std::string create_file(std::string_view key) { return "ui/create/" + std::string(key) + ".png"; }
+
+// A target-frame portrait: key "tf_{kind}", file "ui/targetframe/{kind}.png".
+inline std::string target_frame_file(std::string_view kind) { return "ui/targetframe/" + std::string(kind) + ".png"; }
+
+struct KeyPath {
+  std::string_view key;
+  std::string_view path;
+};
+
+// The window skin's frames.
+inline constexpr std::string_view SKIN_PANEL_BG = "ui/skin/panel_bg.png";
+inline constexpr std::string_view SKIN_PANEL_HEADER = "ui/skin/panel_header.png";
+inline constexpr std::string_view SKIN_BUTTON = "ui/skin/button.png";
+inline constexpr std::string_view SKIN_SLOT = "ui/skin/slot.png";
+inline constexpr std::string_view SKIN_TEXT_PLATE = "ui/skin/text_plate.png";
+inline constexpr std::array<std::string_view, 5> SKIN_FILES{SKIN_PANEL_BG, SKIN_PANEL_HEADER, SKIN_BUTTON, SKIN_SLOT,
+                                                            SKIN_TEXT_PLATE};
+
+inline constexpr std::array<KeyPath, 17> MAP_IMAGES{{
+    {"map_frame", "ui/map/frame.png"},
+    {"map_veil", "ui/map/veil.png"},
+    {"map_veil2", "ui/map/veil2.png"},
+    {"map_compass", "ui/map/compass.png"},
+    {"map_me", "ui/map/me.png"},
+    {"map_party", "ui/map/party.png"},
+    {"map_pin", "ui/map/pin.png"},
+    {"poi_square", "ui/map/poi_square.png"},
+    {"poi_shrine", "ui/map/poi_shrine.png"},
+    {"poi_gatekeeper", "ui/map/poi_gatekeeper.png"},
+    {"poi_warehouse", "ui/map/poi_warehouse.png"},
+    {"poi_smith", "ui/map/poi_smith.png"},
+    {"poi_grocer", "ui/map/poi_grocer.png"},
+    {"poi_notice_board", "ui/map/poi_notice_board.png"},
+    {"poi_waystone", "ui/map/poi_waystone.png"},
+    {"poi_spot", "ui/map/poi_spot.png"},
+    {"poi_fallen_pack", "ui/map/poi_fallen_pack.png"},
+}};
+
+inline constexpr std::array<KeyPath, 18> SKIN_SLOT_IMAGES{{
+    {"slot_56", "ui/skin/slot_56.png"},
+    {"slot_56_hover", "ui/skin/slot_56_hover.png"},
+    {"slot_56_selected", "ui/skin/slot_56_selected.png"},
+    {"slot_56_drop_ok", "ui/skin/slot_56_drop_ok.png"},
+    {"slot_56_drop_no", "ui/skin/slot_56_drop_no.png"},
+    {"slot_weapon", "ui/slots/weapon.png"},
+    {"slot_offhand", "ui/slots/offhand.png"},
+    {"slot_head", "ui/slots/head.png"},
+    {"slot_body", "ui/slots/body.png"},
+    {"slot_legs", "ui/slots/legs.png"},
+    {"slot_gloves", "ui/slots/gloves.png"},
+    {"slot_feet", "ui/slots/feet.png"},
+    {"slot_neck", "ui/slots/neck.png"},
+    {"slot_earring", "ui/slots/earring.png"},
+    {"slot_ring", "ui/slots/ring.png"},
+    {"slot_lock", "ui/slots/lock.png"},
+    {"slot_pip", "ui/slots/pip.png"},
+    {"slot_trash", "ui/slots/trash.png"},
+}};
+
+}  // namespace tw::asset_manifest

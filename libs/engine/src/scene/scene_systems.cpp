@@ -4,6 +4,7 @@
 
 #include "scene_systems.hpp"
 
+#include <optional>
 #include <vector>
 
 #include "tw/engine/assets/assets.hpp"
@@ -91,71 +92,68 @@ void propagate_transforms(Query<Entity, Changed<Transform>> moved, Query<Entity,
   s.changed.clear();
 }
 
-void compute_visibility(World& world) {
-  std::vector<Entity> missing;
-  auto collect = [&](const std::vector<Entity>& list) {
-    for (Entity e : list) {
-      if (!world.has<InheritedVisibility>(e)) missing.push_back(e);
-    }
-  };
-  if (auto* v = world.storage<Visibility>()) collect(v->entities());
-  if (auto* m = world.storage<Mesh3d>()) collect(m->entities());
-  for (Entity e : missing) {
-    if (!world.has<InheritedVisibility>(e)) world.insert(e, InheritedVisibility{});
-  }
-  if (auto* m = world.storage<Mesh3d>()) {
-    missing.clear();
-    for (Entity e : m->entities()) {
-      if (!world.has<ViewVisibility>(e)) missing.push_back(e);
-    }
-    for (Entity e : missing) world.insert(e, ViewVisibility{});
-  }
-  auto* iv = world.storage<InheritedVisibility>();
-  if (!iv) return;
-  const auto* vis = world.storage<Visibility>();
-  for (std::size_t i = 0; i < iv->size(); ++i) {
-    Entity e = iv->entities()[i];
-    bool visible = true;
-    int depth = 0;
-    for (std::optional<Entity> cur = e; cur && depth < MAX_DEPTH; cur = world.parent_of(*cur), ++depth) {
-      const Visibility* v = vis ? vis->get(*cur) : nullptr;
-      if (v && *v == Visibility::Hidden) {
-        visible = false;
-        break;
-      }
-      if (v && *v == Visibility::Visible) break;
-    }
-    iv->value_at(i).visible = visible;
-  }
+void add_visibility_components(Query<Entity, With<Visibility>, Without<InheritedVisibility>> shown,
+                               Query<Entity, With<Mesh3d>, Without<Visibility>, Without<InheritedVisibility>> drawn,
+                               Query<Entity, With<Mesh3d>, Without<ViewVisibility>> unviewed, Commands commands) {
+  shown.for_each([&](Entity e) { commands.entity(e).insert(InheritedVisibility{}); });
+  drawn.for_each([&](Entity e) { commands.entity(e).insert(InheritedVisibility{}); });
+  unviewed.for_each([&](Entity e) { commands.entity(e).insert(ViewVisibility{}); });
 }
 
-void update_camera_targets(World& world) {
-  auto* cams = world.storage<Camera>();
-  if (!cams) return;
+// An entity is visible unless it, or an ancestor up to the first one that
+// says Visible, says Hidden.
+void compute_visibility(Query<Entity, InheritedVisibility> results, Query<const Visibility> asked,
+                        Query<const Parent> parents) {
+  results.for_each([&](Entity e, Mut<InheritedVisibility> result) {
+    bool visible = true;
+    int depth = 0;
+    for (std::optional<Entity> cur = e; cur && depth < MAX_DEPTH; ++depth) {
+      if (auto v = asked.get(*cur)) {
+        if (v->get() == Visibility::Hidden) {
+          visible = false;
+          break;
+        }
+        if (v->get() == Visibility::Visible) break;
+      }
+      auto up = parents.get(*cur);
+      cur = up ? std::optional<Entity>(up->get().entity) : std::nullopt;
+    }
+    result.set_if_changed(InheritedVisibility{visible});
+  });
+}
+
+void update_camera_targets(Query<Camera> cameras, Query<const Window, With<PrimaryWindow>> primary_windows,
+                           Option<Res<Assets<Image>>> image_store) {
   const Window* primary = nullptr;
-  if (auto* pw = world.storage<PrimaryWindow>()) {
-    if (pw->size() > 0) primary = world.get<Window>(pw->entities()[0]);
-  }
-  const auto* images = world.get_resource<Assets<Image>>();
-  for (std::size_t i = 0; i < cams->size(); ++i) {
-    Camera& c = cams->value_at(i);
-    c.physical_width = 0;
-    c.physical_height = 0;
+  primary_windows.for_each([&](const Window& w) {
+    if (!primary) primary = &w;
+  });
+  const Assets<Image>* images = image_store.get();
+  cameras.for_each([&](Mut<Camera> cam) {
+    const Camera& c = cam.read();
+    std::uint32_t width = 0, height = 0;
+    float scale = c.scale_factor;
     if (std::holds_alternative<WindowTarget>(c.target)) {
       if (primary) {
-        c.physical_width = primary->physical_width;
-        c.physical_height = primary->physical_height;
-        c.scale_factor = primary->scale_factor();
+        width = primary->physical_width;
+        height = primary->physical_height;
+        scale = primary->scale_factor();
       }
     } else {
       const auto& t = std::get<ImageTarget>(c.target);
-      c.scale_factor = t.scale_factor > 0.0f ? t.scale_factor : 1.0f;
+      scale = t.scale_factor > 0.0f ? t.scale_factor : 1.0f;
       if (const Image* img = images ? images->get(t.image) : nullptr) {
-        c.physical_width = img->width;
-        c.physical_height = img->height;
+        width = img->width;
+        height = img->height;
       }
     }
-  }
+    if (width != c.physical_width || height != c.physical_height || scale != c.scale_factor) {
+      Camera& w = cam.write();
+      w.physical_width = width;
+      w.physical_height = height;
+      w.scale_factor = scale;
+    }
+  });
 }
 
 }  // namespace tw::engine
