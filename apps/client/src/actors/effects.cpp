@@ -117,14 +117,13 @@ engine::Handle<engine::StandardMaterial> effect_material(FxCache& cache,
   return h;
 }
 
-void update_effects(engine::Commands commands, engine::ResMut<GameState> game,
+void update_effects(engine::Commands commands, engine::Res<GameState> game, engine::EventReader<EffectRequest> requests,
                     engine::Option<engine::Res<WorldHandle>> world, engine::ResMut<FxCache> cache_res,
                     engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                     engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,
                     engine::Query<engine::Entity, const Fx> existing) {
-  if (game->effect_queue.empty()) return;
-  std::vector<EffectRequest> events = std::move(game.write().effect_queue);
-  game.bypass_change_detection().effect_queue.clear();
+  if (requests.len() == 0) return;
+  const auto events = requests.read();
   FxCache& cache = cache_res.bypass_change_detection();
   if (!cache.mesh.is_valid()) cache.mesh = meshes.write().add(engine::sphere_uv_mesh(1.0f, 8, 6));
   const double now = game->clock;

@@ -205,12 +205,9 @@ void update_plate_nodes(PlateQuery& plates, PlateTextQuery& plate_texts, const G
   }
 }
 
-// The queued floating texts become text nodes; the queue is left empty.
-void spawn_float_texts(engine::Commands& commands, engine::ResMut<GameState>& game) {
-  if (game->float_texts.empty()) return;
-  std::vector<FloatTextRequest> requests = std::move(game.write().float_texts);
-  game.bypass_change_detection().float_texts.clear();
-  for (const FloatTextRequest& r : requests) {
+// The floating texts sent this frame become text nodes.
+void spawn_float_texts(engine::Commands& commands, engine::EventReader<FloatTextRequest>& new_texts) {
+  for (const FloatTextRequest& r : new_texts.read()) {
     eui::Node node;
     node.position_type = eui::PositionType::Absolute;
     commands.spawn(node, eui::Text::plain(r.text, 20.0f, r.colour), SHADOW,
@@ -243,11 +240,12 @@ void update_float_texts(engine::Commands& commands, FloatTextQuery& float_texts,
 
 }  // namespace
 
-void update_plates(engine::Commands commands, engine::ResMut<GameState> game,
-                   engine::Option<engine::Res<WorldHandle>> world, engine::Option<engine::Res<ui::SkinTextures>> skin,
+void update_plates(engine::Commands commands, engine::Res<GameState> game,
+                   engine::EventReader<FloatTextRequest> new_texts, engine::Option<engine::Res<WorldHandle>> world,
+                   engine::Option<engine::Res<ui::SkinTextures>> skin,
                    PlateCameraQuery cameras, PlateQuery plates, PlateTextQuery plate_texts, FloatTextQuery float_texts,
                    engine::Local<PlateMap> map) {
-  // Exactly one 3D camera, else nothing this frame (queued texts wait).
+  // Exactly one 3D camera, else nothing this frame.
   auto only = cameras.single();
   if (!only) return;
   const auto& [cam_ref, cam_tf_ref, cam_proj] = *only;
@@ -259,7 +257,7 @@ void update_plates(engine::Commands commands, engine::ResMut<GameState> game,
   remove_unwanted_plates(commands, *map, wanted);
   create_plates(commands, *map, wanted, bg);
   update_plate_nodes(plates, plate_texts, *game, world, cam, bg);
-  spawn_float_texts(commands, game);
+  spawn_float_texts(commands, new_texts);
   update_float_texts(commands, float_texts, game->clock, world, cam);
 }
 

@@ -95,20 +95,20 @@ void load_sfx(engine::World& world) {
   world.get_resource_unmarked<SfxBank>()->clips = std::move(clips);
 }
 
-void play_sfx(engine::Commands commands, engine::ResMut<GameState> game, engine::Res<SfxBank> bank,
-              engine::Local<SeenWindow> seen) {
+void play_sfx(engine::Commands commands, engine::Res<GameState> game, engine::EventReader<SfxCue> sent,
+              engine::Res<SfxBank> bank, engine::Local<SeenWindow> seen) {
   const GameState& gs = *game;
+  std::vector<SfxCue> queue;
+  for (SfxCue cue : sent.read()) queue.push_back(cue);
   std::optional<std::size_t> now;
   if (gs.open_window) {
     now = gs.open_window->index();
     if (now != seen->variant) {
-      if (auto cue = window_open_cue(*gs.open_window)) game.write().sfx_queue.push_back(*cue);
+      if (auto cue = window_open_cue(*gs.open_window)) queue.push_back(*cue);
     }
   }
   seen->variant = now;
-  if (game->sfx_queue.empty()) return;
-  std::vector<SfxCue> queue = std::move(game.write().sfx_queue);
-  game.bypass_change_detection().sfx_queue.clear();
+  if (queue.empty()) return;
   if (bank->silent) return;
   const std::vector<SfxCue> cues = cues_to_play(std::move(queue));
   const AudioSettings& settings = game->audio;

@@ -4,6 +4,7 @@
 
 #include "tw/client/control/act_on_arrival.hpp"
 #include "tw/client/control/input_probe.hpp"
+#include "tw/client/core/client_sets.hpp"
 #include "tw/client/core/console.hpp"
 #include "tw/client/core/game_log.hpp"
 #include "tw/client/hud/hud_gauges.hpp"
@@ -12,20 +13,18 @@
 
 namespace tw::client {
 
-void add_input_probe_systems(engine::App& app) {
+void InputProbePlugin::build(engine::App& app) const {
   using engine::sys;
-  app.add_systems(engine::Update, sys<probe_window_events>.before(sys<ui::dispatch_ui_actions>));
-  app.add_systems(engine::Update, sys<probe_primary_window>.before(sys<ui::dispatch_ui_actions>));
-  app.add_systems(engine::Update, sys<probe_ui_interactions>.before(sys<ui::dispatch_ui_actions>));
-  app.add_systems(engine::Update,
-                  sys<probe_slot_presses>.after(sys<ui::dispatch_ui_actions>).before(sys<hud::track_pointer_over_ui>));
-  app.add_systems(engine::Update, sys<probe_game_state>.after(sys<act_on_arrival>));
-}
-
-void setup_input_probe(engine::App& app) {
-  if (!input_probe_requested()) return;
+  const auto U = engine::Update;
   print_err_line(fmt::format("probe: t={} input probe on (TW_INPUT_PROBE=1)", unix_millis()));
-  add_input_probe_systems(app);
+  app.add_systems(U, sys<probe_window_events>.before(sys<ui::dispatch_ui_actions>).in_set(sets::Interface));
+  app.add_systems(U, sys<probe_primary_window>.before(sys<ui::dispatch_ui_actions>).in_set(sets::Interface));
+  app.add_systems(U, sys<probe_ui_interactions>.before(sys<ui::dispatch_ui_actions>).in_set(sets::Interface));
+  app.add_systems(U, sys<probe_slot_presses>
+                         .after(sys<ui::dispatch_ui_actions>)
+                         .before(sys<hud::track_pointer_over_ui>)
+                         .in_set(sets::Interface));
+  app.add_systems(U, sys<probe_game_state>.after(sys<act_on_arrival>).in_set(sets::Control));
 }
 
 }  // namespace tw::client

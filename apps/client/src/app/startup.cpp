@@ -60,6 +60,7 @@ void read_login_and_scenario_values(const ClientOptions& o, StartupValues& v) {
   v.create = o.create;
   v.shots = o.shots;
   v.music_volume = o.music_volume;
+  v.input_probe = o.input_probe;
 }
 
 ClientResources load_client_resources(const ClientOptions& options) {

@@ -25,11 +25,6 @@ std::string interaction_text(engine::ui::Interaction i) {
 
 }  // namespace
 
-bool input_probe_requested() {
-  auto value = env_value("TW_INPUT_PROBE");
-  return value && *value == "1";
-}
-
 std::string probe_head(std::uint32_t frame) { return fmt::format("probe: t={} frame {} ", unix_millis(), frame); }
 
 std::string held_buttons_text(const engine::ButtonInput<engine::MouseButton>& buttons) {

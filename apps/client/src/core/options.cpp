@@ -145,6 +145,7 @@ ClientOptions read_client_options(const ArgList& args) {
   o.create = option_value(args, "--create");
   if (auto shots = option_value(args, "--shots")) o.shots = *shots;
   o.music_volume = parse_music_volume(option_value(args, "--music-volume"), o.scenario.has_value());
+  o.input_probe = env_value("TW_INPUT_PROBE") == std::optional<std::string>("1");
   return o;
 }
 

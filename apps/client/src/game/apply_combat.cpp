@@ -53,7 +53,7 @@ SfxCue involved_cue(const GameState& gs, const protocol::s2c::Damage& m) {
 
 }  // namespace
 
-void apply_damage(GameState& gs, const protocol::s2c::Damage& m, double now) {
+void apply_damage(GameState& gs, protocol::s2c::Damage& m, double now) {
   if (!m.skill && gs.entities.count(m.source) != 0) gs.action_times[m.source] = now;
   const bool involved = is_own(gs, m.target) || is_own(gs, m.source);
   if (involved) gs.combat_at = now;
@@ -81,12 +81,12 @@ void apply_damage(GameState& gs, const protocol::s2c::Damage& m, double now) {
   }
 }
 
-void apply_heal(GameState& gs, const protocol::s2c::Heal& m, double now) {
+void apply_heal(GameState& gs, protocol::s2c::Heal& m, double now) {
   if (gs.entities.count(m.target) == 0) return;
   float_text(gs, "+" + std::to_string(m.amount), now, HEAL_COLOUR, anchor_above(gs, m.target, TEXT_HEIGHT));
 }
 
-void apply_level_up(GameState& gs, const protocol::s2c::LevelUp& m, double now) {
+void apply_level_up(GameState& gs, protocol::s2c::LevelUp& m, double now) {
   if (is_own(gs, m.id)) {
     gs.sfx_queue.push_back(SfxCue::LevelUp);
     gs.effect_queue.push_back(EffectRequest{gs.own_pos, 5, 2});
@@ -94,12 +94,11 @@ void apply_level_up(GameState& gs, const protocol::s2c::LevelUp& m, double now) 
   const auto it = gs.entities.find(m.id);
   if (it != gs.entities.end()) {
     it->second.info.level = m.level;
-    gs.revisions.entities += 1;
     float_text(gs, "LEVEL UP", now, LEVEL_COLOUR, anchor_above(gs, m.id, LEVEL_TEXT_HEIGHT));
   }
 }
 
-void apply_died(GameState& gs, const protocol::s2c::Died& m, double now) {
+void apply_died(GameState& gs, protocol::s2c::Died& m, double now) {
   if (const auto pos = entity_position(gs, m.victim)) gs.effect_queue.push_back(EffectRequest{*pos, 6, 3});
   const bool own = is_own(gs, m.victim);
   const bool targeted = gs.target && *gs.target == m.victim;

@@ -6,7 +6,7 @@
 
 namespace tw::client::apply_detail {
 
-void apply_party_invite(GameState& gs, protocol::s2c::PartyInvite m) {
+void apply_party_invite(GameState& gs, protocol::s2c::PartyInvite& m, double) {
   if (ignore_contains(gs.ignore, m.from)) {
     gs.outbox.emplace_back(protocol::c2s::PartyAnswer{false});
     return;
@@ -16,20 +16,18 @@ void apply_party_invite(GameState& gs, protocol::s2c::PartyInvite m) {
   std::erase_if(gs.invite_order,
                 [](const PendingInvite& p) { return std::holds_alternative<pending_invite::Party>(p); });
   gs.invite_order.emplace_back(pending_invite::Party{});
-  gs.revisions.social += 1;
 }
 
-void apply_trade_request(GameState& gs, protocol::s2c::TradeRequest m) {
+void apply_trade_request(GameState& gs, protocol::s2c::TradeRequest& m, double) {
   if (ignore_contains(gs.ignore, m.from)) {
     gs.outbox.emplace_back(protocol::c2s::TradeAnswer{false});
     return;
   }
   push_system_text(gs, m.from + " wants to trade. Press Y to accept, N to decline.");
   gs.trade_request = TradeInvite{std::move(m.from), m.from_id};
-  gs.revisions.social += 1;
 }
 
-void apply_friend_request(GameState& gs, protocol::s2c::FriendRequest m) {
+void apply_friend_request(GameState& gs, protocol::s2c::FriendRequest& m, double) {
   if (ignore_contains(gs.ignore, m.from)) {
     gs.outbox.emplace_back(protocol::c2s::FriendAnswer{std::move(m.from), false});
     return;
@@ -42,7 +40,6 @@ void apply_friend_request(GameState& gs, protocol::s2c::FriendRequest m) {
     return f != nullptr && f->name == m.from;
   });
   gs.invite_order.emplace_back(pending_invite::Friend{std::move(m.from)});
-  gs.revisions.social += 1;
   gs.dirty = true;
 }
 

@@ -46,7 +46,7 @@ void update_swing_bar(GameState& gs, const std::optional<std::pair<float, float>
 
 }  // namespace
 
-void apply_me(GameState& gs, protocol::s2c::Me m, double now) {
+void apply_me(GameState& gs, protocol::s2c::Me& m, double now) {
   SelfStats& n = m.stats;
   const SelfStats& o = gs.own_stats;
   if (n.dead != o.dead || n.safe != o.safe) gs.dirty = true;
@@ -75,7 +75,6 @@ void apply_me(GameState& gs, protocol::s2c::Me m, double now) {
   if (n.crowns != o.crowns && coin_window_open(gs)) gs.sfx_queue.push_back(SfxCue::Coin);
 
   gs.own_stats = std::move(n);
-  gs.revisions.own_stats += 1;
 }
 
 }  // namespace tw::client::apply_detail

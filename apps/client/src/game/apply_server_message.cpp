@@ -1,6 +1,9 @@
 #include "tw/client/game/apply_server_message.hpp"
 
-#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <variant>
 
 #include "apply_parts.hpp"
 
@@ -8,159 +11,90 @@ namespace tw::client {
 
 namespace {
 
-namespace s2c = protocol::s2c;
 using namespace apply_detail;
+using protocol::S2C;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
+using Handler = void (*)(GameState&, S2C&, double);
+
+template <class M, std::size_t I = 0>
+constexpr std::size_t kind_of() {
+  if constexpr (std::is_same_v<std::variant_alternative_t<I, S2C>, M>) {
+    return I;
+  } else {
+    return kind_of<M, I + 1>();
+  }
+}
+
+struct Row {
+  std::size_t kind;
+  Handler handle;
 };
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+
+template <class M, void (*F)(GameState&, M&, double)>
+constexpr Row row() {
+  return Row{kind_of<M>(), [](GameState& gs, S2C& message, double now) { F(gs, *std::get_if<M>(&message), now); }};
+}
+
+// Messages that carry nothing the client uses.
+template <class M>
+void ignore(GameState&, M&, double) {}
+
+// One handler per kind of message, in the order of the message kinds.
+constexpr std::array<Row, std::variant_size_v<S2C>> HANDLERS{
+    row<s2c::Refused, apply_refused>(),
+    row<s2c::Characters, apply_characters>(),
+    row<s2c::Welcome, apply_welcome>(),
+    row<s2c::Enter, apply_enter>(),
+    row<s2c::Leave, apply_leave>(),
+    row<s2c::Snapshot, apply_snapshot>(),
+    row<s2c::Me, apply_me>(),
+    row<s2c::Correct, apply_correct>(),
+    row<s2c::Inventory, apply_inventory>(),
+    row<s2c::Damage, apply_damage>(),
+    row<s2c::Heal, apply_heal>(),
+    row<s2c::CastStart, apply_cast_start>(),
+    row<s2c::CastEnd, apply_cast_end>(),
+    row<s2c::Died, apply_died>(),
+    row<s2c::Revived, apply_revived>(),
+    row<s2c::LevelUp, apply_level_up>(),
+    row<s2c::EscapeStart, ignore<s2c::EscapeStart>>(),
+    row<s2c::EscapeEnd, apply_escape_end>(),
+    row<s2c::Arrived, ignore<s2c::Arrived>>(),
+    row<s2c::System, apply_system>(),
+    row<s2c::Chat, apply_chat>(),
+    row<s2c::NpcDialog, apply_npc_dialog>(),
+    row<s2c::BagContents, apply_bag_contents>(),
+    row<s2c::PartyInvite, apply_party_invite>(),
+    row<s2c::ShopView, apply_shop_view>(),
+    row<s2c::Trade, apply_trade>(),
+    row<s2c::TradeRequest, apply_trade_request>(),
+    row<s2c::TradeClosed, apply_trade_closed>(),
+    row<s2c::World, apply_world>(),
+    row<s2c::Pong, apply_pong>(),
+    row<s2c::Info, apply_info>(),
+    row<s2c::WorkshopView, apply_workshop_view>(),
+    row<s2c::BuyShopView, apply_buy_shop_view>(),
+    row<s2c::FriendRequest, apply_friend_request>(),
+    row<s2c::FriendList, apply_friend_list>(),
+    row<s2c::FriendStatus, apply_friend_status>(),
+    row<s2c::IgnoreList, apply_ignore_list>(),
+};
+
+// Row i handles message kind i, so the lookup is one index and no kind is
+// left without a handler.
+constexpr bool every_kind_in_its_row() {
+  for (std::size_t i = 0; i < HANDLERS.size(); ++i) {
+    if (HANDLERS[i].kind != i || HANDLERS[i].handle == nullptr) return false;
+  }
+  return true;
+}
+static_assert(every_kind_in_its_row());
 
 }  // namespace
 
 void apply_server_message(GameState& gs, protocol::S2C message) {
-  const double now = gs.clock;
-  std::visit(
-      Overloaded{
-          [&](s2c::Refused& m) {
-            gs.refusals += 1;
-            gs.notice = m.reason;
-            push_system_text(gs, std::move(m.reason));
-          },
-          [&](s2c::Characters& m) { apply_characters(gs, std::move(m)); },
-          [&](s2c::Welcome& m) { apply_welcome(gs, std::move(m)); },
-          [&](s2c::Enter& m) {
-            const EntityId id = m.info.id;
-            gs.entities.insert_or_assign(id, new_entity_entry(std::move(m.info)));
-            gs.revisions.entities += 1;
-          },
-          [&](s2c::Leave& m) {
-            gs.entities.erase(m.id);
-            gs.revisions.entities += 1;
-            if (gs.target && *gs.target == m.id) gs.target.reset();
-          },
-          [&](s2c::Snapshot& m) { apply_snapshot(gs, std::move(m), now); },
-          [&](s2c::Me& m) { apply_me(gs, std::move(m), now); },
-          [&](s2c::Correct& m) {
-            gs.own_pos = m.pos;
-            gs.pending.reset();
-          },
-          [&](s2c::Inventory& m) {
-            gs.inventory_items = std::move(m.items);
-            gs.inventory_worn = std::move(m.worn);
-            gs.known_recipes = std::move(m.recipes);
-            gs.revisions.inventory += 1;
-            gs.dirty = true;
-          },
-          [&](s2c::Damage& m) { apply_damage(gs, m, now); },
-          [&](s2c::Heal& m) { apply_heal(gs, m, now); },
-          [&](s2c::CastStart& m) {
-            gs.casts.insert_or_assign(m.caster, CastRecord{std::move(m.skill), now, m.seconds});
-          },
-          [&](s2c::CastEnd& m) {
-            gs.casts.erase(m.caster);
-            if (m.completed) {
-              gs.action_times[m.caster] = now;
-              if (gs.own_id && *gs.own_id == m.caster) gs.own_cast_done_at = now;
-            }
-          },
-          [&](s2c::Died& m) { apply_died(gs, m, now); },
-          [&](s2c::Revived& m) {
-            if (gs.own_id && *gs.own_id == m.id) gs.dirty = true;
-          },
-          [&](s2c::LevelUp& m) { apply_level_up(gs, m, now); },
-          [&](s2c::EscapeStart&) {},
-          [&](s2c::EscapeEnd& m) {
-            if (m.arrived && gs.own_id && *gs.own_id == m.id) gs.sfx_queue.push_back(SfxCue::ScrollArrival);
-          },
-          [&](s2c::Arrived&) {},
-          [&](s2c::System& m) {
-            if (gs.phase != GamePhase::World) {
-              gs.notice = m.text;
-              gs.dirty = true;
-            }
-            push_system_text(gs, std::move(m.text));
-          },
-          [&](s2c::Chat& m) {
-            if (ignore_contains(gs.ignore, m.from)) return;
-            push_chat_line(gs, m.channel, std::move(m.from), std::move(m.text));
-          },
-          [&](s2c::NpcDialog& m) {
-            gs.open_window = OpenWindow{open_window::Npc{m.npc, m.role, std::move(m.offer)}};
-            gs.dirty = true;
-          },
-          [&](s2c::BagContents& m) {
-            if (m.items.empty()) {
-              gs.open_window.reset();
-            } else {
-              gs.open_window = OpenWindow{open_window::Bag{m.bag, std::move(m.items)}};
-            }
-            gs.dirty = true;
-          },
-          [&](s2c::PartyInvite& m) { apply_party_invite(gs, std::move(m)); },
-          [&](s2c::ShopView& m) {
-            gs.open_window = OpenWindow{open_window::Shop{m.seller, std::move(m.title), std::move(m.lines)}};
-            gs.dirty = true;
-          },
-          [&](s2c::Trade& m) {
-            gs.trade_rev = m.rev;
-            gs.revisions.trade += 1;
-            gs.trade = TradeState{std::move(m.partner), std::move(m.mine), std::move(m.theirs), m.my_money,
-                                  m.their_money,        m.mine_confirmed,  m.theirs_confirmed};
-            gs.open_window = OpenWindow{open_window::Trade{}};
-            gs.dirty = true;
-          },
-          [&](s2c::TradeRequest& m) { apply_trade_request(gs, std::move(m)); },
-          [&](s2c::TradeClosed& m) {
-            gs.trade.reset();
-            gs.revisions.trade += 1;
-            if (gs.open_window && std::holds_alternative<open_window::Trade>(*gs.open_window)) {
-              gs.open_window.reset();
-            }
-            push_system_line(gs, m.completed ? "Trade complete." : "Trade cancelled.");
-            gs.dirty = true;
-          },
-          [&](s2c::World& m) {
-            gs.region_states = std::move(m.regions);
-            gs.players_online = m.players_online;
-            gs.revisions.regions += 1;
-          },
-          [&](s2c::Pong& m) { gs.ping_ms = static_cast<float>((now - m.client_time) * 1000.0); },
-          [&](s2c::Info& m) {
-            const auto it = gs.entities.find(m.info.id);
-            if (it != gs.entities.end()) {
-              it->second.info = std::move(m.info);
-              gs.revisions.entities += 1;
-            }
-          },
-          [&](s2c::WorkshopView& m) {
-            gs.open_window = OpenWindow{open_window::Workshop{std::move(m.title), m.crafter, std::move(m.lines)}};
-            gs.dirty = true;
-          },
-          [&](s2c::BuyShopView& m) {
-            gs.open_window = OpenWindow{open_window::BuyShop{std::move(m.title), m.buyer, std::move(m.lines)}};
-            gs.dirty = true;
-          },
-          [&](s2c::FriendRequest& m) { apply_friend_request(gs, std::move(m)); },
-          [&](s2c::FriendList& m) {
-            gs.friend_list = std::move(m.friends);
-            gs.revisions.social += 1;
-            gs.dirty = true;
-          },
-          [&](s2c::FriendStatus& m) {
-            const auto it = std::find_if(gs.friend_list.begin(), gs.friend_list.end(),
-                                         [&](const protocol::FriendView& f) { return f.name == m.name; });
-            if (it != gs.friend_list.end()) {
-              it->online = std::move(m.online);
-              gs.revisions.social += 1;
-            }
-            gs.dirty = true;
-          },
-          [&](s2c::IgnoreList& m) { set_ignore_names(gs.ignore, m.names); },
-      },
-      message);
+  if (message.valueless_by_exception()) return;
+  HANDLERS[message.index()].handle(gs, message, gs.clock);
 }
 
 }  // namespace tw::client

@@ -28,9 +28,8 @@ std::optional<std::string_view> posture_line(std::uint16_t o, std::uint16_t n) {
 
 }  // namespace
 
-void apply_snapshot(GameState& gs, protocol::s2c::Snapshot m, double now) {
+void apply_snapshot(GameState& gs, protocol::s2c::Snapshot& m, double now) {
   gs.server_tick = m.tick;
-  if (!m.states.empty()) gs.revisions.entities += 1;
   std::optional<std::string_view> line;
   for (auto& s : m.states) {
     if ((s.flags & ENTITY_JUMPING) != 0) {

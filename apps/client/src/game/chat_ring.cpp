@@ -10,7 +10,6 @@ std::size_t weight_of(const ChatEntry& entry) { return entry.author.size() + ent
 
 void push_chat_line(GameState& gs, ChatChannel channel, std::string author, std::string text) {
   gs.chat.push_back(ChatEntry{channel, std::move(author), std::move(text)});
-  gs.revisions.chat += 1;
   while (gs.chat.size() > CHAT_RING_LIMIT) gs.chat.pop_front();
   // A server's lines may be long: the ring is held to a byte budget too.
   std::size_t bytes = 0;

@@ -7,7 +7,6 @@ namespace tw::client {
 
 std::vector<C2S> answer_newest_invite(GameState& gs, bool accept) {
   std::vector<C2S> answers;
-  if (!gs.invite_order.empty() || gs.trade_request) gs.revisions.social += 1;
   // Stale entries (already answered or withdrawn) are dropped on the way.
   while (!gs.invite_order.empty()) {
     PendingInvite entry = std::move(gs.invite_order.back());
@@ -47,7 +46,6 @@ std::optional<C2S> take_friend_request(GameState& gs, std::string_view name) {
     const auto* f = std::get_if<pending_invite::Friend>(&p);
     return f != nullptr && f->name == stored;
   });
-  gs.revisions.social += 1;
   gs.dirty = true;
   return C2S{protocol::c2s::FriendAnswer{std::move(stored), false}};
 }

@@ -16,7 +16,6 @@ void return_to_login(GameState& gs, const std::string& reason) {
   gs.phase = GamePhase::Login;
   gs.entities.clear();
   gs.own_id.reset();
-  gs.revisions.entities += 1;
   gs.dirty = true;
 }
 

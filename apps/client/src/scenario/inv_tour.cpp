@@ -153,7 +153,6 @@ void run_inv_tour(engine::Commands commands, engine::ResMut<ScenarioState> state
           item.durability = 620;
         }
       }
-      gs.revisions.inventory += 1;
       print_out_line("scenario: inv picture-only: iron_sword +3, durability 62 % (client side)");
       neutral();
       gs.dirty = true;

@@ -171,7 +171,7 @@ void handle_ui_action(DispatchContext& ctx, const UiAction& act) {
   GameState& gs = ctx.gs;
   LoginForm& form = ctx.form;
   gs.dirty = true;
-  if (!std::holds_alternative<action::Slot>(act)) gs.sfx_queue.push_back(SfxCue::UiClick);
+  if (!std::holds_alternative<action::Slot>(act)) ctx.cues.send(SfxCue::UiClick);
   if (form.pending_creation && locked_while_creating(act)) return;
 
   std::visit(
@@ -340,7 +340,8 @@ void dispatch_ui_actions(
     engine::Query<const engine::ui::Interaction, const UiAction, engine::Changed<engine::ui::Interaction>> buttons,
     engine::ResMut<GameState> gs, engine::ResMut<LoginForm> form, engine::ResMut<ShopPlan> plan,
     engine::ResMut<ServerConnection> connection, engine::ResMut<LoginConnect> connect,
-    engine::EventWriter<engine::AppExit> exit, engine::Option<engine::Res<engine::ButtonInput<engine::KeyCode>>> keys) {
+    engine::EventWriter<engine::AppExit> exit, engine::EventWriter<SfxCue> cues,
+    engine::Option<engine::Res<engine::ButtonInput<engine::KeyCode>>> keys) {
   using engine::KeyCode;
   const bool ctrl = keys && ((*keys)->pressed(KeyCode::ControlLeft) || (*keys)->pressed(KeyCode::ControlRight));
   std::vector<UiAction> presses;
@@ -352,7 +353,7 @@ void dispatch_ui_actions(
   const bool connect_ended = login_connect_ended(*connect);
   if (presses.empty() && !form->enter_requested && !form->enter_world_request && !connect_ended) return;
 
-  DispatchContext ctx{gs.write(), form.write(), plan.write(), connection.write(), connect.write(), exit, ctrl};
+  DispatchContext ctx{gs.write(), form.write(), plan.write(), connection.write(), connect.write(), exit, cues, ctrl};
   finish_login_connect(ctx);
   for (const UiAction& act : frame_actions(std::move(presses), ctx.gs, ctx.form)) handle_ui_action(ctx, act);
 }

@@ -23,8 +23,4 @@ void send_dev_command(const ServerConnection& connection, std::string_view comma
   send_c2s(connection, protocol::C2S{protocol::c2s::Dev{std::string(command)}});
 }
 
-engine::SystemConfig window_drag_system_config() {
-  return engine::sys<drag_windows>.after(engine::sys<windows_system>);
-}
-
 }  // namespace tw::client::ui

@@ -166,9 +166,8 @@ TEST(Plates, SystemBackdropHidingRemovalAndFloatingTexts) {
   hit.text = "-12";
   hit.born = 3.0;
   hit.colour = Color::srgb(1.0f, 0.0f, 0.0f);
-  p.gs().float_texts.push_back(hit);
+  p.app.world().send_event(hit);
   p.app.update();
-  EXPECT_TRUE(p.gs().float_texts.empty());
   ASSERT_EQ(p.all<FloatText>().size(), 1u);
   p.gs().clock = 4.4;
   p.app.update();
@@ -224,11 +223,10 @@ struct FxApp {
 
 TEST(Effects, CapOfSixtyFourAndLifetimes) {
   FxApp f;
-  for (int i = 0; i < 11; ++i) f.gs().effect_queue.push_back(EffectRequest{P2{0, 0}, 4, 0});
-  f.gs().effect_queue.push_back(EffectRequest{P2{5, 5}, 4, 0});  // 72 pieces; its 6 are the last spawned
+  for (int i = 0; i < 11; ++i) f.app.world().send_event(EffectRequest{P2{0, 0}, 4, 0});
+  f.app.world().send_event(EffectRequest{P2{5, 5}, 4, 0});  // 72 pieces; its 6 are the last spawned
   f.app.update();
   EXPECT_EQ(f.count(), 64u);
-  EXPECT_TRUE(f.gs().effect_queue.empty());
   // The first 8 spawned went: all 6 of the last burst remain.
   std::size_t last_burst = 0;
   for (engine::Entity e : f.app.world().storage<Fx>()->entities()) {
@@ -240,7 +238,7 @@ TEST(Effects, CapOfSixtyFourAndLifetimes) {
   f.app.update();
   EXPECT_EQ(f.count(), 0u);
 
-  f.gs().effect_queue.push_back(EffectRequest{P2{0, 0}, 5, 2});
+  f.app.world().send_event(EffectRequest{P2{0, 0}, 5, 2});
   f.app.update();
   f.gs().clock = 1.1;
   f.app.update();
@@ -254,7 +252,7 @@ TEST(Effects, TheCapRemovesTheOldestExistingFirst) {
   FxApp f;
   auto burst = [&](double clock, int requests) {
     f.gs().clock = clock;
-    for (int i = 0; i < requests; ++i) f.gs().effect_queue.push_back(EffectRequest{P2{0, 0}, 4, 0});
+    for (int i = 0; i < requests; ++i) f.app.world().send_event(EffectRequest{P2{0, 0}, 4, 0});
     f.app.update();
   };
   burst(0.0, 5);   // 30 sparks
@@ -285,6 +283,9 @@ struct SoundApp {
     app.add_systems(engine::Update, sys<play_sfx>);
   }
   GameState& gs() { return *app.world().get_resource_unmarked<GameState>(); }
+  void send(std::initializer_list<SfxCue> cues) {
+    for (SfxCue c : cues) app.world().send_event(c);
+  }
   std::vector<std::pair<std::uint64_t, float>> players() {
     std::vector<std::pair<std::uint64_t, float>> out;
     auto* s = app.world().storage<engine::AudioPlayer>();
@@ -303,27 +304,28 @@ struct SoundApp {
 
 TEST(SoundCues, VolumeMuteSilentAndWindowOpenCues) {
   SoundApp s(false);
-  s.gs().sfx_queue = {SfxCue::Hit, SfxCue::Hit, SfxCue::Coin};
+  s.send({SfxCue::Hit, SfxCue::Hit, SfxCue::Coin});
   s.frame();
   auto p = s.players();
   ASSERT_EQ(p.size(), 2u);
-  EXPECT_TRUE(s.gs().sfx_queue.empty());
   for (auto [clip, volume] : p) {
     const float gain = clip == 101 ? 0.79f : 0.45f;
     EXPECT_NEAR(volume, gain * 0.8f, 1e-6f);
   }
 
   s.gs().audio.sfx_muted = true;
-  s.gs().sfx_queue = {SfxCue::Hit};
+  s.send({SfxCue::Hit});
   s.frame();
   EXPECT_TRUE(s.players().empty());
-  EXPECT_TRUE(s.gs().sfx_queue.empty());
   s.gs().audio.sfx_muted = false;
   s.gs().audio.sfx_volume = 0.0f;
-  s.gs().sfx_queue = {SfxCue::Hit};
+  s.send({SfxCue::Hit});
   s.frame();
   EXPECT_TRUE(s.players().empty());
   s.gs().audio.sfx_volume = 1.0f;
+  // A cue plays in the frame it was sent, never again.
+  s.frame();
+  EXPECT_TRUE(s.players().empty());
 
   // Window cues: once per opening, and none for windows without one.
   s.gs().open_window = open_window::Inventory{};
@@ -346,10 +348,9 @@ TEST(SoundCues, VolumeMuteSilentAndWindowOpenCues) {
   EXPECT_EQ(s.players().size(), 1u) << "re-opening plays again";
 
   SoundApp quiet(true);
-  quiet.gs().sfx_queue = {SfxCue::Hit};
+  quiet.send({SfxCue::Hit});
   quiet.frame();
   EXPECT_TRUE(quiet.players().empty());
-  EXPECT_TRUE(quiet.gs().sfx_queue.empty());
 }
 
 TEST(AudioSettingsFile, WrittenAndReadBack) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_test_support.hpp"
+#include "schedule_order.hpp"
 #include "tw/client/control/control_resources.hpp"
 #include "tw/client/app/startup_scene.hpp"
 #include "tw/client/palette/palette_load.hpp"
@@ -37,24 +38,8 @@ void print_order(const char* label, const std::vector<std::string>& order) {
   std::cout << '\n';
 }
 
-// System names carry their namespace; the places below are named by the bare function.
-std::vector<std::string> bare(std::vector<std::string> names) {
-  for (auto& n : names) {
-    auto cut = n.rfind("::");
-    if (cut != std::string::npos) n.erase(0, cut + 2);
-  }
-  return names;
-}
-
-void expect_before(const std::vector<std::string>& order,
-                   const std::vector<std::pair<std::string, std::string>>& pairs) {
-  std::map<std::string, std::size_t> pos;
-  for (std::size_t i = 0; i < order.size(); ++i) pos[order[i]] = i;
-  for (const auto& [a, b] : pairs) {
-    ASSERT_TRUE(pos.count(a) && pos.count(b)) << a << " / " << b;
-    EXPECT_LT(pos[a], pos[b]) << a << " must run before " << b;
-  }
-}
+using schedtest::bare;
+using schedtest::expect_before;
 
 template <class T>
 std::vector<engine::Entity> entities_with(const engine::World& w) {
@@ -206,10 +191,10 @@ TEST_F(ClientSchedule, StartupChainUpdateChainAndFurtherSystemsTakeTheirPlaces) 
 }
 
 TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
-  tw::testing::set_env("TW_INPUT_PROBE", "1");
+  StartupValues probing = test_values(world_);
+  probing.input_probe = true;
   engine::App app;
-  assemble_client_app(app, test_values(world_), test_resources(), AppSetup{true});
-  tw::testing::unset_env("TW_INPUT_PROBE");
+  assemble_client_app(app, std::move(probing), test_resources(), AppSetup{true});
   const auto update = bare(app.system_order(engine::Update));
   EXPECT_EQ(update.size(), 71u);
   const auto probes = names_of(PROBES);
@@ -218,9 +203,7 @@ TEST_F(ClientSchedule, TheProbeSwitchAddsFiveSystemsAtTheirPlaces) {
   EXPECT_FALSE(app.update().has_value());
 
   engine::App plain;
-  tw::testing::set_env("TW_INPUT_PROBE", "true");
   assemble_client_app(plain, test_values(world_), test_resources(), AppSetup{true});
-  tw::testing::unset_env("TW_INPUT_PROBE");
   EXPECT_EQ(plain.system_order(engine::Update).size(), 66u);
 }
 
@@ -305,15 +288,18 @@ TEST_F(ClientSchedule, ResourcesAtStartAndTheStartupScene) {
   }
 }
 
-// What the handlers left in the game state just after the pump.
+// What the handlers sent and left in the game state just after the pump.
 struct AfterPump {
   std::size_t sfx = 0;
   std::size_t effects = 0;
+  std::size_t queued = 0;
   bool file_work = false;
 };
-void look_after_pump(engine::Res<GameState> gs, engine::ResMut<AfterPump> seen) {
-  seen.write().sfx = gs->sfx_queue.size();
-  seen.write().effects = gs->effect_queue.size();
+void look_after_pump(engine::Res<GameState> gs, engine::EventReader<SfxCue> cues,
+                     engine::EventReader<EffectRequest> effects, engine::ResMut<AfterPump> seen) {
+  seen.write().sfx += cues.read().size();
+  seen.write().effects += effects.read().size();
+  seen.write().queued += gs->sfx_queue.size() + gs->effect_queue.size() + gs->float_texts.size();
   seen.write().file_work = gs->ignore_file_to_retire.has_value();
 }
 
@@ -339,11 +325,11 @@ TEST_F(ClientSchedule, WhatTheHandlersRecordIsCarriedOutInTheSameFrame) {
   const AfterPump& seen = *app.world().get_resource<AfterPump>();
   EXPECT_EQ(seen.sfx, 1u);
   EXPECT_EQ(seen.effects, 1u);
+  // The pump leaves no reaction behind in the game state.
+  EXPECT_EQ(seen.queued, 0u);
   // The pump moved the old file aside itself, in the frame of the message.
   EXPECT_FALSE(seen.file_work);
   const GameState& gs = *app.world().get_resource<GameState>();
-  EXPECT_TRUE(gs.sfx_queue.empty());
-  EXPECT_TRUE(gs.effect_queue.empty());
   EXPECT_FALSE(gs.ignore_file_to_retire.has_value());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config" / "ignore.txt"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "config" / "ignore.txt.imported"));

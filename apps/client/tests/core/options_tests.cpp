@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "test_support.hpp"
 #include "tw/common/utf8_path.hpp"
@@ -181,6 +182,18 @@ TEST(LoginValues, PasswordOnlyFromTheEnvironment) {
   EXPECT_TRUE(password_on_command_line({"p", "--password="}));
   EXPECT_FALSE(password_on_command_line({"p", "--password"}));
   EXPECT_FALSE(password_on_command_line({"p", "--passwords", "x"}));
+}
+
+// The probe switch is read once with the options: only "1" turns it on.
+TEST(LoginValues, TheInputProbeOnlyForOne) {
+  const ArgList args{"p"};
+  for (const auto& [value, on] : {std::pair<const char*, bool>{"1", true}, {"true", false}, {"", false},
+                                  {nullptr, false}}) {
+    ScopedEnv probe("TW_INPUT_PROBE", value);
+    StartupValues v;
+    read_login_and_scenario_values(read_client_options(args), v);
+    EXPECT_EQ(v.input_probe, on) << (value ? value : "unset");
+  }
 }
 
 }  // namespace

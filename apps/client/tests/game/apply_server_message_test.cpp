@@ -98,58 +98,6 @@ TEST(ApplyWelcome, ImportsTheOldIgnoreListOncePerRun) {
   EXPECT_FALSE(gs.ignore_file_to_retire.has_value());
 }
 
-// Each message bumps the revision of exactly the sections it changes, so a
-// system that draws one section redraws only when that section changed.
-TEST_F(ApplyTest, MessagesBumpTheRevisionsOfTheSectionsTheyChange) {
-  enum Section : unsigned {
-    ENTITIES = 1,
-    OWN_STATS = 2,
-    INVENTORY = 4,
-    CHAT = 8,
-    SOCIAL = 16,
-    TRADE = 32,
-    REGIONS = 64,
-  };
-  struct Case {
-    const char* what;
-    S2C message;
-    unsigned sections;
-  };
-  EntityState wolf_moved;
-  wolf_moved.id = WOLF;
-  wolf_moved.pos = P2{14.0f, 24.0f};
-  const Case cases[] = {
-      {"Enter", s2c::Enter{info_of(EntityId{9}, "Cat", protocol::entity_kind::Monster{"cat"})}, ENTITIES},
-      {"Leave", s2c::Leave{ANN}, ENTITIES},
-      {"Snapshot", s2c::Snapshot{1, {wolf_moved}}, ENTITIES},
-      {"Info", s2c::Info{info_of(WOLF, "Old wolf", protocol::entity_kind::Monster{"wolf"})}, ENTITIES},
-      {"Me", s2c::Me{}, OWN_STATS},
-      {"Inventory", s2c::Inventory{}, INVENTORY},
-      {"Chat", s2c::Chat{ChatChannel::Say, "Ann", "hi"}, CHAT},
-      {"FriendList", s2c::FriendList{{protocol::FriendView{"Ann", std::nullopt}}}, SOCIAL},
-      {"PartyInvite", s2c::PartyInvite{"Ann"}, SOCIAL | CHAT},
-      {"TradeClosed", s2c::TradeClosed{false}, TRADE | CHAT},
-      {"World", s2c::World{{}, 12}, REGIONS},
-      {"Pong", s2c::Pong{1.0, 2}, 0},
-      {"Characters", s2c::Characters{}, ENTITIES | OWN_STATS | SOCIAL},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    const SectionRevisions before = gs.revisions;
-    apply(c.message);
-    const SectionRevisions& after = gs.revisions;
-    const auto bumped = [](std::uint64_t a, std::uint64_t b) { return b != a; };
-    EXPECT_EQ(bumped(before.entities, after.entities), (c.sections & ENTITIES) != 0) << c.what;
-    EXPECT_EQ(bumped(before.own_stats, after.own_stats), (c.sections & OWN_STATS) != 0) << c.what;
-    EXPECT_EQ(bumped(before.inventory, after.inventory), (c.sections & INVENTORY) != 0) << c.what;
-    EXPECT_EQ(bumped(before.chat, after.chat), (c.sections & CHAT) != 0) << c.what;
-    EXPECT_EQ(bumped(before.social, after.social), (c.sections & SOCIAL) != 0) << c.what;
-    EXPECT_EQ(bumped(before.trade, after.trade), (c.sections & TRADE) != 0) << c.what;
-    EXPECT_EQ(bumped(before.regions, after.regions), (c.sections & REGIONS) != 0) << c.what;
-    gs = GameState{};
-  }
-}
-
 TEST_F(ApplyTest, CharactersLeavesTheWorldButKeepsInventoryAndChat) {
   gs.inventory_items = {protocol::ItemView{1, "healing_potion", 2, {}, 0, 1000}};
   gs.friend_list = {protocol::FriendView{"Ann", std::nullopt}};

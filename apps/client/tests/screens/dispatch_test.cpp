@@ -65,6 +65,14 @@ class Dispatch : public ::testing::Test {
     }
     return out;
   }
+  // The click cues sent since the last look.
+  std::vector<SfxCue> cues() {
+    std::vector<SfxCue> out;
+    if (auto* events = app_.world().get_resource_unmarked<engine::Events<SfxCue>>()) {
+      for (SfxCue c : events->read(cue_cursor_)) out.push_back(c);
+    }
+    return out;
+  }
   std::size_t exits() {
     auto* events = app_.world().get_resource_unmarked<engine::Events<engine::AppExit>>();
     return events == nullptr ? 0 : events->len();
@@ -72,6 +80,7 @@ class Dispatch : public ::testing::Test {
 
   engine::App app_;
   apptest::FakeLink link_;
+  std::uint64_t cue_cursor_ = 0;
 };
 
 void own_hero(GameState& gs) {
@@ -445,7 +454,7 @@ TEST_F(Dispatch, EveryActionSendsItsMessageOrMakesItsChange) {
     EXPECT_EQ(sent(), c.messages);
     EXPECT_TRUE(gs().dirty);
     const bool slot = std::holds_alternative<action::Slot>(c.action);
-    EXPECT_EQ(gs().sfx_queue, slot ? std::vector<SfxCue>{} : std::vector<SfxCue>{SfxCue::UiClick});
+    EXPECT_EQ(cues(), slot ? std::vector<SfxCue>{} : std::vector<SfxCue>{SfxCue::UiClick});
     c.after(gs(), form(), res<ShopPlan>());
   }
 }
@@ -488,7 +497,7 @@ TEST_F(Dispatch, PressesComeInOrderThenEnterThenTheHeroToEnter) {
                                       C2S{c2s::EnterWorld{"Cato"}}}));
   EXPECT_FALSE(form().enter_requested);
   EXPECT_FALSE(form().enter_world_request.has_value());
-  EXPECT_EQ(gs().sfx_queue.size(), 4u);
+  EXPECT_EQ(cues().size(), 4u);
 
   // A button held down acts once, on the frame it went down.
   const engine::Entity held = app_.world().spawn(Interaction::Pressed, UiAction{action::Respawn{}});
@@ -509,10 +518,10 @@ TEST_F(Dispatch, APendingCreationLocksTheFormButStillClicks) {
                      UiAction{action::Class{catalog::Class::Knight}}, UiAction{action::Field{3}},
                      UiAction{action::Close{}}, UiAction{action::Create{}}}) {
     gs().dirty = false;
-    gs().sfx_queue.clear();
+    (void)cues();
     press(a);
     EXPECT_TRUE(gs().dirty);
-    EXPECT_EQ(gs().sfx_queue.size(), 1u);
+    EXPECT_EQ(cues().size(), 1u);
   }
   EXPECT_TRUE(form().creating);
   EXPECT_EQ(form().race, catalog::Race::Human);

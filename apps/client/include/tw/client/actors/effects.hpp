@@ -52,7 +52,8 @@ engine::Handle<engine::StandardMaterial> effect_material(FxCache& cache,
                                                          engine::Assets<engine::StandardMaterial>& materials,
                                                          std::uint8_t colour, std::uint8_t mode, std::uint8_t level);
 
-void update_effects(engine::Commands commands, engine::ResMut<GameState> game,
+// Spawns the bursts of the effect requests sent this frame.
+void update_effects(engine::Commands commands, engine::Res<GameState> game, engine::EventReader<EffectRequest> requests,
                     engine::Option<engine::Res<WorldHandle>> world, engine::ResMut<FxCache> cache,
                     engine::ResMut<engine::Assets<engine::Mesh>> meshes,
                     engine::ResMut<engine::Assets<engine::StandardMaterial>> materials,

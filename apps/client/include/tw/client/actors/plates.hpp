@@ -70,8 +70,9 @@ using FloatTextQuery = engine::Query<engine::Entity, const FloatText, engine::ui
 
 // Runs, in order: camera, plate set, removal, creation, plate update,
 // floating-text creation, floating-text update.
-void update_plates(engine::Commands commands, engine::ResMut<GameState> game,
-                   engine::Option<engine::Res<WorldHandle>> world, engine::Option<engine::Res<ui::SkinTextures>> skin,
+void update_plates(engine::Commands commands, engine::Res<GameState> game,
+                   engine::EventReader<FloatTextRequest> new_texts, engine::Option<engine::Res<WorldHandle>> world,
+                   engine::Option<engine::Res<ui::SkinTextures>> skin,
                    PlateCameraQuery cameras, PlateQuery plates, PlateTextQuery plate_texts, FloatTextQuery float_texts,
                    engine::Local<PlateMap> map);
 

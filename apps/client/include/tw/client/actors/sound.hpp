@@ -52,8 +52,10 @@ void load_sfx(engine::World& world);
 struct SeenWindow {
   std::optional<std::size_t> variant;
 };
-void play_sfx(engine::Commands commands, engine::ResMut<GameState> game, engine::Res<SfxBank> bank,
-              engine::Local<SeenWindow> seen);
+// Plays the cues sent this frame (by the message handlers and the
+// interface) and the cue of a window that has just opened.
+void play_sfx(engine::Commands commands, engine::Res<GameState> game, engine::EventReader<SfxCue> sent,
+              engine::Res<SfxBank> bank, engine::Local<SeenWindow> seen);
 
 // Music.
 inline constexpr std::uint8_t NO_TRACK = 2;

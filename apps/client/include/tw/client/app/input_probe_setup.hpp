@@ -1,13 +1,14 @@
 #pragma once
-// Adds the input probe's systems to the frame when TW_INPUT_PROBE is "1".
+// The input probe's plugin, added to the application only when the start-up
+// options ask for it (TW_INPUT_PROBE is "1").
 #include "tw/engine/app/app.hpp"
 
 namespace tw::client {
 
-// Prints the probe's first line and adds its five systems; does nothing
-// unless the switch is on.
-void setup_input_probe(engine::App& app);
-// The same without reading the environment (tests).
-void add_input_probe_systems(engine::App& app);
+// Prints the probe's first line and adds its five systems around the
+// dispatcher of clicked buttons and the action on arrival.
+struct InputProbePlugin {
+  void build(engine::App& app) const;
+};
 
 }  // namespace tw::client

@@ -38,6 +38,7 @@ struct StartupValues {
   std::optional<std::string> create;
   std::filesystem::path shots = "target/shots";
   float music_volume = DEFAULT_MUSIC_VOLUME;
+  bool input_probe = false;
 };
 
 // True when the arguments carry a password: "--password" followed by a
@@ -48,7 +49,8 @@ bool password_on_command_line(const ArgList& args);
 // panics, "abort" aborts at once; anything else does nothing.
 void honour_crash_test_switch();
 
-// The login values, scenario values and music volume of the options.
+// The login values, scenario values, music volume and probe switch of the
+// options.
 void read_login_and_scenario_values(const ClientOptions& options, StartupValues& values);
 
 // What the application's resources are built from besides the start-up

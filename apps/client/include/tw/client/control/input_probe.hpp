@@ -19,8 +19,6 @@
 
 namespace tw::client {
 
-// The switch, read from the environment each time it is asked.
-bool input_probe_requested();
 // The head every probe line starts with.
 std::string probe_head(std::uint32_t frame);
 

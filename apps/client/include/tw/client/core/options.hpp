@@ -70,6 +70,8 @@ struct ClientOptions {
   std::optional<std::string> create;
   std::filesystem::path shots = "target/shots";
   float music_volume = DEFAULT_MUSIC_VOLUME;
+  // TW_INPUT_PROBE is "1": the input probe prints what the frame received.
+  bool input_probe = false;
 };
 
 ClientOptions read_client_options(const ArgList& args);

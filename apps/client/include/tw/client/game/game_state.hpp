@@ -44,7 +44,7 @@ using protocol::SelfStats;
 enum class GamePhase : std::uint8_t { Login = 0, Characters = 1, World = 2 };
 std::string_view phase_name(GamePhase phase);
 
-// Sound cues by number; the sound player takes them from the queue.
+// Sound cues by number, sent as events to the sound player.
 enum class SfxCue : std::uint8_t {
   Swing = 0,
   Hit = 1,
@@ -333,21 +333,6 @@ struct BoardMark {
   std::string name;
 };
 
-// How many times each section of the state has changed. A system that
-// draws from one section keeps the number it last drew and redraws only when
-// it differs; the `dirty` flag stays the window framework's signal. Whoever
-// changes a section bumps its counter.
-struct SectionRevisions {
-  std::uint64_t entities = 0;   // the entity table and the own id
-  std::uint64_t own_stats = 0;  // own_stats
-  std::uint64_t inventory = 0;  // inventory_items, inventory_worn, known_recipes
-  std::uint64_t chat = 0;       // the chat ring
-  std::uint64_t social = 0;     // friend_list, friend_requests, invite_order, party_invite, trade_request
-  std::uint64_t trade = 0;      // trade
-  std::uint64_t regions = 0;    // region_states, players_online
-  friend bool operator==(const SectionRevisions&, const SectionRevisions&) = default;
-};
-
 // Its special members live in the source file, so that the message and
 // window variants it holds are instantiated there once, not in every file
 // that includes this header.
@@ -371,7 +356,6 @@ struct GameState {
   float ping_ms = 0.0f;
   std::uint32_t players_online = 0;
   bool dirty = false;
-  SectionRevisions revisions;
 
   // own hero
   P2 own_pos;
@@ -415,7 +399,9 @@ struct GameState {
   std::uint64_t chat_unseen = 0;
   std::optional<std::string> chat_input;
 
-  // queues
+  // The reactions of the message handlers to the messages of one frame. The
+  // pump sends the cues, effects and texts on as events and the answers to
+  // the server right after their message, so outside the pump they are empty.
   std::vector<SfxCue> sfx_queue;
   std::vector<EffectRequest> effect_queue;
   std::vector<FloatTextRequest> float_texts;

@@ -35,6 +35,7 @@ struct DispatchContext {
   ServerConnection& connection;
   LoginConnect& connect;
   engine::EventWriter<engine::AppExit>& exit;
+  engine::EventWriter<SfxCue>& cues;  // the click of every action but a hotbar slot's
   bool ctrl = false;  // Control held at the start of the frame
 };
 
@@ -55,6 +56,7 @@ void dispatch_ui_actions(
     engine::Query<const engine::ui::Interaction, const UiAction, engine::Changed<engine::ui::Interaction>> buttons,
     engine::ResMut<GameState> gs, engine::ResMut<LoginForm> form, engine::ResMut<ShopPlan> plan,
     engine::ResMut<ServerConnection> connection, engine::ResMut<LoginConnect> connect,
-    engine::EventWriter<engine::AppExit> exit, engine::Option<engine::Res<engine::ButtonInput<engine::KeyCode>>> keys);
+    engine::EventWriter<engine::AppExit> exit, engine::EventWriter<SfxCue> cues,
+    engine::Option<engine::Res<engine::ButtonInput<engine::KeyCode>>> keys);
 
 }  // namespace tw::client::ui

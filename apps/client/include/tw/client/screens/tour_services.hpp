@@ -22,7 +22,4 @@ std::optional<std::pair<std::size_t, const catalog::SkillDef*>> pick_self_skill(
 // Sends the developer command text (dropped without a connection).
 void send_dev_command(const ServerConnection& connection, std::string_view command);
 
-// The window drag, after the window framework (the assembly orders it before the fade too).
-engine::SystemConfig window_drag_system_config();
-
 }  // namespace tw::client::ui
