@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tw/world/monster_kinds.hpp"
+
 namespace tw::asset_manifest {
 
 // Icon keys, read from "ui/icons/{key}.png".
@@ -141,14 +143,9 @@ inline constexpr std::array<std::string_view, 121> OWN_ITEM_ICONS{"worn_sword",
                                                                   "enchant_weapon_steel",
                                                                   "enchant_armour_steel"};
 
-// Monster kinds with a target-frame portrait ("tf_{kind}" from "ui/targetframe/{kind}.png").
-inline constexpr std::array<std::string_view, 26> TARGET_FRAME_KINDS{
-    "wolf",         "boar",           "kobold",        "goblin_shaman",   "skeleton",
-    "bear",         "orc_raider",     "dire_wolf",     "troll",           "wraith",
-    "kobold_scout", "bog_croaker",    "sporeling",     "goblin_archer",   "poacher",
-    "brigand",      "goblin_warlord", "cultist",       "lantern_drowned", "spore_hulk",
-    "fen_matron",   "tide_drowned",   "barrow_knight", "lich_acolyte",    "stone_sentinel",
-    "lake_serpent"};
+// Monster kinds with a target-frame portrait ("tf_{kind}" from "ui/targetframe/{kind}.png"): every
+// kind a spawn file may name.
+inline constexpr const auto& TARGET_FRAME_KINDS = tw::world::KNOWN_MONSTER_KINDS;
 
 inline constexpr std::string_view CROWNS_KEY = "crowns";
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tw/world/model.hpp"
+#include "tw/world/monster_kinds.hpp"
 #include "tw/world/spawn_spec.hpp"
 
 namespace tw::world {
@@ -19,15 +20,6 @@ struct RegionFileEntry {
   std::string file;
   RegionSpec spec;
 };
-
-// The monster kinds a spawn file may name.
-inline constexpr std::array<const char*, 26> KNOWN_MONSTER_KINDS = {
-    "wolf",         "boar",           "kobold",        "goblin_shaman",   "skeleton",
-    "bear",         "orc_raider",     "dire_wolf",     "troll",           "wraith",
-    "kobold_scout", "bog_croaker",    "sporeling",     "goblin_archer",   "poacher",
-    "brigand",      "goblin_warlord", "cultist",       "lantern_drowned", "spore_hulk",
-    "fen_matron",   "tide_drowned",   "barrow_knight", "lich_acolyte",    "stone_sentinel",
-    "lake_serpent"};
 
 std::vector<std::string> validate_world(const std::vector<RegionFileEntry>& regions);
 
