@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "kit_fixture.hpp"
 #include "offscreen_gl.hpp"
 #include "tw/client/screens/windows_system.hpp"
@@ -66,21 +62,11 @@ class WindowScreens : public ::testing::Test {
       engine::ui::draw_ui_now(kit.world(), W, H);
       pixels = gl.read();
     }
-    const std::filesystem::path dir = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "windows";
-    std::filesystem::create_directories(dir);
-    EXPECT_NE(stbi_write_png((dir / (name + ".png")).string().c_str(), W, H, 4, pixels.data(), W * 4), 0);
+    test::save_picture(pixels, W, H, "windows", name);
     return pixels;
   }
-  // Pixels near the gold of titles and names inside a rectangle.
   static int gold_pixels(const std::vector<std::uint8_t>& p, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const std::size_t i = (static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4;
-        if (p[i] > 180 && p[i + 1] > 150 && p[i + 2] < 170 && p[i] > p[i + 2] + 40) ++n;
-      }
-    }
-    return n;
+    return test::gold_pixels(p, W, x0, y0, x1, y1);
   }
 
   static inline test::OffscreenGl gl;

@@ -12,10 +12,6 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "kit_fixture.hpp"
 #include "offscreen_gl.hpp"
 #include "sample_window.hpp"
@@ -57,25 +53,15 @@ class KitScreenshot : public ::testing::Test {
       engine::ui::draw_ui_now(kit.world(), W, H);
       pixels = gl.read();
     }  // the world's GL objects go while the context lives
-    const std::filesystem::path dir = std::filesystem::path(TW_TEST_OUTPUT_DIR) / "ui_kit";
-    std::filesystem::create_directories(dir);
-    EXPECT_NE(stbi_write_png((dir / (name + ".png")).string().c_str(), W, H, 4, pixels.data(), W * 4), 0);
+    test::save_picture(pixels, W, H, "ui_kit", name);
     return pixels;
   }
   static std::array<int, 4> at(const std::vector<std::uint8_t>& p, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4;
     return {p[i], p[i + 1], p[i + 2], p[i + 3]};
   }
-  // Pixels of a region whose colour is near gold text.
   static int gold_pixels(const std::vector<std::uint8_t>& p, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const auto c = at(p, x, y);
-        if (c[0] > 180 && c[1] > 150 && c[2] < 170 && c[0] > c[2] + 40) ++n;
-      }
-    }
-    return n;
+    return test::gold_pixels(p, W, x0, y0, x1, y1);
   }
 
   static inline test::OffscreenGl gl;

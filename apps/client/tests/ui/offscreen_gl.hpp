@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "tw/engine/image/png_write.hpp"
 
 namespace tw::client::ui::test {
 
@@ -67,5 +72,31 @@ struct OffscreenGl {
     return pixels;
   }
 };
+
+// Saves a picture of `width` x `height` RGBA pixels (top row first) as
+// test-output/<folder>/<name>.png.
+inline void save_picture(const std::vector<std::uint8_t>& pixels, int width, int height, const std::string& folder,
+                         const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(TW_TEST_OUTPUT_DIR) / folder;
+  std::filesystem::create_directories(dir);
+  auto png = tw::engine::encode_png_rgba8(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), pixels);
+  ASSERT_TRUE(png) << png.error();
+  std::ofstream out(dir / (name + ".png"), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  EXPECT_TRUE(out.good()) << (dir / (name + ".png")).string();
+}
+
+// Pixels near the gold of titles and names inside a rectangle of a picture
+// `width` pixels wide.
+inline int gold_pixels(const std::vector<std::uint8_t>& p, int width, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+      if (p[i] > 180 && p[i + 1] > 150 && p[i + 2] < 170 && p[i] > p[i + 2] + 40) ++n;
+    }
+  }
+  return n;
+}
 
 }  // namespace tw::client::ui::test
